@@ -1,0 +1,1 @@
+# Build-time generation of embedded data (none yet).

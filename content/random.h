@@ -1,0 +1,15 @@
+// random.h: the show's one random generator. Never reseeded: every picture depends on the
+// exact number and order of draws.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t RANDOM_SEED = 1;
+constexpr uint32_t RANDOM_MULTIPLIER = 22695477;
+
+// state = state·22695477 + 1 (mod 2^32); returns (state >> 16) & 0x7FFF, 0..32767.
+int32_t nextRandom();
+
+uint32_t randomState();        // the generator's 32-bit state
+uint64_t randomDrawCount();    // draws since program start
+void resetRandom();            // back to the program-start state

@@ -1,0 +1,43 @@
+// frame_loop.h: the passes that draw and show frames until a key or the end of the music,
+// the part timeline, and the shutdown.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+constexpr int PART_COUNT = 8;
+constexpr int ROWS_PER_POSITION = 64;  // MusicTime = position·64 + row
+constexpr int POSITION_SHIFT = 6;
+constexpr int ROW_MASK = ROWS_PER_POSITION - 1;
+constexpr int FADE_OUT_POSITION = 47;  // the last position of the last part fades to black
+constexpr int FADE_IN_TICKS = 64;      // white to unfaded over a part's first 64 ticks
+constexpr int FADE_HOLD_TICKS = 96;    // then the unfaded palette again until tick 96
+
+// Order position at which part k begins; entry 8 is where the show ends.
+extern const int8_t PartSchedule[PART_COUNT + 1];
+
+extern std::atomic<uint16_t> frameCounter;  // advanced by onRetrace on the sound system's timer
+extern int32_t framesDrawn;                 // passes begun
+extern int32_t partStartFrames;             // framesDrawn of the pass the current part began in
+
+// The retrace callback: one tick of frameCounter per displayed frame.
+void onRetrace();
+
+// What the last pass computed, for the capture tool's timeline and the tests.
+struct PassRecord {
+    int32_t pass;         // framesDrawn
+    uint16_t tick;
+    uint16_t musicTime;
+    int16_t partIndex;
+    uint16_t partTick;
+};
+extern PassRecord lastPass;
+
+// The 70 Hz tick of a silent pass, from clock() readings (one or, when refined, two).
+uint16_t silentTick(uint16_t previousTick, int16_t startClock, int16_t partStartClock,
+                    int32_t passesInPart);
+
+// Runs the frame loop and the shutdown; returns 0.
+int runFrameLoop();
+
+void resetFrameLoop();

@@ -1,0 +1,19 @@
+// program_exit.h: ending the program with an exit status from anywhere inside it.
+//
+// The show ends the process from deep inside start-up (a block that cannot be allocated,
+// a sound system error). Here that unwinds to runProgram instead of calling exit(), so the
+// platform can restore the terminal and so tests can run the whole program in-process.
+#pragma once
+
+struct ProgramExit {
+    int status;
+};
+
+[[noreturn]] void exitProgram(int status);
+
+// The whole life of the program: resets every global to its program-start value, runs
+// demoMain and returns the exit status (0 normal end, 1 failure).
+int runProgram(int argc, char** argv);
+
+// The show itself: start-up, frame loop, shutdown. Returns 0.
+int demoMain(int argc, char** argv);

@@ -1,0 +1,33 @@
+// offline_platform.h: the platform without a window, for tests and capture.
+//
+// Video memory and the DAC are plain arrays, the clock and the keyboard are scripted, and the
+// heap can be told to refuse a block. It runs the very same start-up and frame loop as the
+// real-time show.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/common/dac.h"
+
+struct OfflineScript {
+    std::function<int32_t()> clock;          // clock() readings; default: always 0
+    std::function<bool()> keyWaiting;        // default: no key ever
+    std::function<void()> framePresented;    // called after each presented frame
+    int failAllocation = -1;                 // index of the platformAllocate call to refuse
+    bool failMode13h = false;                // pretend no display can be opened
+    bool echoConsole = false;                // also write the console to stdout/stderr
+};
+
+OfflineScript& offlineScript();
+
+// Back to the state at process start: no script, empty logs, text mode, DAC cleared.
+void resetOfflinePlatform();
+
+const uint8_t* offlineVideoMemory();
+const Dac& offlineDac();
+bool offlineInMode13h();
+int offlineAllocationCount();        // platformAllocate calls so far
+const std::string& offlineConsoleLog();  // everything written to standard output
+const std::string& offlineErrorLog();    // everything written to the error stream

@@ -1,0 +1,42 @@
+// platform.h: the seam between the show and the machine it runs on.
+//
+// The show was written for DOS and a VGA card: a heap, BIOS mode switches, the DAC ports,
+// video memory, the keyboard status test, clock() and the console. Each platform supplies
+// these few calls; which one is picked at link time (platform/sdl for the real-time show,
+// platform/offline for tests and capture). Nothing outside platform/ includes SDL.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// Heap blocks of the memory plan. nullptr when the block cannot be had.
+void* platformAllocate(std::size_t bytes);
+void platformFree(void* block);
+
+// BIOS mode 13h: a 320×200 picture with a 256-entry DAC. False when no display can be opened;
+// the platform has then said why on the error stream.
+bool platformSetMode13h();
+// BIOS text mode 3: the picture is gone and the terminal is usable again. Safe to repeat.
+void platformSetTextMode();
+// The 64000 bytes that mode 13h shows, one byte per pixel, 320 per row, top row first.
+uint8_t* platformVideoMemory();
+
+// The DAC: an index register (port 0x3C8) and a data register (port 0x3C9) taking red, green,
+// blue in 6 bits each, advancing the index after every blue.
+void platformDacWriteIndex(uint8_t index);
+void platformDacWriteData(uint8_t value);
+
+// Called right after a whole frame has been copied into video memory: the moment at which the
+// picture in video memory and the DAC are complete.
+void platformFramePresented();
+
+// The keyboard status test: a key press (never read), a closed window or a quit request waits.
+bool platformKeyWaiting();
+
+// clock(): a monotonic clock in ticks of 1/18.2 s, 0 near program start.
+int32_t platformClock();
+
+// The console: standard output and the standard error stream.
+void platformConsoleWrite(std::string_view text);
+void platformErrorWrite(std::string_view text);

@@ -1,0 +1,19 @@
+// capture_jobs.h: the jobs of quarterframe-capture. Each takes its own argv (argv[0] = the
+// job's name) and returns the exit status: 0 done, 1 failure, 2 usage.
+#pragma once
+
+#include <vector>
+
+struct CaptureJob {
+    const char* name;
+    int (*run)(int argc, char** argv);
+};
+
+const std::vector<CaptureJob>& captureJobs();
+
+int runContentJob(int argc, char** argv);
+int runFramesJob(int argc, char** argv);
+int runSheetJob(int argc, char** argv);
+int runVideoJob(int argc, char** argv);
+int runAudioJob(int argc, char** argv);
+int runPngJob(int argc, char** argv);

@@ -1,0 +1,14 @@
+// png_writer.h: writing 8-bit RGB or grey pictures as PNG files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// rgb: width·height·3 bytes, top row first. False (with errno-style reason in *why) on failure.
+bool writePngRgb(const std::string& path, int width, int height, const uint8_t* rgb,
+                 std::string* why = nullptr);
+
+// A picture of ColourCube indices shown through the palette (8-bit components).
+bool writePngIndexed(const std::string& path, int width, int height, const uint8_t* pixels,
+                     const uint8_t* palette768, std::string* why = nullptr);
