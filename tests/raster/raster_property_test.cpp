@@ -93,6 +93,8 @@ TEST_F(RasterPropertyTest, RandomPrimitivesKeepToTheGridOfThePhase) {
             drawBlendedSpan(r.coordinate(), r.coordinate(), r.coordinate(), r.fixed(), r.fixed());
         }
         EXPECT_EQ(row(GRID_LAST_ROW), lastRow) << "triangles and their spans never draw row 99";
+        // Not a test of nothing: many of them reached the grid.
+        EXPECT_GT(changedCount(), GRID_CELLS / 2);
         expectOnlyDrawnPhasesChanged();
 
         auto firstRow = row(0);

@@ -63,14 +63,18 @@ TEST_F(TriangleTest, CoversRowsTopToBeforeBottomBetweenTheLeftAndRightEdges) {
 
 TEST_F(TriangleTest, CollinearVerticesAreNotCulledAndLeaveAThinTrail) {
     drawWhite({10, 10}, {20, 20}, {30, 30});
-    int count = changedCount();
-    EXPECT_GT(count, 0);
+    EXPECT_GT(changedCount(), 0);
     for (int y = 0; y < GRID_HEIGHT; y++) {
         auto [first, last] = changedRun(y);
         if (first > last) continue;
         EXPECT_EQ(first, last) << "row " << y;
         EXPECT_LE(std::abs(first - y), 1) << "row " << y;
     }
+    // Below the middle vertex both edges step alike, but the long one lags a column behind
+    // by the rounding of its steps: it must be taken as the left edge, or the row is empty.
+    fillFrame(CUBE_BLACK);
+    drawWhite({0, 0}, {3, 6}, {6, 12});
+    EXPECT_EQ(changedRun(6), std::pair(2, 3));
 }
 
 // Both fillers walk the same edges; each case runs through both.
