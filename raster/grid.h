@@ -1,0 +1,37 @@
+// grid.h: addressing the 160×100 drawing grid of the current phase, and the BlendTable rows
+// the primitives shade through. Every write of the rasterizers goes through gridCell.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/memory_plan.h"
+#include "core/screen.h"
+#include "display/colour_cube.h"
+
+constexpr int GRID_LAST_COLUMN = GRID_WIDTH - 1;  // 159
+constexpr int GRID_LAST_ROW = GRID_HEIGHT - 1;    // 99
+// Triangles stop short of the last grid row: rows run up to but not including this one.
+constexpr int TRIANGLE_ROW_LIMIT = GRID_LAST_ROW;
+
+// Cell (x, y) of the phase being drawn: one grid row is two screen rows, one column two bytes.
+inline uint8_t* gridCell(int32_t x, int32_t y) {
+    return renderTarget + GRID_ROW_STRIDE * y + GRID_COLUMN_STRIDE * x;
+}
+
+// The phase as an offset into a full-resolution 256-wide image: phaseX + 256·phaseY. The
+// screen offsets 0, 1, 320 and 321 map to 0, 1, 256 and 257 because 320 & 0x101 = 256.
+constexpr uintptr_t PHASE_OFFSET_MASK = 0x101;
+inline int32_t phaseOffset() {
+    // Through integers: the pointers are only ever one block apart, but a stray renderTarget
+    // must not turn into an undefined pointer subtraction.
+    uintptr_t distance = reinterpret_cast<uintptr_t>(renderTarget) - reinterpret_cast<uintptr_t>(frameBuffer);
+    return static_cast<int32_t>(distance & PHASE_OFFSET_MASK);
+}
+
+// Shading level k (0 black, 6 unchanged, 12 white) as BlendTable row 255 + k. Levels past
+// either end of the ramp take its nearest row, so no level can read outside the table.
+inline const uint8_t* shadingRow(int32_t level) {
+    level = std::clamp(level, 0, BLEND_LEVELS - 1);
+    return BlendTable + (BLEND_DIM_ROW + level) * BLEND_TABLE_COLUMNS;
+}
