@@ -64,7 +64,8 @@ int shapeLight(const uint8_t* coverage, int y, int x, bool font) {
         v = 2 * c + RELIEF_FLAT - coverage[above + x] - coverage[above + ((x - 1) & IMAGE_COLUMN_MASK)];
     }
     v = std::clamp(v, 0, LIGHT_MAX);
-    // Deep shadow folds back up: the far side of a relief edge shows a soft second light.
+    // Below flat the light folds into a ridge: half shadow glows (96 at 32), while the deepest
+    // shadow and the nearly flat both go dark, so lower edges read as a thin dark groove.
     if (v < RELIEF_FLAT) v = 96 - 3 * std::abs(v - 32);
     return v;
 }
