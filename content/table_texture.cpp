@@ -1,0 +1,12 @@
+#include "content/table_texture.h"
+
+#include <cstring>
+
+#include "TABLE_TEXTURE.h"
+#include "core/memory_plan.h"
+
+void loadTableTexture() {
+    for (int r = 0; r < TABLE_TEXTURE_HEIGHT; r++)
+        std::memcpy(TextureBank + r * TEXTURE_SIZE, TABLE_TEXTURE + r * TABLE_TEXTURE_WIDTH,
+                    TABLE_TEXTURE_WIDTH);
+}
