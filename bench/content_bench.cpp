@@ -60,4 +60,3 @@ BENCHMARK(BM_CubeMap)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->Us
 
 }  // namespace
 
-BENCHMARK_MAIN();
