@@ -10,9 +10,11 @@
 
 namespace {
 std::atomic<bool> keyLatched{false};
-volatile std::sig_atomic_t stopSignal = 0;
+// Written by the signal handler, read by both threads: a lock-free atomic serves both.
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void onStopSignal(int signo) { stopSignal = signo; }
+extern "C" void onStopSignal(int signo) { stopSignal.store(signo, std::memory_order_relaxed); }
 }  // namespace
 
 void installStopSignals() {
@@ -31,7 +33,7 @@ void installStopSignals() {
     }
 }
 
-int stopSignalNumber() { return stopSignal; }
+int stopSignalNumber() { return stopSignal.load(std::memory_order_relaxed); }
 
 void handleInputEvent(const SDL_Event& event) {
     bool stop = event.type == SDL_KEYDOWN || event.type == SDL_QUIT ||
@@ -40,5 +42,5 @@ void handleInputEvent(const SDL_Event& event) {
 }
 
 bool platformKeyWaiting() {
-    return keyLatched.load(std::memory_order_relaxed) || stopSignal != 0;
+    return keyLatched.load(std::memory_order_relaxed) || stopSignalNumber() != 0;
 }

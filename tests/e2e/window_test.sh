@@ -33,6 +33,10 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
+# In a sanitizer build: D-Bus and the GL driver SDL loads keep allocations until exit, the
+# driver's under a module already unloaded, which no suppression can name. The show's own code
+# is leak-checked by the unit tests; here AddressSanitizer still checks every access.
+export LSAN_OPTIONS="detect_leaks=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # A session's runtime directory, so that SDL's look for a Wayland display fails quietly.
 export XDG_RUNTIME_DIR="$work"
 echo "Xvfb on $DISPLAY, ${SCREEN_WIDTH}x${SCREEN_HEIGHT}"
