@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libopenmpt-dev libpng-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick python3
   ffmpeg libxmp-dev xmp sox
   clang libclang-rt-14-dev
 )

@@ -20,17 +20,21 @@ ScreenRect screenPictureRect(int outputWidth, int outputHeight) {
     return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
 }
 
+ScreenSize screenIntegerUpscale(const ScreenRect& picture) {
+    return {SCREEN_WIDTH * std::max(1, picture.width / SCREEN_WIDTH),
+            SCREEN_HEIGHT * std::max(1, picture.height / SCREEN_HEIGHT)};
+}
+
 void renderScreenImage(const uint8_t* videoMemory, const uint8_t* dac, int width, int height,
                        std::vector<uint8_t>& rgb) {
     rgb.assign(static_cast<std::size_t>(width) * height * 3, 0);
     ScreenRect r = screenPictureRect(width, height);
     if (r.width <= 0 || r.height <= 0) return;
 
-    // Step 1: the largest whole-number upscale that does not exceed the target in either axis
-    // (at least 1), nearest neighbour.
-    int sx = std::max(1, r.width / SCREEN_WIDTH);
-    int sy = std::max(1, r.height / SCREEN_HEIGHT);
-    int iw = SCREEN_WIDTH * sx, ih = SCREEN_HEIGHT * sy;
+    // Step 1: the largest whole-number upscale, nearest neighbour.
+    ScreenSize upscale = screenIntegerUpscale(r);
+    int iw = upscale.width, ih = upscale.height;
+    int sx = iw / SCREEN_WIDTH, sy = ih / SCREEN_HEIGHT;
     uint8_t colours[DAC_ENTRIES][3];
     for (int i = 0; i < DAC_ENTRIES; i++)
         for (int c = 0; c < 3; c++) colours[i][c] = dacTo8Bit(dac[3 * i + c]);

@@ -1,7 +1,36 @@
-// Placeholder real-time platform until the SDL layer lands.
-#include <cstdio>
-#include <cstdlib>
+// The real-time show. SDL wants its window on the process's main thread, and the show must
+// never wait for the display: so the main thread keeps the window, and the show runs on a
+// thread of its own.
+#include <exception>
+#include <string>
+#include <thread>
 
 #include "core/program_exit.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_platform.h"
 
-int main(int argc, char** argv) { return runProgram(argc, argv); }
+int main(int argc, char** argv) {
+    // SIGINT and SIGTERM stop the show as a key does; SDL must not turn them into its own
+    // quit events (it would, once any of its subsystems is up).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    installStopSignals();
+
+    int status = 1;
+    std::thread show([&] {
+        try {
+            status = runProgram(argc, argv);
+        } catch (const std::exception& error) {
+            platformSetTextMode();
+            platformErrorWrite(std::string("quarterframe: ") + error.what() + "\n");
+        }
+        markShowFinished();
+    });
+    runDisplayLoop();
+    show.join();
+    SDL_Quit();
+
+    // Stopped by a signal: say so in the exit status, as the shell would for a killed process.
+    constexpr int SIGNAL_STATUS_BASE = 128;
+    if (int signo = stopSignalNumber()) return SIGNAL_STATUS_BASE + signo;
+    return status;
+}

@@ -1,0 +1,46 @@
+// The keyboard status test. DOS kept a pressed key in its buffer until someone read it, and
+// the show never reads it: so a key, once pressed, stays waiting. Closing the window, a quit
+// event and SIGINT/SIGTERM count as a key too, so that the show ends in order (music stopped,
+// sound closed, window gone) however it is told to stop.
+#include <atomic>
+#include <csignal>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace {
+std::atomic<bool> keyLatched{false};
+// Written by the signal handler, read by both threads: a lock-free atomic serves both.
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void onStopSignal(int signo) { stopSignal.store(signo, std::memory_order_relaxed); }
+}  // namespace
+
+void installStopSignals() {
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    // A second signal of the same kind ends the process at once, should the show not get to
+    // its next key test (it tests only once a pass, and not at all during the precalculation).
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    for (int signo : {SIGINT, SIGTERM}) {
+        struct sigaction previous;
+        sigaction(signo, &action, &previous);
+        // A signal the starting shell told us to ignore (a background job's SIGINT, nohup)
+        // stays ignored.
+        if (previous.sa_handler == SIG_IGN) sigaction(signo, &previous, nullptr);
+    }
+}
+
+int stopSignalNumber() { return stopSignal.load(std::memory_order_relaxed); }
+
+void handleInputEvent(const SDL_Event& event) {
+    bool stop = event.type == SDL_KEYDOWN || event.type == SDL_QUIT ||
+                (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+    if (stop) keyLatched.store(true, std::memory_order_relaxed);
+}
+
+bool platformKeyWaiting() {
+    return keyLatched.load(std::memory_order_relaxed) || stopSignalNumber() != 0;
+}

@@ -1,0 +1,52 @@
+// sdl_platform.h: how the files of the real-time platform meet.
+//
+// SDL and every window call live on the process's main thread; the show (runProgram) runs on a
+// second thread and never waits for the display. The show thread reaches the main thread in
+// two ways only: mode switches, which it requests and waits for, and presented frames, which
+// it leaves in a LatestFrame for the main thread to show at the next display refresh.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/common/latest_frame.h"
+#include "platform/common/screen_image.h"
+
+// Main thread: switch on request of the show thread until the show has finished, showing the
+// newest frame once per refresh while the window is open. The window is gone on return.
+void runDisplayLoop();
+// Show thread: the show has returned; the display loop may end.
+void markShowFinished();
+
+// Main thread, sdl_window.cpp: the window of mode 13h. openWindow says why on the error stream
+// when it fails; closeWindow is safe to repeat.
+bool openWindow();
+void closeWindow();
+bool windowOpen();
+
+// What the open window draws with. Main thread only.
+struct SdlWindow {
+    bool videoStarted = false;        // SDL's video subsystem is up
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* screen = nullptr;    // 320×200, the frame's colours, streaming
+    SDL_Texture* upscaled = nullptr;  // the screen scaled up by whole factors, a render target
+    ScreenSize upscaledSize = {0, 0};
+    bool upscaledStale = true;        // the screen changed since it was last scaled up
+    double refreshSeconds = 0;        // one display refresh
+};
+extern SdlWindow sdlWindow;
+
+// Main thread, sdl_present.cpp. Shows the newest frame of the exchange (or the last one
+// again) and waits for the next display refresh, or sleeps that long where presenting does not
+// wait for it.
+void showNewestFrame(LatestFrame& exchange);
+// A render event that may have lost the window's textures; they are made again from the frame
+// of the exchange shown last.
+void handleRenderEvent(const SDL_Event& event, const LatestFrame& exchange);
+// (Re)makes the 320×200 screen texture and uploads this frame into it.
+bool makeScreenTexture(const ScreenFrame& frame);
+
+// sdl_input.cpp: key presses, the window's close button, quit events and stop signals.
+void installStopSignals();
+int stopSignalNumber();  // SIGINT or SIGTERM once one has arrived, else 0
+void handleInputEvent(const SDL_Event& event);

@@ -1,0 +1,80 @@
+// Mode 13h on a desktop: a resizable window titled "quarterframe". Text mode 3: no window.
+#include <cstring>
+#include <string>
+
+#include "platform/common/window_size.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_platform.h"
+
+SdlWindow sdlWindow;
+
+namespace {
+constexpr const char* WINDOW_TITLE = "quarterframe";
+constexpr int FALLBACK_REFRESH_HZ = 60;  // when the display does not say
+
+bool cannotOpen(const std::string& cause) {
+    platformErrorWrite("quarterframe: cannot open the display: " + cause + "\n");
+    closeWindow();
+    return false;
+}
+
+// When no real display answers, SDL falls back to drivers that draw into memory only: the
+// show would run its three minutes unseen, with no way to stop it by a key.
+bool invisibleDriver(const char* driver) {
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+ScreenSize desktopWindowSize() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) return defaultWindowSize(usable.w, usable.h);
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+        return defaultWindowSize(desktop.w, desktop.h);
+    return defaultWindowSize(0, 0);
+}
+
+double refreshSeconds(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window);
+    int hz = FALLBACK_REFRESH_HZ;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        hz = mode.refresh_rate;
+    return 1.0 / hz;
+}
+}  // namespace
+
+bool windowOpen() { return sdlWindow.window != nullptr; }
+
+bool openWindow() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return cannotOpen(SDL_GetError());
+    sdlWindow.videoStarted = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (invisibleDriver(driver))
+        return cannotOpen(std::string("no display found (SDL offers only its '") +
+                          (driver ? driver : "none") + "' video driver, which shows nothing)");
+    ScreenSize size = desktopWindowSize();
+    sdlWindow.window =
+        SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                         size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!sdlWindow.window) return cannotOpen(SDL_GetError());
+    // Vsync: a frame is put on the screen whole, between two refreshes, never torn.
+    sdlWindow.renderer = SDL_CreateRenderer(
+        sdlWindow.window, -1, SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!sdlWindow.renderer)
+        sdlWindow.renderer = SDL_CreateRenderer(sdlWindow.window, -1, 0);
+    if (!sdlWindow.renderer) return cannotOpen(SDL_GetError());
+    sdlWindow.refreshSeconds = refreshSeconds(sdlWindow.window);
+    // Video memory after the mode switch: all 0, and DAC entry 0 black until the first upload.
+    static const ScreenFrame black = {};
+    if (!makeScreenTexture(black)) return cannotOpen(SDL_GetError());
+    return true;
+}
+
+void closeWindow() {
+    if (sdlWindow.upscaled) SDL_DestroyTexture(sdlWindow.upscaled);
+    if (sdlWindow.screen) SDL_DestroyTexture(sdlWindow.screen);
+    if (sdlWindow.renderer) SDL_DestroyRenderer(sdlWindow.renderer);
+    if (sdlWindow.window) SDL_DestroyWindow(sdlWindow.window);
+    if (sdlWindow.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdlWindow = SdlWindow{};
+}
