@@ -86,14 +86,14 @@ TEST(S3mWriter, LibopenmptReadsItAsScreamTracker320) {
     S3mModule m = fixtureModule();
     OpenmptModule mod = openS3m(writeS3m(m));
     ASSERT_TRUE(mod);
-    EXPECT_STREQ(openmpt_module_get_metadata(mod.get(), "tracker"), "Scream Tracker 3.20 (SB)");
-    EXPECT_EQ(std::string(openmpt_module_get_metadata(mod.get(), "title")),
+    EXPECT_EQ(metadata(mod.get(), "tracker"), "Scream Tracker 3.20 (SB)");
+    EXPECT_EQ(metadata(mod.get(), "title"),
               m.songName.substr(0, 27));
     EXPECT_EQ(openmpt_module_get_num_orders(mod.get()), 3);
     EXPECT_EQ(openmpt_module_get_num_patterns(mod.get()), 2);
     EXPECT_EQ(openmpt_module_get_num_channels(mod.get()), 3);
     EXPECT_EQ(openmpt_module_get_num_samples(mod.get()), 3);
-    EXPECT_STREQ(openmpt_module_get_sample_name(mod.get(), 1), "level");
+    EXPECT_EQ(sampleName(mod.get(), 1), "level");
     EXPECT_EQ(openmpt_module_get_current_speed(mod.get()), 3);
     EXPECT_EQ(openmpt_module_get_current_tempo(mod.get()), 141);
     EXPECT_EQ(openmpt_module_get_pattern_row_channel_command(mod.get(), 1, 0, 1,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct OpenmptModuleDeleter {
@@ -16,5 +17,9 @@ using OpenmptModule = std::unique_ptr<openmpt_module, OpenmptModuleDeleter>;
 OpenmptModule openS3m(const std::vector<uint8_t>& bytes);
 
 std::vector<uint8_t> readFileBytes(const char* path);
+
+// libopenmpt's returned texts belong to the caller: copy and release them.
+std::string metadata(openmpt_module* mod, const char* key);
+std::string sampleName(openmpt_module* mod, int index);
 
 constexpr int RENDER_RATE = 44100;
