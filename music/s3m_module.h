@@ -33,5 +33,8 @@ struct S3mModule {
     int8_t channelPanning[S3M_MAX_CHANNELS] = {};  // −64 left .. 64 right
 };
 
-// A standard S3M file as Scream Tracker 3.20 wrote it.
+// A standard S3M file as Scream Tracker 3.20 wrote it: unsigned samples, the pan table from
+// channelPanning, the order list padded to an even count with 255. Returns an empty vector
+// for a module the format cannot hold (more than 32 channels, a packed pattern over 65533
+// bytes, a loop outside its sample, offsets beyond the 16-bit parapointers).
 std::vector<uint8_t> writeS3m(const S3mModule& module);
