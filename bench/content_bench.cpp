@@ -8,30 +8,23 @@
 #include "content/texture_bank.h"
 #include "content/textures.h"
 #include "core/memory_plan.h"
+#include "core/start_up.h"
 #include "display/colour_cube.h"
 #include "platform/offline/offline_platform.h"
 
 namespace {
 
-void precalculate(int cubeMapThreads) {
+void precalculateAgain(int cubeMapThreads) {
     releaseMemoryPlan();
     resetRandom();
-    allocateDrawingBlocks();
-    fillPerspectiveTable();
-    allocateMapBlock();
-    allocateImageBank();
-    fillSinCosTables();
-    fillReciprocalTable();
-    fillBlendTable();
-    buildTextureBank(cubeMapThreads);
-    fillTunnelMaps();
+    precalculate(cubeMapThreads);
 }
 
 // Arg: cube-map threads, 0 = all cores.
 void BM_Precalculation(benchmark::State& state) {
     for (auto _ : state) {
         resetOfflinePlatform();  // keeps the console log from growing
-        precalculate(static_cast<int>(state.range(0)));
+        precalculateAgain(static_cast<int>(state.range(0)));
         benchmark::DoNotOptimize(CubeMap[5][0]);
     }
     releaseMemoryPlan();

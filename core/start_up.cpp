@@ -32,8 +32,7 @@ void startMusic() {
     check(startRetraceTimer(refreshPeriod, onRetrace, nullptr, nullptr));
 }
 
-int demoMain(int argc, char** argv) {
-    parseCommandLine(argc, argv);
+void precalculate(int cubeMapThreads) {
     allocateDrawingBlocks();
     fillPerspectiveTable();
     allocateMapBlock();
@@ -41,8 +40,13 @@ int demoMain(int argc, char** argv) {
     fillSinCosTables();
     fillReciprocalTable();
     fillBlendTable();
-    buildTextureBank();
+    buildTextureBank(cubeMapThreads);
     fillTunnelMaps();
+}
+
+int demoMain(int argc, char** argv) {
+    parseCommandLine(argc, argv);
+    precalculate();
     setVideoMode13h();
     fillPalette();
     setPaletteFaded(FADE_WHITE);
