@@ -61,6 +61,7 @@ const SoundDevice* openFirstDevice() {
         if (candidate == detected) tried = true;
         if (!tried || (candidate != detected && !candidate->detect())) continue;
         if (candidate->open(mixingRate, outputChannels(), mixSound, nullptr)) return candidate;
+        candidate->close();  // whatever the failed open had set up
     }
     return nullptr;
 }

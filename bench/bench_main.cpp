@@ -1,0 +1,4 @@
+// The benchmarks of every folder share one main.
+#include <benchmark/benchmark.h>
+
+BENCHMARK_MAIN();
