@@ -20,7 +20,8 @@ S3mInstrument describeInstrument(const uint8_t* record) {
     instrument.volume = record[INSTRUMENT_VOLUME];
     instrument.c2Rate = readLe32(record + INSTRUMENT_C2_RATE);
     // Only what was registered with the device plays: an instrument without a handle is silent.
-    if (const RegisteredInstrument* sample = registeredInstrument(readLe16(record + INSTRUMENT_HANDLE))) {
+    if (const RegisteredInstrument* sample =
+            registeredInstrument(readLe16(record + INSTRUMENT_HANDLE))) {
         instrument.sample.assign(sample->sample, sample->sample + sample->length);
         instrument.looping = sample->looping;
         instrument.loopStart = sample->loopStart;
@@ -28,7 +29,7 @@ S3mInstrument describeInstrument(const uint8_t* record) {
     }
     return instrument;
 }
-}  // namespace
+} // namespace
 
 S3mModule describeLoadedModule(const ModuleImage& image) {
     S3mModule module;
@@ -46,7 +47,8 @@ S3mModule describeLoadedModule(const ModuleImage& image) {
     module.globalVolume = header[MODULE_GLOBAL_VOLUME];
     module.initialSpeed = header[MODULE_SPEED];
     int tempo = header[MODULE_TEMPO];
-    module.initialTempo = static_cast<uint8_t>(tempo <= MODULE_TEMPO_FLOOR ? MODULE_DEFAULT_TEMPO : tempo);
+    module.initialTempo =
+        static_cast<uint8_t>(tempo <= MODULE_TEMPO_FLOOR ? MODULE_DEFAULT_TEMPO : tempo);
     std::memcpy(module.channelPanning, header + MODULE_PANNING, MODULE_PANNING_CHANNELS);
     return module;
 }

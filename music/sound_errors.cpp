@@ -28,7 +28,7 @@ constexpr const char* MESSAGES[SOUND_ERROR_COUNT] = {
     "Module image ends inside its instrument flags",
     "Module image ends inside a sample",
 };
-}  // namespace
+} // namespace
 
 const char* soundErrorMessage(SoundError code) {
     return code < SOUND_ERROR_COUNT ? MESSAGES[code] : "Undefined error";

@@ -10,7 +10,7 @@
 namespace {
 std::optional<RegisteredInstrument> instruments[MAX_INSTRUMENTS];
 std::vector<void*> blocks;
-}  // namespace
+} // namespace
 
 SoundError soundAlloc(std::size_t size, void** pointer) {
     if (platformSoundCallRefused("soundAlloc")) return SOUND_ERROR_OUT_OF_MEMORY;
@@ -31,17 +31,16 @@ SoundError soundFree(void* pointer) {
     return SOUND_OK;
 }
 
-SoundError addInstrument(const uint8_t* sample, int sampleType, uint16_t length,
-                         uint16_t loopStart, uint16_t loopEnd, uint8_t volume, int looping,
-                         int copySample, uint16_t* handle) {
+SoundError addInstrument(const uint8_t* sample, int sampleType, uint16_t length, uint16_t loopStart,
+                         uint16_t loopEnd, uint8_t volume, int looping, int copySample,
+                         uint16_t* handle) {
     if (platformSoundCallRefused("addInstrument")) return SOUND_ERROR_TOO_MANY_INSTRUMENTS;
     if (sampleType != SAMPLE_TYPE_8BIT) return SOUND_ERROR_SAMPLE_TYPE;
     auto free = std::find_if(std::begin(instruments), std::end(instruments),
                              [](const auto& slot) { return !slot.has_value(); });
     if (free == std::end(instruments)) return SOUND_ERROR_TOO_MANY_INSTRUMENTS;
-    RegisteredInstrument& instrument =
-        free->emplace(RegisteredInstrument{sample, {}, length, loopStart, loopEnd, volume,
-                                           looping != 0});
+    RegisteredInstrument& instrument = free->emplace(
+        RegisteredInstrument{sample, {}, length, loopStart, loopEnd, volume, looping != 0});
     if (copySample) {
         instrument.copy.assign(sample, sample + length);
         instrument.sample = instrument.copy.data();
@@ -67,10 +66,14 @@ int registeredInstrumentCount() {
                                           [](const auto& slot) { return slot.has_value(); }));
 }
 
-int allocatedBlockCount() { return static_cast<int>(blocks.size()); }
+int allocatedBlockCount() {
+    return static_cast<int>(blocks.size());
+}
 
 void releaseInstrumentsAndBlocks() {
-    for (auto& slot : instruments) slot.reset();
-    for (void* block : blocks) std::free(block);
+    for (auto& slot : instruments)
+        slot.reset();
+    for (void* block : blocks)
+        std::free(block);
     blocks.clear();
 }

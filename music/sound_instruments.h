@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int MAX_INSTRUMENTS = 255;  // handles 1..255; 0 means none
+constexpr int MAX_INSTRUMENTS = 255; // handles 1..255; 0 means none
 
 struct RegisteredInstrument {
-    const uint8_t* sample;         // 8-bit signed sample bytes
-    std::vector<uint8_t> copy;     // owns the bytes when the caller asked for a copy
+    const uint8_t* sample;     // 8-bit signed sample bytes
+    std::vector<uint8_t> copy; // owns the bytes when the caller asked for a copy
     uint16_t length;
     uint16_t loopStart;
     uint16_t loopEnd;

@@ -19,17 +19,17 @@ constexpr int MIX_STRETCH_FRAMES = 64;
 constexpr std::size_t HISTORY_ENTRIES = 16384;
 
 struct HistoryEntry {
-    int64_t endFrame;  // frames mixed when the stretch ended
-    MixedRow row;      // the player's position at that moment
+    int64_t endFrame; // frames mixed when the stretch ended
+    MixedRow row;     // the player's position at that moment
 };
 
 struct Mixer {
-    std::mutex lock;  // held for a whole pull, and by the calls that change what plays
+    std::mutex lock; // held for a whole pull, and by the calls that change what plays
     int rate = 0;
     int channels = 1;
     openmpt_module* module = nullptr;
-    bool songEnded = false;   // the player has rendered its last frame
-    bool lastRowPassed = false;  // the player has left the last row: its position means nothing
+    bool songEnded = false;     // the player has rendered its last frame
+    bool lastRowPassed = false; // the player has left the last row: its position means nothing
     MixedRow lastRow{};
     void (*retrace)() = nullptr;
     int framesPerRetrace = 0;
@@ -43,7 +43,7 @@ Mixer mixer;
 struct History {
     std::mutex lock;
     std::array<HistoryEntry, HISTORY_ENTRIES> entries;
-    std::size_t count = 0;  // entries ever written
+    std::size_t count = 0; // entries ever written
 };
 History history;
 
@@ -84,15 +84,16 @@ void noteRow(int64_t endFrame) {
 void renderStretch(int16_t* out, int frames) {
     std::size_t rendered = 0;
     if (mixer.module && !mixer.songEnded) {
-        rendered = mixer.channels == 1
-                       ? openmpt_module_read_mono(mixer.module, mixer.rate, frames, out)
-                       : openmpt_module_read_interleaved_stereo(mixer.module, mixer.rate, frames, out);
+        rendered =
+            mixer.channels == 1
+                ? openmpt_module_read_mono(mixer.module, mixer.rate, frames, out)
+                : openmpt_module_read_interleaved_stereo(mixer.module, mixer.rate, frames, out);
         // The song is over: keep reporting where it ended, and fall silent.
         if (rendered < static_cast<std::size_t>(frames)) mixer.songEnded = true;
     }
     std::fill(out + rendered * mixer.channels, out + frames * mixer.channels, int16_t{0});
 }
-}  // namespace
+} // namespace
 
 void mixSound(int16_t* samples, int frames, void*) {
     std::lock_guard guard(mixer.lock);
@@ -100,7 +101,8 @@ void mixSound(int16_t* samples, int frames, void*) {
     while (frames > 0) {
         int64_t mixed = mixer.framesMixed.load();
         int stretch = std::min(frames, MIX_STRETCH_FRAMES);
-        if (mixer.retrace) stretch = static_cast<int>(std::min<int64_t>(stretch, mixer.nextRetrace - mixed));
+        if (mixer.retrace)
+            stretch = static_cast<int>(std::min<int64_t>(stretch, mixer.nextRetrace - mixed));
         bool wasPlaying = mixer.module && !mixer.songEnded;
         renderStretch(samples, stretch);
         mixed += stretch;
@@ -135,8 +137,8 @@ void mixerClose() {
 SoundError mixerStartModule(const std::vector<uint8_t>& s3mFile) {
     int error = 0;
     openmpt_module* module = openmpt_module_create_from_memory2(
-        s3mFile.data(), s3mFile.size(), openmpt_log_func_silent, nullptr,
-        openmpt_error_func_ignore, nullptr, &error, nullptr, nullptr);
+        s3mFile.data(), s3mFile.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
+        nullptr, &error, nullptr, nullptr);
     if (!module) return SOUND_ERROR_PLAYER;
     // Play the order list once: the show ends at its last positions, and a player that looped
     // back to the start would report positions the timeline has already passed.
@@ -183,8 +185,12 @@ bool mixerRetraceRunning() {
     return mixer.retrace != nullptr;
 }
 
-int64_t mixerFramesMixed() { return mixer.framesMixed.load(); }
-int64_t mixerLastPullNanos() { return mixer.lastPull.load(); }
+int64_t mixerFramesMixed() {
+    return mixer.framesMixed.load();
+}
+int64_t mixerLastPullNanos() {
+    return mixer.lastPull.load();
+}
 
 MixedRow mixerRowAt(int64_t frames) {
     std::lock_guard guard(history.lock);

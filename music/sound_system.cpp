@@ -1,6 +1,7 @@
 // The sound system: Sound Device detection, the calls the show makes, and the error reports.
 #include "music/sound_system.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -25,9 +26,9 @@ constexpr int32_t MODE_13H_REFRESH_HZ = 70;
 // A real-time output that has not pulled for this long has stalled: the show goes on without it.
 constexpr int64_t STALLED_OUTPUT_NANOS = 500'000'000;
 
-const SoundDevice* detected;  // the device detectSoundDevice kept
-const SoundDevice* device;    // the device that is open and pulling
-int64_t framesBeforeDevice;   // frames mixed before the current device took over
+const SoundDevice* detected; // the device detectSoundDevice kept
+const SoundDevice* device;   // the device that is open and pulling
+int64_t framesBeforeDevice;  // frames mixed before the current device took over
 PlayInfo playerInfo;
 
 int64_t steadyNanos() {
@@ -36,7 +37,9 @@ int64_t steadyNanos() {
         .count();
 }
 
-bool refused(const char* call) { return platformSoundCallRefused(call); }
+bool refused(const char* call) {
+    return platformSoundCallRefused(call);
+}
 
 void noRetraceCallback() {}
 
@@ -52,7 +55,9 @@ void closeWhatWasStarted() {
     mixerClose();
 }
 
-int outputChannels() { return (outputMode & OUTPUT_MODE_MONO) ? 1 : 2; }
+int outputChannels() {
+    return (outputMode & OUTPUT_MODE_MONO) ? 1 : 2;
+}
 
 // The detected device, or when it will not open, the devices after it in the platform's order.
 const SoundDevice* openFirstDevice() {
@@ -61,7 +66,7 @@ const SoundDevice* openFirstDevice() {
         if (candidate == detected) tried = true;
         if (!tried || (candidate != detected && !candidate->detect())) continue;
         if (candidate->open(mixingRate, outputChannels(), mixSound, nullptr)) return candidate;
-        candidate->close();  // whatever the failed open had set up
+        candidate->close(); // whatever the failed open had set up
     }
     return nullptr;
 }
@@ -89,7 +94,7 @@ int64_t framesHeard() {
     platformErrorWrite(std::string(prefix) + soundErrorMessage(code) + "\n");
     exitProgram(1);
 }
-}  // namespace
+} // namespace
 
 SoundError measureRefreshPeriod() {
     if (refused("measureRefreshPeriod")) return SOUND_ERROR_NO_REFRESH;
@@ -139,8 +144,8 @@ SoundError startRetraceTimer(int32_t period, void (*beforeRetrace)(), void (*)()
     if (refused("startRetraceTimer")) return SOUND_ERROR_TIMER;
     if (!device) return SOUND_ERROR_NOT_INITIALIZED;
     // One callback per refresh period of audio frames: 630 at 44100 Hz and 70 Hz.
-    int64_t frames = (static_cast<int64_t>(mixingRate) * period + NANOS_PER_SECOND / 2) /
-                     NANOS_PER_SECOND;
+    int64_t frames =
+        (static_cast<int64_t>(mixingRate) * period + NANOS_PER_SECOND / 2) / NANOS_PER_SECOND;
     if (frames <= 0) return SOUND_ERROR_TIMER;
     mixerStartRetrace(static_cast<int>(frames), beforeRetrace ? beforeRetrace : noRetraceCallback);
     return SOUND_OK;
@@ -178,8 +183,12 @@ SoundError closeSound() {
     return SOUND_OK;
 }
 
-void reportSoundError(SoundError code) { report("MIDAS Error: ", code); }
-void reportCloseError(SoundError code) { report("FATAL MIDAS uninitialization failure: ", code); }
+void reportSoundError(SoundError code) {
+    report("MIDAS Error: ", code);
+}
+void reportCloseError(SoundError code) {
+    report("FATAL MIDAS uninitialization failure: ", code);
+}
 
 SoundSystemStatus soundSystemStatus() {
     return {device ? device->name : (detected ? detected->name : nullptr),

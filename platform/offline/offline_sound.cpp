@@ -16,7 +16,9 @@ struct Capture {
 };
 Capture capture;
 
-bool detectCapture() { return offlineScript().soundCard != OfflineSoundCard::Missing; }
+bool detectCapture() {
+    return offlineScript().soundCard != OfflineSoundCard::Missing;
+}
 
 bool openCapture(int, int channels, SoundPull pull, void* user) {
     if (offlineScript().soundCard != OfflineSoundCard::Capture || capture.open) return false;
@@ -24,7 +26,9 @@ bool openCapture(int, int channels, SoundPull pull, void* user) {
     return true;
 }
 
-void closeCapture() { capture.open = false; }
+void closeCapture() {
+    capture.open = false;
+}
 
 int64_t captureFramesHeard() {
     return std::max<int64_t>(0, capture.pulled - offlineScript().soundCardLatency);
@@ -36,13 +40,15 @@ bool captureLost() {
 }
 
 const SoundDevice captureDevice = {
-    "Offline capture", detectCapture, openCapture, closeCapture, captureFramesHeard,
-    captureLost,       false,
+    "Offline capture",  detectCapture, openCapture, closeCapture,
+    captureFramesHeard, captureLost,   false,
 };
 const SoundDevice* const DEVICES[] = {&captureDevice, &noSoundDevice};
-}  // namespace
+} // namespace
 
-std::span<const SoundDevice* const> platformSoundDevices() { return DEVICES; }
+std::span<const SoundDevice* const> platformSoundDevices() {
+    return DEVICES;
+}
 
 bool platformSoundCallRefused(std::string_view call) {
     return !offlineScript().failSoundCall.empty() && call == offlineScript().failSoundCall;
@@ -57,7 +63,15 @@ int offlineRenderAudio(int frames) {
     return frames;
 }
 
-const std::vector<int16_t>& offlineCapturedAudio() { return capture.audio; }
-int offlineCapturedChannels() { return capture.channels; }
-bool offlineSoundCardOpen() { return capture.open; }
-void resetOfflineSound() { capture = Capture{}; }
+const std::vector<int16_t>& offlineCapturedAudio() {
+    return capture.audio;
+}
+int offlineCapturedChannels() {
+    return capture.channels;
+}
+bool offlineSoundCardOpen() {
+    return capture.open;
+}
+void resetOfflineSound() {
+    capture = Capture{};
+}

@@ -22,7 +22,7 @@ struct SdlAudio {
     int rate = 0;
     int channels = 0;
     int bufferFrames = 0;
-    std::mutex lock;  // guards the two counters below between SDL's thread and the caller's
+    std::mutex lock; // guards the two counters below between SDL's thread and the caller's
     int64_t pulled = 0;
     int64_t lastCallbackNanos = 0;
 };
@@ -36,10 +36,14 @@ int64_t steadyNanos() {
 
 void fill(void*, Uint8* stream, int bytes) {
     int frames = bytes / (static_cast<int>(sizeof(int16_t)) * audio.channels);
+    {
+        // Counted before mixing, so that the estimate of what is heard never runs ahead of
+        // what the mixer has produced.
+        std::lock_guard guard(audio.lock);
+        audio.pulled += frames;
+        audio.lastCallbackNanos = steadyNanos();
+    }
     audio.pull(reinterpret_cast<int16_t*>(stream), frames, audio.user);
-    std::lock_guard guard(audio.lock);
-    audio.pulled += frames;
-    audio.lastCallbackNanos = steadyNanos();
 }
 
 bool detectSdlAudio() {
@@ -72,7 +76,7 @@ bool openSdlAudio(int rate, int channels, SoundPull pull, void* user) {
 }
 
 void closeSdlAudio() {
-    if (audio.id != 0) SDL_CloseAudioDevice(audio.id);  // joins SDL's audio thread
+    if (audio.id != 0) SDL_CloseAudioDevice(audio.id); // joins SDL's audio thread
     audio.id = 0;
     if (audio.subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audio.subsystem = false;
@@ -92,12 +96,16 @@ bool sdlAudioLost() {
 }
 
 const SoundDevice sdlAudioDevice = {
-    "SDL audio output", detectSdlAudio, openSdlAudio, closeSdlAudio, sdlFramesHeard,
-    sdlAudioLost,       true,
+    "SDL audio output", detectSdlAudio, openSdlAudio, closeSdlAudio,
+    sdlFramesHeard,     sdlAudioLost,   true,
 };
 const SoundDevice* const DEVICES[] = {&sdlAudioDevice, &noSoundDevice};
-}  // namespace
+} // namespace
 
-std::span<const SoundDevice* const> platformSoundDevices() { return DEVICES; }
+std::span<const SoundDevice* const> platformSoundDevices() {
+    return DEVICES;
+}
 
-bool platformSoundCallRefused(std::string_view) { return false; }
+bool platformSoundCallRefused(std::string_view) {
+    return false;
+}

@@ -28,11 +28,11 @@ FixtureInstrument instrument(uint8_t flag, uint16_t length, std::vector<uint8_t>
 TEST_F(LoaderTest, OnlyFlaggedInstrumentsWithALengthConsumeBytesAndGetHandles) {
     FixtureModule m = smallSong(3);
     m.instruments = {
-        instrument(1, 4, {10, 246, 0, 5}),  // stored
-        instrument(1, 0, {}),               // flagged, but empty
-        instrument(0, 300, {}),             // a length, but not flagged
-        instrument(2, 3, {}),               // only exactly 1 counts as stored
-        instrument(1, 2, {1, 1}),           // stored
+        instrument(1, 4, {10, 246, 0, 5}), // stored
+        instrument(1, 0, {}),              // flagged, but empty
+        instrument(0, 300, {}),            // a length, but not flagged
+        instrument(2, 3, {}),              // only exactly 1 counts as stored
+        instrument(1, 2, {1, 1}),          // stored
     };
     load(m);
     const uint8_t* sampleStart = image.bytes.data() + image.bytes.size() - 6;
@@ -83,7 +83,7 @@ TEST_F(LoaderTest, EmbeddedModuleFillsItsImageExactly) {
 }
 
 TEST_F(LoaderTest, FreeReleasesTheTableAndEveryHandleButNone) {
-    load(smallSong());  // two stored instruments and one with handle 0
+    load(smallSong()); // two stored instruments and one with handle 0
     EXPECT_EQ(soundSystemStatus().blocks, 1);
     EXPECT_EQ(soundSystemStatus().instruments, 2);
     // removeInstrument(0) would be an error and end the program: handle 0 must be skipped.
@@ -103,7 +103,9 @@ TEST_F(LoaderTest, AModuleWithoutPatternsOrInstrumentsLoads) {
 }
 
 // Byte offsets of the fields a corruption changes, in the small song's image.
-std::vector<uint8_t> smallImage() { return layOutModuleImage(smallSong()); }
+std::vector<uint8_t> smallImage() {
+    return layOutModuleImage(smallSong());
+}
 std::size_t firstPatternAt(const std::vector<uint8_t>& img) {
     return MODULE_HEADER_BYTES + readLe16(img.data() + MODULE_ORDER_COUNT) +
            INSTRUMENT_RECORD_BYTES * readLe16(img.data() + MODULE_INSTRUMENT_COUNT);
@@ -123,10 +125,10 @@ TEST_F(LoaderTest, ImagesThatDoNotFitTheirCountsAreRefusedWithAMessage) {
         {"instrument count past the end",
          [](auto& b) { writeLe16(&b[MODULE_INSTRUMENT_COUNT], 0xFFFF); },
          SOUND_ERROR_IMAGE_INSTRUMENTS},
-        {"pattern count past the end",
-         [](auto& b) { writeLe16(&b[MODULE_PATTERN_COUNT], 0xFFFF); }, SOUND_ERROR_IMAGE_PATTERNS},
-        {"pattern length past the end",
-         [](auto& b) { writeLe16(&b[firstPatternAt(b)], 0xFFF0); }, SOUND_ERROR_IMAGE_PATTERNS},
+        {"pattern count past the end", [](auto& b) { writeLe16(&b[MODULE_PATTERN_COUNT], 0xFFFF); },
+         SOUND_ERROR_IMAGE_PATTERNS},
+        {"pattern length past the end", [](auto& b) { writeLe16(&b[firstPatternAt(b)], 0xFFF0); },
+         SOUND_ERROR_IMAGE_PATTERNS},
         {"pattern length 0", [](auto& b) { writeLe16(&b[firstPatternAt(b)], 0); },
          SOUND_ERROR_IMAGE_PATTERN_LENGTH},
         {"pattern length 1", [](auto& b) { writeLe16(&b[firstPatternAt(b)], 1); },
@@ -143,9 +145,10 @@ TEST_F(LoaderTest, ImagesThatDoNotFitTheirCountsAreRefusedWithAMessage) {
         SetUp();
         image.bytes = smallImage();
         c.corrupt(image.bytes);
-        image.bytes.shrink_to_fit();  // a read past the end is then one the sanitizer sees
+        image.bytes.shrink_to_fit(); // a read past the end is then one the sanitizer sees
         EXPECT_EQ(exitStatusOf([&] { loadModuleImage(&image, &modulePlayer); }), 1) << c.what;
-        EXPECT_EQ(offlineErrorLog(), std::string("MIDAS Error: ") + soundErrorMessage(c.error) + "\n")
+        EXPECT_EQ(offlineErrorLog(),
+                  std::string("MIDAS Error: ") + soundErrorMessage(c.error) + "\n")
             << c.what;
         EXPECT_EQ(soundSystemStatus().instruments, 0) << c.what << ": nothing registered first";
         EXPECT_EQ(soundSystemStatus().blocks, 0) << c.what;
@@ -161,4 +164,4 @@ TEST_F(LoaderTest, EveryTruncationIsRefused) {
     }
 }
 
-}  // namespace
+} // namespace

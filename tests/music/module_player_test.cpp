@@ -12,8 +12,12 @@ namespace {
 
 struct PlayerTest : MusicTest {};
 
-uint16_t le16(const std::vector<uint8_t>& b, std::size_t at) { return readLe16(b.data() + at); }
-uint32_t le32(const std::vector<uint8_t>& b, std::size_t at) { return readLe32(b.data() + at); }
+uint16_t le16(const std::vector<uint8_t>& b, std::size_t at) {
+    return readLe16(b.data() + at);
+}
+uint32_t le32(const std::vector<uint8_t>& b, std::size_t at) {
+    return readLe32(b.data() + at);
+}
 
 TEST_F(PlayerTest, TheS3mFileAgreesWithTheModuleImage) {
     FixtureModule song = smallSong();
@@ -47,7 +51,7 @@ TEST_F(PlayerTest, TheS3mFileAgreesWithTheModuleImage) {
 
 TEST_F(PlayerTest, DescriptionCarriesHeaderPatternsAndRegisteredSamples) {
     FixtureModule song = smallSong(3);
-    song.tempo = 32;  // stands for the default tempo
+    song.tempo = 32; // stands for the default tempo
     song.panning[1] = 17;
     song.instruments[0].looping = 1;
     song.instruments[0].loopStart = 8;
@@ -80,10 +84,12 @@ TEST_F(PlayerTest, RetraceTicksOncePerRefreshPeriodOfAudio) {
     offlineRenderAudio(1);
     EXPECT_EQ(retraces, 1);
     // However the output slices its pulls, 70 ticks per second of audio.
-    for (int frames : {1, 100, 441, 1000, 4410, 44100 - 5952}) offlineRenderAudio(frames);
+    for (int frames : {1, 100, 441, 1000, 4410, 44100 - 5952})
+        offlineRenderAudio(frames);
     EXPECT_EQ(soundSystemStatus().framesMixed, 44100 + 630);
     EXPECT_EQ(retraces, 71);
-    for (int i = 0; i < 3 * 70; i++) offlineRenderAudio(630);
+    for (int i = 0; i < 3 * 70; i++)
+        offlineRenderAudio(630);
     EXPECT_EQ(retraces, 4 * 70 + 1);
 }
 
@@ -95,13 +101,15 @@ TEST_F(PlayerTest, PlaysThroughPositionFortyEightAndStaysAtTheEnd) {
     for (int pass = 0; pass < 70 * 200 && silentAfterEnd < 70; pass++) {
         offlineRenderAudio(630);
         info = heard();
-        if (positions.empty() || positions.back() != info.position) positions.push_back(info.position);
+        if (positions.empty() || positions.back() != info.position)
+            positions.push_back(info.position);
         const auto& audio = offlineCapturedAudio();
         bool silent = std::all_of(audio.end() - 630, audio.end(), [](int16_t s) { return s == 0; });
         silentAfterEnd = silent && info.position == 48 ? silentAfterEnd + 1 : 0;
     }
     std::vector<int> expected(49);
-    for (int i = 0; i < 49; i++) expected[i] = i;
+    for (int i = 0; i < 49; i++)
+        expected[i] = i;
     EXPECT_EQ(positions, expected) << "every position once, in order, and no loop back to 0";
     EXPECT_EQ(info.row, 63);
     EXPECT_EQ(silentAfterEnd, 70) << "the song ended and the output fell silent";
@@ -138,8 +146,8 @@ TEST_F(PlayerTest, PlayInfoFollowsWhatIsHeardNotWhatIsMixed) {
 
 TEST_F(PlayerTest, StereoRendersInterleavedWithTheChannelPanning) {
     FixtureModule song = smallSong();
-    song.panning[0] = -64;  // bass left
-    song.panning[1] = 64;   // hat right
+    song.panning[0] = -64; // bass left
+    song.panning[1] = 64;  // hat right
     // Only the bass plays: every hat note removed.
     song.patterns = {packPattern({{0, 0, 0x40, 1}})};
     song.orders = {0, 0};
@@ -159,4 +167,4 @@ TEST_F(PlayerTest, StereoRendersInterleavedWithTheChannelPanning) {
     EXPECT_GT(left, 2 * right);
 }
 
-}  // namespace
+} // namespace

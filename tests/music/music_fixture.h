@@ -14,7 +14,9 @@
 #include "tests/support/module_image_builder.h"
 
 inline std::atomic<int> retraces;
-inline void countRetrace() { retraces++; }
+inline void countRetrace() {
+    retraces++;
+}
 
 struct MusicTest : ::testing::Test {
     ModuleImage image;
@@ -49,8 +51,7 @@ struct MusicTest : ::testing::Test {
 };
 
 // Runs `body`, which must end the program; returns the exit status (-1 if it returned).
-template <typename F>
-int exitStatusOf(F body) {
+template <typename F> int exitStatusOf(F body) {
     try {
         body();
     } catch (const ProgramExit& exit) {

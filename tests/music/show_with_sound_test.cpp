@@ -42,7 +42,7 @@ struct ShowWithSoundTest : ::testing::Test {
 };
 
 TEST_F(ShowWithSoundTest, TheShowFollowsThePlayerToPositionFortyEight) {
-    recordPasses(630);  // one retrace of audio per pass
+    recordPasses(630); // one retrace of audio per pass
     ASSERT_EQ(runShow({"quarterframe"}), 0);
     EXPECT_EQ(offlineErrorLog(), "");
     EXPECT_FALSE(offlineInMode13h());
@@ -76,8 +76,8 @@ TEST_F(ShowWithSoundTest, OutputModeAndDeviceFollowTheSwitchesAndTheMachine) {
     struct Case {
         std::vector<std::string> args;
         OfflineSoundCard card;
-        const char* device;  // "" when the sound system is never touched
-        int channels;        // of the capture output; 0 when it was never opened
+        const char* device; // "" when the sound system is never touched
+        int channels;       // of the capture output; 0 when it was never opened
     } cases[] = {
         {{"quarterframe"}, OfflineSoundCard::Capture, "Offline capture", 1},
         {{"quarterframe", "-stereo"}, OfflineSoundCard::Capture, "Offline capture", 2},
@@ -161,4 +161,4 @@ TEST_F(ShowWithSoundTest, EverySoundSystemCallCanFailAndEndsTheProgramCleanly) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,9 @@
 namespace {
 
 int retraces;
-void countRetrace() { retraces++; }
+void countRetrace() {
+    retraces++;
+}
 
 TEST(SdlAudioDeviceTest, PlaysTheModuleIntoTheDiskDriversFile) {
     std::string path = std::string(QF_BINARY_DIR) + "/sdl_disk_audio.raw";
@@ -36,7 +38,7 @@ TEST(SdlAudioDeviceTest, PlaysTheModuleIntoTheDiskDriversFile) {
     image.bytes = layOutModuleImage(smallSong());
     loadModuleImage(&image, &modulePlayer);
     ASSERT_EQ(playModule(&image, 0), SOUND_OK);
-    int64_t timerStart = soundSystemStatus().framesMixed;  // SDL may pull once more meanwhile
+    int64_t timerStart = soundSystemStatus().framesMixed; // SDL may pull once more meanwhile
     ASSERT_EQ(startRetraceTimer(refreshPeriod, countRetrace, nullptr, nullptr), SOUND_OK);
     // The output latency getPlayInfo compensates: frames mixed but not yet heard, sampled
     // through the second.
@@ -50,8 +52,9 @@ TEST(SdlAudioDeviceTest, PlaysTheModuleIntoTheDiskDriversFile) {
         latencySum += latency;
         readings++;
     }
-    std::printf("output latency: %.1f ms mean, %.1f..%.1f ms\n", latencySum * 1000.0 / readings / 44100,
-                latencyMin * 1000.0 / 44100, latencyMax * 1000.0 / 44100);
+    std::printf("output latency: %.1f ms mean, %.1f..%.1f ms\n",
+                latencySum * 1000.0 / readings / 44100, latencyMin * 1000.0 / 44100,
+                latencyMax * 1000.0 / 44100);
     // One buffer queued plus the one being played out: between 11.6 and 23.2 ms.
     EXPECT_GE(latencyMin, 512);
     EXPECT_LE(latencyMax, 1024);
@@ -72,9 +75,10 @@ TEST(SdlAudioDeviceTest, PlaysTheModuleIntoTheDiskDriversFile) {
     EXPECT_NEAR(retraces, (mixed - timerStart) / 630.0, 1.0);
     const int16_t* samples = reinterpret_cast<const int16_t*>(bytes.data());
     int64_t loud = 0;
-    for (std::size_t i = 0; i < bytes.size() / 2; i++) loud += std::abs(samples[i]) > 256;
+    for (std::size_t i = 0; i < bytes.size() / 2; i++)
+        loud += std::abs(samples[i]) > 256;
     EXPECT_GT(loud, mixed / 4) << "the file holds music, not silence";
     std::remove(path.c_str());
 }
 
-}  // namespace
+} // namespace
