@@ -119,7 +119,8 @@ TEST_F(ShowWithSoundTest, AnOutputLostMidShowGivesWayToNoSoundInTime) {
     EXPECT_EQ(devices.back(), "No Sound");
     // No freeze and no step back: ticks and music time go on from where the output stopped.
     for (std::size_t i = 1; i < passes.size(); i++) {
-        EXPECT_LT(static_cast<uint16_t>(passes[i].tick - passes[i - 1].tick), 1000) << i << ": no step back";
+        EXPECT_LT(static_cast<uint16_t>(passes[i].tick - passes[i - 1].tick), 1000)
+            << i << ": no step back";
         EXPECT_GE(passes[i].musicTime, passes[i - 1].musicTime) << i;
     }
     EXPECT_GE(passes.back().tick, 40);
