@@ -1,9 +1,19 @@
-// Placeholder sound system: every call succeeds and nothing plays.
+// The sound system: Sound Device detection, the calls the show makes, and the error reports.
 #include "music/sound_system.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
 
 #include "core/program_exit.h"
 #include "display/vga.h"
+#include "music/module_image.h"
+#include "music/module_s3m.h"
 #include "music/play_info.h"
+#include "music/sound_errors.h"
+#include "music/sound_instruments.h"
+#include "music/sound_mixer.h"
+#include "platform/common/sound_device.h"
 #include "platform/platform.h"
 
 int32_t refreshPeriod;
@@ -11,35 +21,191 @@ int outputMode;
 int32_t mixingRate;
 
 namespace {
-PlayInfo silentInfo;
+constexpr int64_t NANOS_PER_SECOND = 1'000'000'000;
+constexpr int32_t MODE_13H_REFRESH_HZ = 70;
+// A real-time output that has not pulled for this long has stalled: the show goes on without it.
+constexpr int64_t STALLED_OUTPUT_NANOS = 500'000'000;
+
+const SoundDevice* detected; // the device detectSoundDevice kept
+const SoundDevice* device;   // the device that is open and pulling
+int64_t framesBeforeDevice;  // frames mixed before the current device took over
+PlayInfo playerInfo;
+
+int64_t steadyNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
-SoundError measureRefreshPeriod() { return SOUND_OK; }
+bool refused(const char* call) {
+    return platformSoundCallRefused(call);
+}
+
+void noRetraceCallback() {}
+
+// Closes whatever is open, in the reverse order of starting it.
+void closeWhatWasStarted() {
+    mixerStopRetrace();
+    mixerStopModule();
+    releaseInstrumentsAndBlocks();
+    if (device) device->close();
+    device = nullptr;
+    detected = nullptr;
+    framesBeforeDevice = 0;
+    mixerClose();
+}
+
+int outputChannels() {
+    return (outputMode & OUTPUT_MODE_MONO) ? 1 : 2;
+}
+
+// The detected device, or when it will not open, the devices after it in the platform's order.
+const SoundDevice* openFirstDevice() {
+    bool tried = false;
+    for (const SoundDevice* candidate : platformSoundDevices()) {
+        if (candidate == detected) tried = true;
+        if (!tried || (candidate != detected && !candidate->detect())) continue;
+        if (candidate->open(mixingRate, outputChannels(), mixSound, nullptr)) return candidate;
+        candidate->close(); // whatever the failed open had set up
+    }
+    return nullptr;
+}
+
+// An output that went away mid-show is replaced by "No Sound": the player keeps its place,
+// the retrace timer keeps ticking, and the show goes on silent in time.
+void replaceLostOutput() {
+    if (device == &noSoundDevice) return;
+    bool stalled = device->realTime && steadyNanos() - mixerLastPullNanos() > STALLED_OUTPUT_NANOS;
+    if (!device->lost() && !stalled) return;
+    device->close();
+    framesBeforeDevice = mixerFramesMixed();
+    device = noSoundDevice.open(mixingRate, outputChannels(), mixSound, nullptr) ? &noSoundDevice
+                                                                                 : nullptr;
+}
+
+int64_t framesHeard() {
+    if (!device) return mixerFramesMixed();
+    return std::min(framesBeforeDevice + device->framesHeard(), mixerFramesMixed());
+}
+
+[[noreturn]] void report(const char* prefix, SoundError code) {
+    closeWhatWasStarted();
+    setTextMode3();
+    platformErrorWrite(std::string(prefix) + soundErrorMessage(code) + "\n");
+    exitProgram(1);
+}
+} // namespace
+
+SoundError measureRefreshPeriod() {
+    if (refused("measureRefreshPeriod")) return SOUND_ERROR_NO_REFRESH;
+    // Mode 13h refreshes 70 times a second; the retrace timer keeps that rate on the audio clock.
+    refreshPeriod = static_cast<int32_t>(NANOS_PER_SECOND / MODE_13H_REFRESH_HZ);
+    return SOUND_OK;
+}
+
 SoundError setSoundDefaults() {
+    if (refused("setSoundDefaults")) return SOUND_ERROR_BAD_CONFIG;
     outputMode = OUTPUT_MODE_DEVICE_DEFAULT;
     mixingRate = SOUND_MIXING_RATE;
     return SOUND_OK;
 }
-SoundError detectSoundDevice() { return SOUND_OK; }
-SoundError initSound() { return SOUND_OK; }
-SoundError playModule(ModuleImage*, int) { return SOUND_OK; }
-SoundError startRetraceTimer(int32_t, void (*)(), void (*)(), void (*)()) { return SOUND_OK; }
-SoundError getPlayInfo(PlayInfo** info) {
-    *info = &silentInfo;
+
+SoundError detectSoundDevice() {
+    if (refused("detectSoundDevice")) return SOUND_ERROR_NO_DEVICE;
+    detected = nullptr;
+    for (const SoundDevice* candidate : platformSoundDevices()) {
+        if (candidate->detect()) {
+            detected = candidate;
+            return SOUND_OK;
+        }
+    }
+    return SOUND_ERROR_NO_DEVICE;
+}
+
+SoundError initSound() {
+    if (refused("initSound")) return SOUND_ERROR_DEVICE_OPEN;
+    if (device) return SOUND_ERROR_ALREADY_INITIALIZED;
+    if (!detected) return SOUND_ERROR_NO_DEVICE;
+    if (mixingRate <= 0) return SOUND_ERROR_BAD_CONFIG;
+    mixerOpen(mixingRate, outputChannels());
+    framesBeforeDevice = 0;
+    device = openFirstDevice();
+    return device ? SOUND_OK : SoundError{SOUND_ERROR_DEVICE_OPEN};
+}
+
+SoundError playModule(ModuleImage* module, int) {
+    if (refused("playModule")) return SOUND_ERROR_PLAYER;
+    if (!device) return SOUND_ERROR_NOT_INITIALIZED;
+    if (!module || !module->patterns) return SOUND_ERROR_PLAYER;
+    return mixerStartModule(writeS3m(describeLoadedModule(*module)));
+}
+
+SoundError startRetraceTimer(int32_t period, void (*beforeRetrace)(), void (*)(), void (*)()) {
+    if (refused("startRetraceTimer")) return SOUND_ERROR_TIMER;
+    if (!device) return SOUND_ERROR_NOT_INITIALIZED;
+    // One callback per refresh period of audio frames: 630 at 44100 Hz and 70 Hz.
+    int64_t frames =
+        (static_cast<int64_t>(mixingRate) * period + NANOS_PER_SECOND / 2) / NANOS_PER_SECOND;
+    if (frames <= 0) return SOUND_ERROR_TIMER;
+    mixerStartRetrace(static_cast<int>(frames), beforeRetrace ? beforeRetrace : noRetraceCallback);
     return SOUND_OK;
 }
-SoundError stopRetraceTimer() { return SOUND_OK; }
-SoundError stopModule(ModuleImage*) { return SOUND_OK; }
-SoundError closeSound() { return SOUND_OK; }
 
-void reportSoundError(SoundError) {
-    setTextMode3();
-    platformErrorWrite("MIDAS Error: unknown error\n");
-    exitProgram(1);
+SoundError getPlayInfo(PlayInfo** info) {
+    if (refused("getPlayInfo")) return SOUND_ERROR_NOT_PLAYING;
+    if (!device) return SOUND_ERROR_NOT_INITIALIZED;
+    replaceLostOutput();
+    // What is heard now, not what was just mixed: the frames still buffered in the output
+    // belong to rows the listener has not reached yet.
+    MixedRow heard = mixerRowAt(framesHeard());
+    playerInfo.position = heard.position;
+    playerInfo.row = heard.row;
+    *info = &playerInfo;
+    return SOUND_OK;
 }
-void reportCloseError(SoundError) {
-    setTextMode3();
-    platformErrorWrite("FATAL MIDAS uninitialization failure: unknown error\n");
-    exitProgram(1);
+
+SoundError stopRetraceTimer() {
+    if (refused("stopRetraceTimer") || !mixerRetraceRunning()) return SOUND_ERROR_TIMER_NOT_RUNNING;
+    mixerStopRetrace();
+    return SOUND_OK;
 }
-void resetSoundSystem() { silentInfo = PlayInfo{}; }
+
+SoundError stopModule(ModuleImage*) {
+    if (refused("stopModule") || !mixerPlaying()) return SOUND_ERROR_NOT_PLAYING;
+    mixerStopModule();
+    return SOUND_OK;
+}
+
+SoundError closeSound() {
+    if (refused("closeSound")) return SOUND_ERROR_DEVICE_CLOSE;
+    if (!device) return SOUND_ERROR_NOT_INITIALIZED;
+    closeWhatWasStarted();
+    return SOUND_OK;
+}
+
+void reportSoundError(SoundError code) {
+    report("MIDAS Error: ", code);
+}
+void reportCloseError(SoundError code) {
+    report("FATAL MIDAS uninitialization failure: ", code);
+}
+
+SoundSystemStatus soundSystemStatus() {
+    return {device ? device->name : (detected ? detected->name : nullptr),
+            device != nullptr,
+            mixerPlaying(),
+            mixerRetraceRunning(),
+            registeredInstrumentCount(),
+            allocatedBlockCount(),
+            mixerFramesMixed(),
+            framesHeard()};
+}
+
+void resetSoundSystem() {
+    closeWhatWasStarted();
+    refreshPeriod = 0;
+    outputMode = 0;
+    mixingRate = 0;
+    playerInfo = PlayInfo{};
+    resetModuleImage();
+}

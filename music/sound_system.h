@@ -2,6 +2,7 @@
 // (0 = success). A nonzero code goes to reportSoundError, which never returns.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct PlayInfo;
@@ -11,11 +12,13 @@ using SoundError = uint16_t;
 constexpr SoundError SOUND_OK = 0;
 
 constexpr int32_t SOUND_MIXING_RATE = 44100;
-constexpr int OUTPUT_MODE_DEVICE_DEFAULT = 0;  // the Sound Device chooses
+constexpr int OUTPUT_MODE_DEVICE_DEFAULT = 0; // the Sound Device chooses
 constexpr int OUTPUT_MODE_MONO = 1;
+constexpr int OUTPUT_MODE_STEREO = 2;
+constexpr int SAMPLE_TYPE_8BIT = 1; // addInstrument's one sample type: 8-bit signed
 
-extern int32_t refreshPeriod;  // display refresh period, from measureRefreshPeriod
-extern int outputMode;         // set by setSoundDefaults, adjusted for mono by the caller
+extern int32_t refreshPeriod; // display refresh period in nanoseconds, from measureRefreshPeriod
+extern int outputMode;        // set by setSoundDefaults, adjusted for mono by the caller
 extern int32_t mixingRate;
 
 SoundError measureRefreshPeriod();
@@ -32,11 +35,33 @@ SoundError stopRetraceTimer();
 SoundError stopModule(ModuleImage* module);
 SoundError closeSound();
 
+// The sound system's heap and the Sound Device's instruments, for the module loader.
+SoundError soundAlloc(std::size_t size, void** pointer);
+SoundError soundFree(void* pointer);
+// Registers an 8-bit sample (sampleType 1); copySample 0 means the caller keeps the bytes alive.
+SoundError addInstrument(const uint8_t* sample, int sampleType, uint16_t length, uint16_t loopStart,
+                         uint16_t loopEnd, uint8_t volume, int looping, int copySample,
+                         uint16_t* handle);
+SoundError removeInstrument(uint16_t handle);
+
 // Closes what was started, restores text mode, writes "MIDAS Error: " and the message to the
 // error stream and ends the program with status 1.
 [[noreturn]] void reportSoundError(SoundError code);
 // The same for a failure inside closeSound: "FATAL MIDAS uninitialization failure: ".
 [[noreturn]] void reportCloseError(SoundError code);
+
+// What is open right now, for the capture tool and the tests.
+struct SoundSystemStatus {
+    const char* device; // the Sound Device in use, nullptr before detection
+    bool deviceOpen;
+    bool playing;
+    bool timerRunning;
+    int instruments;     // registered instruments
+    int blocks;          // soundAlloc blocks not yet freed
+    int64_t framesMixed; // audio frames the mixer has produced since initSound
+    int64_t framesHeard; // of those, the frames the device has played out
+};
+SoundSystemStatus soundSystemStatus();
 
 // Back to program start: nothing open, nothing playing.
 void resetSoundSystem();

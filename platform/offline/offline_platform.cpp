@@ -29,6 +29,7 @@ void resetOfflinePlatform() {
     allocations = 0;
     consoleLog.clear();
     errorLog.clear();
+    resetOfflineSound();
 }
 
 const uint8_t* offlineVideoMemory() { return videoMemory; }

@@ -8,8 +8,16 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/common/dac.h"
+
+// The sound output the offline platform offers before "No Sound".
+enum class OfflineSoundCard {
+    Capture,     // renders on demand into a buffer (offlineRenderAudio)
+    Missing,     // not detected: the sound system takes "No Sound"
+    Unopenable,  // detected, but refuses to open
+};
 
 struct OfflineScript {
     std::function<int32_t()> clock;          // clock() readings; default: always 0
@@ -18,6 +26,10 @@ struct OfflineScript {
     int failAllocation = -1;                 // index of the platformAllocate call to refuse
     bool failMode13h = false;                // pretend no display can be opened
     bool echoConsole = false;                // also write the console to stdout/stderr
+    OfflineSoundCard soundCard = OfflineSoundCard::Capture;
+    int64_t soundCardLatency = 0;            // frames the capture output holds before they are heard
+    int64_t soundCardLostAfter = -1;         // the capture output goes away after this many frames
+    std::string failSoundCall;               // the sound system call (by name) that fails
 };
 
 OfflineScript& offlineScript();
@@ -31,3 +43,11 @@ bool offlineInMode13h();
 int offlineAllocationCount();        // platformAllocate calls so far
 const std::string& offlineConsoleLog();  // everything written to standard output
 const std::string& offlineErrorLog();    // everything written to the error stream
+
+// The capture output: renders `frames` frames now, if it is open, and appends them to the
+// captured audio (interleaved when stereo). Returns the frames rendered.
+int offlineRenderAudio(int frames);
+const std::vector<int16_t>& offlineCapturedAudio();
+int offlineCapturedChannels();  // 0 before the capture output was opened
+bool offlineSoundCardOpen();
+void resetOfflineSound();

@@ -1,0 +1,42 @@
+// sound_device.h: the sound outputs a platform offers to the sound system.
+//
+// A Sound Device only moves audio: it pulls 16-bit frames from the sound system's mixer at its
+// own pace and says how many of the frames it pulled have been heard so far. Mixing, the module
+// player and the retrace timer live above it, so every device drives them the same way. The
+// devices are tried in the order the platform lists them; the last, "No Sound", always works.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+// Fills `frames` frames (interleaved when stereo) at the device's rate. Runs on the device's
+// own thread, or on the caller's for devices that render on demand.
+using SoundPull = void (*)(int16_t* samples, int frames, void* user);
+
+struct SoundDevice {
+    const char* name;
+    // Whether this output exists on the machine. Cheap and repeatable.
+    bool (*detect)();
+    // Opens the output and starts pulling. False when it cannot be opened.
+    bool (*open)(int rate, int channels, SoundPull pull, void* user);
+    // Stops pulling (no pull runs after it returns) and releases the output. Safe to repeat.
+    void (*close)();
+    // Frames pulled since open that have left the speakers; pulled minus this is the latency.
+    int64_t (*framesHeard)();
+    // The output went away while open (unplugged, server gone); the device pulls no more.
+    bool (*lost)();
+    // Pulls on its own clock in real time (a watchdog may then tell a stalled output).
+    bool realTime;
+};
+
+// The platform's devices in the order they are tried, "No Sound" last.
+std::span<const SoundDevice* const> platformSoundDevices();
+
+// Fault injection: true when the platform wants the named sound system call to fail. The
+// real-time platform never does; the offline platform does on a test's request.
+bool platformSoundCallRefused(std::string_view call);
+
+// "No Sound": pulls and discards audio on a monotonic clock, so the player and the retrace
+// timer still run in real time without any output.
+extern const SoundDevice noSoundDevice;

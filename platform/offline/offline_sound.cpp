@@ -1,0 +1,77 @@
+// The offline platform's sound outputs: a capture buffer that renders only when asked, then
+// "No Sound"; and the fault injection of the sound system's calls.
+#include <algorithm>
+
+#include "platform/common/sound_device.h"
+#include "platform/offline/offline_platform.h"
+
+namespace {
+struct Capture {
+    bool open = false;
+    int channels = 0;
+    SoundPull pull = nullptr;
+    void* user = nullptr;
+    int64_t pulled = 0;
+    std::vector<int16_t> audio;
+};
+Capture capture;
+
+bool detectCapture() {
+    return offlineScript().soundCard != OfflineSoundCard::Missing;
+}
+
+bool openCapture(int, int channels, SoundPull pull, void* user) {
+    if (offlineScript().soundCard != OfflineSoundCard::Capture || capture.open) return false;
+    capture = Capture{true, channels, pull, user, 0, {}};
+    return true;
+}
+
+void closeCapture() {
+    capture.open = false;
+}
+
+int64_t captureFramesHeard() {
+    return std::max<int64_t>(0, capture.pulled - offlineScript().soundCardLatency);
+}
+
+bool captureLost() {
+    int64_t lostAfter = offlineScript().soundCardLostAfter;
+    return lostAfter >= 0 && capture.pulled >= lostAfter;
+}
+
+const SoundDevice captureDevice = {
+    "Offline capture",  detectCapture, openCapture, closeCapture,
+    captureFramesHeard, captureLost,   false,
+};
+const SoundDevice* const DEVICES[] = {&captureDevice, &noSoundDevice};
+} // namespace
+
+std::span<const SoundDevice* const> platformSoundDevices() {
+    return DEVICES;
+}
+
+bool platformSoundCallRefused(std::string_view call) {
+    return !offlineScript().failSoundCall.empty() && call == offlineScript().failSoundCall;
+}
+
+int offlineRenderAudio(int frames) {
+    if (!capture.open || captureLost() || frames <= 0) return 0;
+    std::size_t start = capture.audio.size();
+    capture.audio.resize(start + static_cast<std::size_t>(frames) * capture.channels);
+    capture.pull(capture.audio.data() + start, frames, capture.user);
+    capture.pulled += frames;
+    return frames;
+}
+
+const std::vector<int16_t>& offlineCapturedAudio() {
+    return capture.audio;
+}
+int offlineCapturedChannels() {
+    return capture.channels;
+}
+bool offlineSoundCardOpen() {
+    return capture.open;
+}
+void resetOfflineSound() {
+    capture = Capture{};
+}

@@ -1,0 +1,111 @@
+// The SDL audio output: SDL's audio thread pulls the mixer through a callback, one buffer of
+// about 12 ms at a time.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+
+#include "platform/common/sound_device.h"
+
+namespace {
+// 512 frames at 44100 Hz: 11.6 ms per buffer. SDL keeps about one more buffer queued in the
+// output, so what is heard lags what was mixed by about two buffers.
+constexpr int BUFFER_FRAMES = 512;
+constexpr int QUEUED_BUFFERS = 2;
+
+struct SdlAudio {
+    bool subsystem = false;
+    SDL_AudioDeviceID id = 0;
+    SoundPull pull = nullptr;
+    void* user = nullptr;
+    int rate = 0;
+    int channels = 0;
+    int bufferFrames = 0;
+    std::mutex lock; // guards the two counters below between SDL's thread and the caller's
+    int64_t pulled = 0;
+    int64_t lastCallbackNanos = 0;
+};
+SdlAudio audio;
+
+int64_t steadyNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void fill(void*, Uint8* stream, int bytes) {
+    int frames = bytes / (static_cast<int>(sizeof(int16_t)) * audio.channels);
+    {
+        // Counted before mixing, so that the estimate of what is heard never runs ahead of
+        // what the mixer has produced.
+        std::lock_guard guard(audio.lock);
+        audio.pulled += frames;
+        audio.lastCallbackNanos = steadyNanos();
+    }
+    audio.pull(reinterpret_cast<int16_t*>(stream), frames, audio.user);
+}
+
+bool detectSdlAudio() {
+    // Only the audio subsystem: the window and the keyboard are the video side's business.
+    if (!audio.subsystem) audio.subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    return audio.subsystem;
+}
+
+bool openSdlAudio(int rate, int channels, SoundPull pull, void* user) {
+    if (!detectSdlAudio() || audio.id != 0) return false;
+    audio.pull = pull;
+    audio.user = user;
+    audio.rate = rate;
+    audio.channels = channels;
+    audio.pulled = 0;
+    audio.lastCallbackNanos = steadyNanos();
+    SDL_AudioSpec want{};
+    want.freq = rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = static_cast<Uint8>(channels);
+    want.samples = BUFFER_FRAMES;
+    want.callback = fill;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the output wants, the mixer stays as asked.
+    audio.id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio.id == 0) return false;
+    audio.bufferFrames = have.samples;
+    SDL_PauseAudioDevice(audio.id, 0);
+    return true;
+}
+
+void closeSdlAudio() {
+    if (audio.id != 0) SDL_CloseAudioDevice(audio.id); // joins SDL's audio thread
+    audio.id = 0;
+    if (audio.subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio.subsystem = false;
+}
+
+// SDL does not say which frame is at the speaker; it is estimated from the last callback: the
+// buffers queued then, less the time the output has been playing since.
+int64_t sdlFramesHeard() {
+    std::lock_guard guard(audio.lock);
+    int64_t sinceCallback = (steadyNanos() - audio.lastCallbackNanos) * audio.rate / 1'000'000'000;
+    sinceCallback = std::clamp<int64_t>(sinceCallback, 0, audio.bufferFrames);
+    return std::max<int64_t>(0, audio.pulled - QUEUED_BUFFERS * audio.bufferFrames + sinceCallback);
+}
+
+bool sdlAudioLost() {
+    return audio.id != 0 && SDL_GetAudioDeviceStatus(audio.id) == SDL_AUDIO_STOPPED;
+}
+
+const SoundDevice sdlAudioDevice = {
+    "SDL audio output", detectSdlAudio, openSdlAudio, closeSdlAudio,
+    sdlFramesHeard,     sdlAudioLost,   true,
+};
+const SoundDevice* const DEVICES[] = {&sdlAudioDevice, &noSoundDevice};
+} // namespace
+
+std::span<const SoundDevice* const> platformSoundDevices() {
+    return DEVICES;
+}
+
+bool platformSoundCallRefused(std::string_view) {
+    return false;
+}

@@ -1,0 +1,165 @@
+// The whole show with sound, in-process on the offline platform: the timeline on the player's
+// positions, the Sound Devices tried in turn, an output lost mid-show, and every sound system
+// call failing in turn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/frame_loop.h"
+#include "music/sound_errors.h"
+#include "music/sound_system.h"
+#include "platform/offline/offline_platform.h"
+#include "tests/support/offline_run.h"
+
+namespace {
+
+struct ShowWithSoundTest : ::testing::Test {
+    std::vector<PassRecord> passes;
+    std::vector<std::string> devices;
+    void SetUp() override {
+        resetOfflinePlatform();
+        recordPasses(0);
+    }
+    // After each pass: note it, then let the capture output play `frames` frames.
+    void recordPasses(int frames) {
+        offlineScript().framePresented = [this, frames] {
+            passes.push_back(lastPass);
+            const char* device = soundSystemStatus().device;
+            devices.push_back(device ? device : "");
+            offlineRenderAudio(frames);
+        };
+    }
+    static void expectAllClosed(const std::string& what) {
+        SoundSystemStatus s = soundSystemStatus();
+        EXPECT_FALSE(s.deviceOpen) << what;
+        EXPECT_FALSE(s.playing) << what;
+        EXPECT_FALSE(s.timerRunning) << what;
+        EXPECT_EQ(s.instruments, 0) << what;
+        EXPECT_EQ(s.blocks, 0) << what;
+        EXPECT_FALSE(offlineSoundCardOpen()) << what;
+    }
+};
+
+TEST_F(ShowWithSoundTest, TheShowFollowsThePlayerToPositionFortyEight) {
+    recordPasses(630); // one retrace of audio per pass
+    ASSERT_EQ(runShow({"quarterframe"}), 0);
+    EXPECT_EQ(offlineErrorLog(), "");
+    EXPECT_FALSE(offlineInMode13h());
+    expectAllClosed("after the show");
+
+    int16_t part = -1;
+    for (std::size_t i = 0; i < passes.size(); i++) {
+        const PassRecord& p = passes[i];
+        ASSERT_EQ(p.tick, static_cast<uint16_t>(i)) << "the pass after n retraces reads tick n";
+        if (p.partIndex != part) {
+            ASSERT_EQ(p.partIndex, part + 1);
+            part = p.partIndex;
+            EXPECT_EQ(p.musicTime >> 6, PartSchedule[part]) << "part " << part;
+            EXPECT_EQ(p.partTick, 0);
+        }
+        if (i > 0) {
+            EXPECT_GE(p.musicTime, passes[i - 1].musicTime) << i;
+        }
+    }
+    EXPECT_EQ(part, PART_COUNT);
+    EXPECT_EQ(passes.back().musicTime, 48 * 64) << "the show ends on row 0 of position 48";
+
+    const auto& audio = offlineCapturedAudio();
+    EXPECT_EQ(audio.size(), 630 * passes.size());
+    EXPECT_EQ(offlineCapturedChannels(), 1) << "mono unless -stereo";
+    EXPECT_GT(std::count_if(audio.begin(), audio.end(), [](int16_t s) { return s != 0; }),
+              static_cast<long>(audio.size() / 2));
+}
+
+TEST_F(ShowWithSoundTest, OutputModeAndDeviceFollowTheSwitchesAndTheMachine) {
+    struct Case {
+        std::vector<std::string> args;
+        OfflineSoundCard card;
+        const char* device; // "" when the sound system is never touched
+        int channels;       // of the capture output; 0 when it was never opened
+    } cases[] = {
+        {{"quarterframe"}, OfflineSoundCard::Capture, "Offline capture", 1},
+        {{"quarterframe", "-stereo"}, OfflineSoundCard::Capture, "Offline capture", 2},
+        {{"quarterframe", "-stereo", "-nosound"}, OfflineSoundCard::Capture, "", 0},
+        {{"quarterframe"}, OfflineSoundCard::Missing, "No Sound", 0},
+        {{"quarterframe"}, OfflineSoundCard::Unopenable, "No Sound", 0},
+    };
+    for (const Case& c : cases) {
+        resetOfflinePlatform();
+        passes.clear();
+        devices.clear();
+        recordPasses(630);
+        offlineScript().soundCard = c.card;
+        // A fifth of a second of show on "No Sound"'s real-time clock; silent, three passes.
+        bool silent = *c.device == 0;
+        offlineScript().keyWaiting = [silent] {
+            return silent ? framesDrawn >= 3 : lastPass.tick >= 14;
+        };
+        std::string what = std::string(c.device) + " " + std::to_string(c.args.size());
+        EXPECT_EQ(runShow(c.args), 0) << what;
+        ASSERT_FALSE(devices.empty()) << what;
+        EXPECT_EQ(devices.back(), c.device) << what;
+        EXPECT_EQ(offlineCapturedChannels(), c.channels) << what;
+        if (!silent) {
+            EXPECT_GE(passes.back().tick, 14) << what << ": the retrace timer runs on every device";
+        }
+        expectAllClosed(what);
+    }
+}
+
+TEST_F(ShowWithSoundTest, AnOutputLostMidShowGivesWayToNoSoundInTime) {
+    recordPasses(630);
+    offlineScript().soundCardLostAfter = 20 * 630;
+    offlineScript().keyWaiting = [] { return lastPass.tick >= 40; };
+    ASSERT_EQ(runShow({"quarterframe"}), 0);
+    EXPECT_EQ(offlineErrorLog(), "");
+    ASSERT_GE(passes.size(), 21u);
+    EXPECT_EQ(devices[19], "Offline capture");
+    EXPECT_EQ(devices.back(), "No Sound");
+    // No freeze and no step back: ticks and music time go on from where the output stopped.
+    for (std::size_t i = 1; i < passes.size(); i++) {
+        EXPECT_LT(static_cast<uint16_t>(passes[i].tick - passes[i - 1].tick), 1000)
+            << i << ": no step back";
+        EXPECT_GE(passes[i].musicTime, passes[i - 1].musicTime) << i;
+    }
+    EXPECT_GE(passes.back().tick, 40);
+    EXPECT_EQ(offlineCapturedAudio().size(), 20u * 630);
+    expectAllClosed("after the show");
+}
+
+TEST_F(ShowWithSoundTest, EverySoundSystemCallCanFailAndEndsTheProgramCleanly) {
+    struct Case {
+        const char* call;
+        SoundError error;
+        const char* prefix = "MIDAS Error: ";
+    } cases[] = {
+        {"measureRefreshPeriod", SOUND_ERROR_NO_REFRESH},
+        {"setSoundDefaults", SOUND_ERROR_BAD_CONFIG},
+        {"detectSoundDevice", SOUND_ERROR_NO_DEVICE},
+        {"initSound", SOUND_ERROR_DEVICE_OPEN},
+        {"soundAlloc", SOUND_ERROR_OUT_OF_MEMORY},
+        {"addInstrument", SOUND_ERROR_TOO_MANY_INSTRUMENTS},
+        {"playModule", SOUND_ERROR_PLAYER},
+        {"startRetraceTimer", SOUND_ERROR_TIMER},
+        {"getPlayInfo", SOUND_ERROR_NOT_PLAYING},
+        {"stopRetraceTimer", SOUND_ERROR_TIMER_NOT_RUNNING},
+        {"stopModule", SOUND_ERROR_NOT_PLAYING},
+        {"soundFree", SOUND_ERROR_BAD_BLOCK},
+        {"removeInstrument", SOUND_ERROR_BAD_INSTRUMENT},
+        {"closeSound", SOUND_ERROR_DEVICE_CLOSE, "FATAL MIDAS uninitialization failure: "},
+    };
+    for (const Case& c : cases) {
+        resetOfflinePlatform();
+        recordPasses(630);
+        offlineScript().failSoundCall = c.call;
+        offlineScript().keyWaiting = [] { return framesDrawn >= 3; };
+        EXPECT_EQ(runShow({"quarterframe"}), 1) << c.call;
+        EXPECT_EQ(offlineErrorLog(), std::string(c.prefix) + soundErrorMessage(c.error) + "\n")
+            << c.call;
+        EXPECT_FALSE(offlineInMode13h()) << c.call << ": text mode restored";
+        expectAllClosed(c.call);
+    }
+}
+
+} // namespace
