@@ -4,6 +4,7 @@
 add_executable(pack_image tools/pack_image.cpp)
 target_include_directories(pack_image PRIVATE ${CMAKE_SOURCE_DIR})
 add_executable(make_table_texture tools/make_table_texture.cpp)
+target_include_directories(make_table_texture PRIVATE ${CMAKE_SOURCE_DIR})
 
 function(qf_packed_image name kind source)
   set(packed ${QF_GENERATED_DIR}/${name}.bin)

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int FACE_PIXELS = CUBE_FACE_SIZE * CUBE_FACE_SIZE;
 constexpr int CUBE_ROWS = CUBE_MAP_FACES * CUBE_FACE_SIZE;
 constexpr int RANDOM_RANGE = 32768;
 

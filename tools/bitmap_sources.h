@@ -15,13 +15,9 @@ struct Bitmap {
     std::vector<uint8_t> pixels;
 };
 
-// False with a reason when the file is not a P1 PBM of the stated size.
-inline bool readPbm(const std::string& path, Bitmap& out, std::string& why) {
-    std::ifstream in(path);
-    if (!in) {
-        why = "cannot read " + path;
-        return false;
-    }
+// False with a reason when the text is not a P1 PBM of the stated size; `path` only names the
+// source in the reason.
+inline bool readPbm(std::istream& in, const std::string& path, Bitmap& out, std::string& why) {
     std::string text, line;
     while (std::getline(in, line)) text += line.substr(0, line.find('#')) + "\n";
     std::istringstream s(text);
@@ -50,13 +46,9 @@ inline bool readPbm(const std::string& path, Bitmap& out, std::string& why) {
 // The font sheet: for each of the characters 32..95 a line "glyph CODE CHAR" and 16 rows of 16
 // pixels ('#' set, '.' clear); '#' at the start of other lines begins a comment. The glyphs land
 // sixteen to a row in a 256×64 picture.
-inline bool readGlyphSheet(const std::string& path, Bitmap& out, std::string& why) {
+inline bool readGlyphSheet(std::istream& in, const std::string& path, Bitmap& out,
+                           std::string& why) {
     constexpr int GLYPH = 16, FIRST = 32, COUNT = 64, PER_ROW = 16;
-    std::ifstream in(path);
-    if (!in) {
-        why = "cannot read " + path;
-        return false;
-    }
     out.width = GLYPH * PER_ROW;
     out.height = GLYPH * (COUNT / PER_ROW);
     out.pixels.assign(std::size_t(out.width) * out.height, 0);
@@ -73,8 +65,11 @@ inline bool readGlyphSheet(const std::string& path, Bitmap& out, std::string& wh
             if (line.empty() || line[0] == '#') continue;
             return fail("expected 'glyph CODE CHAR'");
         }
-        int g = std::atoi(line.c_str() + 6) - FIRST;
-        if (g < 0 || g >= COUNT || seen[g]) return fail("bad or repeated character code");
+        // strtol rather than atoi: a code too long for an int is refused, not undefined.
+        long code = std::strtol(line.c_str() + 6, nullptr, 10);
+        if (code < FIRST || code >= FIRST + COUNT || seen[code - FIRST])
+            return fail("bad or repeated character code");
+        int g = static_cast<int>(code - FIRST);
         seen[g] = true;
         for (int y = 0; y < GLYPH; y++) {
             lineNumber++;
@@ -93,4 +88,21 @@ inline bool readGlyphSheet(const std::string& path, Bitmap& out, std::string& wh
             return false;
         }
     return true;
+}
+
+// The same readers on a file.
+inline bool readSourceFile(bool (*reader)(std::istream&, const std::string&, Bitmap&, std::string&),
+                           const std::string& path, Bitmap& out, std::string& why) {
+    std::ifstream in(path);
+    if (!in) {
+        why = "cannot read " + path;
+        return false;
+    }
+    return reader(in, path, out, why);
+}
+inline bool readPbm(const std::string& path, Bitmap& out, std::string& why) {
+    return readSourceFile(readPbm, path, out, why);
+}
+inline bool readGlyphSheet(const std::string& path, Bitmap& out, std::string& why) {
+    return readSourceFile(readGlyphSheet, path, out, why);
 }

@@ -1,99 +1,9 @@
 // make_table_texture: the table mesh's picture from the wood parameters in data/.
 // usage: make_table_texture PARAMETERS OUTPUT   (OUTPUT: 8192 ColourCube indices, 64×128)
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <map>
-#include <sstream>
-#include <string>
-#include <vector>
 
-namespace {
-
-constexpr int WIDTH = 64, SIDE_ROWS = 64, SIDES = 2;
-constexpr int BATTEN_ROWS = 6;
-constexpr int MAX_LEVEL[3] = {6, 5, 5};
-
-using Parameters = std::map<std::string, std::vector<double>>;
-
-// Smooth value noise from an integer hash: the same picture on every build.
-uint32_t hash(uint32_t seed, int x, int y) {
-    uint32_t h = seed * 0x9E3779B1u ^ uint32_t(x) * 0x85EBCA77u ^ uint32_t(y) * 0xC2B2AE3Du;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    return h;
-}
-double lattice(uint32_t seed, int x, int y) { return (hash(seed, x, y) & 0xFFFF) / 65535.0; }
-double noise(uint32_t seed, double x, double y) {
-    int ix = int(std::floor(x)), iy = int(std::floor(y));
-    double fx = x - ix, fy = y - iy;
-    fx = fx * fx * (3 - 2 * fx);
-    fy = fy * fy * (3 - 2 * fy);
-    double top = lattice(seed, ix, iy) * (1 - fx) + lattice(seed, ix + 1, iy) * fx;
-    double bottom = lattice(seed, ix, iy + 1) * (1 - fx) + lattice(seed, ix + 1, iy + 1) * fx;
-    return top * (1 - fy) + bottom * fy;
-}
-
-// 4×4 ordered dither thresholds, so flat mixes still read as wood rather than noise.
-const double BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-
-bool get(const Parameters& p, const std::string& key, std::size_t count, std::vector<double>& v,
-         std::string& why) {
-    auto it = p.find(key);
-    if (it == p.end() || it->second.size() != count) {
-        why = "'" + key + "' needs " + std::to_string(count) + " value(s)";
-        return false;
-    }
-    v = it->second;
-    return true;
-}
-
-bool paintSide(const Parameters& p, const std::string& side, uint32_t seed, uint8_t* out,
-               std::string& why) {
-    std::vector<double> dark, light, rings, wobble, streaks, sheen, battens;
-    if (!get(p, side + ".dark", 3, dark, why) || !get(p, side + ".light", 3, light, why) ||
-        !get(p, side + ".rings", 1, rings, why) || !get(p, side + ".wobble", 1, wobble, why) ||
-        !get(p, side + ".streaks", 1, streaks, why) || !get(p, side + ".sheen", 1, sheen, why) ||
-        !get(p, side + ".battens", 3, battens, why))
-        return false;
-    for (int y = 0; y < SIDE_ROWS; y++) {
-        for (int x = 0; x < WIDTH; x++) {
-            double across = double(x) / WIDTH;
-            double bend = wobble[0] * (noise(seed, x / 24.0, y / 40.0) - 0.5);
-            double ring = across * rings[0] + bend;
-            ring -= std::floor(ring);
-            // Early wood is light and wide, late wood a thin dark line.
-            double t = std::pow(ring, 0.5);
-            t -= streaks[0] * (noise(seed + 1, x / 1.5, y / 14.0) - 0.5);
-            t += sheen[0] * std::exp(-std::pow((across - 0.5) / 0.22, 2));
-            bool batten = false;
-            for (int b = 0; b < int(battens[0]); b++) {
-                int top = int(battens[1] + b * battens[2]);
-                if (y >= top && y < top + BATTEN_ROWS) {
-                    batten = true;
-                    // Lit along its upper edge, shadowed along its lower one.
-                    t = y == top ? 1.0 : y == top + BATTEN_ROWS - 1 ? 0.0 : 0.55 + 0.15 * t;
-                }
-            }
-            if (!batten && int(battens[0]) > 0) t *= 0.9;
-            t = std::clamp(t, 0.0, 1.0);
-            double threshold = (BAYER[y & 3][x & 3] + 0.5) / 16;
-            int level[3];
-            for (int c = 0; c < 3; c++) {
-                double v = dark[c] + (light[c] - dark[c]) * t;
-                int whole = int(std::floor(v));
-                level[c] = std::clamp(whole + (v - whole > threshold ? 1 : 0), 0, MAX_LEVEL[c]);
-            }
-            out[y * WIDTH + x] = uint8_t(level[0] * 36 + level[1] * 6 + level[2]);
-        }
-    }
-    return true;
-}
-
-}  // namespace
+#include "tools/table_texture_maker.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -105,22 +15,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_table_texture: cannot read %s\n", argv[1]);
         return 1;
     }
-    Parameters p;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream s(line.substr(0, line.find('#')));
-        std::string key;
-        if (!(s >> key)) continue;
-        double v;
-        while (s >> v) p[key].push_back(v);
-    }
     std::string why;
-    std::vector<double> seed;
-    std::vector<uint8_t> picture(WIDTH * SIDE_ROWS * SIDES);
-    bool ok = get(p, "seed", 1, seed, why) &&
-              paintSide(p, "upper", uint32_t(seed[0]), picture.data(), why) &&
-              paintSide(p, "lower", uint32_t(seed[0]) + 2, picture.data() + WIDTH * SIDE_ROWS, why);
-    if (!ok) {
+    std::vector<uint8_t> picture;
+    if (!makeTableTexture(in, picture, why)) {
         std::fprintf(stderr, "make_table_texture: %s: %s\n", argv[1], why.c_str());
         return 1;
     }

@@ -1,0 +1,6 @@
+// libFuzzer's entry for the packed_image target.
+#include "fuzz/targets/fuzz_targets.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    return fuzzPackedImage(data, size);
+}

@@ -1,0 +1,16 @@
+// content_blocks.h: the blocks decodePackedImage works in, allocated on first use (and again
+// whenever a test in the same process has released the memory plan).
+#pragma once
+
+#include "core/memory_plan.h"
+#include "display/colour_cube.h"
+#include "platform/offline/offline_platform.h"
+
+inline void ensureContentBlocks() {
+    if (TextureBank && textureB) return;
+    resetOfflinePlatform();
+    releaseMemoryPlan();
+    allocateDrawingBlocks();
+    allocateMapBlock();
+    fillBlendTable();
+}
