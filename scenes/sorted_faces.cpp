@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "content/tables.h"
@@ -29,26 +30,35 @@ void addLight(MeshVertex& v, int32_t shade) {
     v.lightCount = wrap16(v.lightCount + 1);
 }
 
+// The farthest face not yet taken, the first in index order among equal depths (strictly
+// farther wins); −1 when no depth lies above NO_DEPTH. A compare and two selects per face.
+int farthestFace(const int32_t* depth, int count) {
+    int32_t best = NO_DEPTH;
+    int farthest = -1;
+    for (int f = 0; f < count; f++) {
+        bool farther = depth[f] > best;
+        best = farther ? depth[f] : best;
+        farthest = farther ? f : farthest;
+    }
+    return farthest;
+}
+
 }  // namespace
 
 int sortFacesByDepth(int32_t drawOrder[MESH_MAX_FACES]) {
     int count = facesInUse();
+    // Each face's depth once, not once per scan (the scans are the quadratic part); a face the
+    // sort has taken drops out of later scans with the lowest depth of all.
+    int32_t depth[MESH_MAX_FACES];
+    for (int f = 0; f < count; f++) depth[f] = faces[f].sorted ? INT32_MIN : depthOf(faces[f]);
     for (int n = 0; n < count; n++) {
-        int32_t best = NO_DEPTH;
-        int farthest = -1;
-        for (int f = 0; f < count; f++) {
-            if (faces[f].sorted) continue;
-            int32_t depth = depthOf(faces[f]);
-            if (depth > best) {  // strictly: equal depths keep index order
-                best = depth;
-                farthest = f;
-            }
-        }
+        int farthest = farthestFace(depth, count);
         // A face whose depth sum is that low has a vertex behind the near limit and is never
         // drawn; stop rather than name a face twice.
         if (farthest < 0) return n;
         drawOrder[n] = farthest;
         faces[farthest].sorted = 1;
+        depth[farthest] = INT32_MIN;
     }
     return count;
 }
