@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int16_t TABLE_MESH_FACES = 88;
+constexpr int16_t TABLE_MESH_FACE_COUNT = 88;
 
 // Each part decides from the counts whether its mesh is still in place, so a mesh survives
 // across frames and is rebuilt only when another part has changed the counts.
@@ -32,7 +32,7 @@ void prepareMesh(int part, int pair) {
         vertexCount = 0;
         break;
     case 6:
-        if (faceCount != TABLE_MESH_FACES) buildTableMesh();
+        if (faceCount != TABLE_MESH_FACE_COUNT) buildTableMesh();
         break;
     default:
         vertexCount = 0;
