@@ -111,4 +111,3 @@ BENCHMARK(RenderPart)
         return *std::max_element(v.begin(), v.end());
     });
 
-BENCHMARK_MAIN();
