@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 const std::string TOOL = std::string(QF_BINARY_DIR) + "/texts2cpp";
@@ -18,8 +20,9 @@ const char* GOOD =
     "place: SOMEWHERE, NOWAY!\n";
 
 int runTool(const std::string& texts, std::string* output = nullptr) {
-    std::string dir = ::testing::TempDir();
-    std::string in = dir + "/texts.txt", out = dir + "/texts.cpp";
+    // ctest runs each test in its own process at the same time: one file pair per process.
+    std::string dir = ::testing::TempDir() + "/texts-" + std::to_string(getpid());
+    std::string in = dir + ".txt", out = dir + ".cpp";
     std::ofstream(in) << texts;
     std::remove(out.c_str());
     int status = std::system((TOOL + " " + in + " " + out + " 2>/dev/null").c_str());
