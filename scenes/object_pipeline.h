@@ -1,0 +1,56 @@
+// object_pipeline.h: the part's object after its background: the Mesh rotated into view
+// space, projected onto the grid and drawn as sorted textured faces (parts 5, 6), blended
+// shadowing faces (part 3) or pulsing glows (part 0).
+#pragma once
+
+#include <cstdint>
+
+#include "content/mesh.h"
+
+// View space: x right, y down the grid, z away from the eye, in model units.
+constexpr int32_t NEAR_LIMIT = -200;  // a vertex is usable only in front of it: viewZ > −200
+constexpr int32_t PROJECTION_DISTANCE = 200;
+constexpr int32_t PROJECTION_SCALE = 100;
+constexpr int32_t GRID_CENTRE_X = 80;
+constexpr int32_t GRID_CENTRE_Y = 50;
+
+constexpr int SHADE_LEVELS = 12;      // a face's shade 0..12, 6 for a face seen edge-on to y
+constexpr int SHADE_EDGE_ON = 6;
+constexpr int LIGHT_PER_LEVEL = 8;    // the fillers' light is 8 × level
+constexpr int16_t UNLIT_LIGHT = SHADE_EDGE_ON * LIGHT_PER_LEVEL;  // a vertex no face lit
+constexpr int32_t NO_DEPTH = -999;    // below every depth sum the meshes produce
+
+inline bool inFront(const MeshVertex& v) { return v.viewZ > NEAR_LIMIT; }
+inline bool faceInFront(const MeshFace& f) {
+    return inFront(vertices[f.vertexA]) && inFront(vertices[f.vertexB]) &&
+           inFront(vertices[f.vertexC]);
+}
+
+// screenX and screenY of a vertex in front; a vertex behind keeps its old screen fields.
+void projectVertex(MeshVertex& v);
+
+// Rotates vertices 0..vertexCount − 1 by the object angles (halved into the 256-step tables),
+// turn about y then tilt about x; part 0 then scales them by the pulse of musicRow. Projects.
+void transformMesh(int32_t objectTilt, int32_t objectTurn, int partIndex, int32_t musicRow);
+// Part 6: the table's own three spins about z, y and x from partTick. Projects.
+void transformTableMesh(uint16_t partTick);
+
+// The depth sort of drawSortedFaces: face indices from the farthest to the nearest, equal
+// depths in index order, each taken face marked sorted. Returns how many faces it ordered.
+int sortFacesByDepth(int32_t drawOrder[MESH_MAX_FACES]);
+// The light level 0..12 of a face from the y part of its normal; false for a zero normal.
+bool faceShade(const MeshFace& face, int32_t* shade);
+// Clears every face's sorted mark and adds each face's shade to its three vertices.
+void shadeFaces();
+// Each vertex's light: the average of its faces' shades, clamped to 1..11, times 8.
+void averageVertexLights();
+
+// Parts 5 and 6: sort, shade and draw every face textured, then clear the vertex lights.
+void drawSortedFaces();
+// Part 3: every face as a see-through triangle, even vertices unchanged, odd ones black.
+void drawBlendedFaces();
+
+// The diameter of a cloud point's glow at depth viewZ, pulsing with musicRow.
+int32_t cloudGlowSize(int32_t musicRow, int32_t viewZ);
+// Part 0: a halo and a core for every point in front that is near enough to the grid.
+void drawCloudGlows(int32_t musicRow);

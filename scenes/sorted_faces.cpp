@@ -1,0 +1,124 @@
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "content/tables.h"
+#include "core/fixed.h"
+#include "raster/raster.h"
+#include "scenes/object_pipeline.h"
+
+namespace {
+
+constexpr int NORMAL_SHIFT = 12;  // ny · (65536 / len) >> 12: ny in −16..16 of its unit length
+constexpr int MIN_LEVEL = 1;
+constexpr int MAX_LEVEL = 11;
+
+int facesInUse() { return std::clamp<int>(faceCount, 0, MESH_MAX_FACES); }
+
+int32_t depthOf(const MeshFace& f) {
+    return vertices[f.vertexA].viewZ + vertices[f.vertexB].viewZ + vertices[f.vertexC].viewZ;
+}
+
+// 65536 / len: the table below 512; the same rule computed for the longer normals of large
+// faces, which the table does not reach.
+int32_t reciprocalLength(int32_t len) {
+    return len < RECIPROCAL_TABLE_SIZE ? ReciprocalTable[len] : FRACUNIT / len;
+}
+
+void addLight(MeshVertex& v, int32_t shade) {
+    v.light = wrap16(v.light + shade);
+    v.lightCount = wrap16(v.lightCount + 1);
+}
+
+// The farthest face not yet taken, the first in index order among equal depths (strictly
+// farther wins); −1 when no depth lies above NO_DEPTH. A compare and two selects per face.
+int farthestFace(const int32_t* depth, int count) {
+    int32_t best = NO_DEPTH;
+    int farthest = -1;
+    for (int f = 0; f < count; f++) {
+        bool farther = depth[f] > best;
+        best = farther ? depth[f] : best;
+        farthest = farther ? f : farthest;
+    }
+    return farthest;
+}
+
+}  // namespace
+
+int sortFacesByDepth(int32_t drawOrder[MESH_MAX_FACES]) {
+    int count = facesInUse();
+    // Each face's depth once, not once per scan (the scans are the quadratic part); a face the
+    // sort has taken drops out of later scans with the lowest depth of all.
+    int32_t depth[MESH_MAX_FACES];
+    for (int f = 0; f < count; f++) depth[f] = faces[f].sorted ? INT32_MIN : depthOf(faces[f]);
+    for (int n = 0; n < count; n++) {
+        int farthest = farthestFace(depth, count);
+        // A face whose depth sum is that low has a vertex behind the near limit and is never
+        // drawn; stop rather than name a face twice.
+        if (farthest < 0) return n;
+        drawOrder[n] = farthest;
+        faces[farthest].sorted = 1;
+        depth[farthest] = INT32_MIN;
+    }
+    return count;
+}
+
+bool faceShade(const MeshFace& face, int32_t* shade) {
+    const MeshVertex& a = vertices[face.vertexA];
+    const MeshVertex& b = vertices[face.vertexB];
+    const MeshVertex& c = vertices[face.vertexC];
+    int32_t e1x = b.viewX - a.viewX, e1y = b.viewY - a.viewY, e1z = b.viewZ - a.viewZ;
+    int32_t e2x = c.viewX - a.viewX, e2y = c.viewY - a.viewY, e2z = c.viewZ - a.viewZ;
+    int32_t nx = wrapSub(wrapMul(e1z, e2y), wrapMul(e1y, e2z));
+    int32_t ny = wrapSub(wrapMul(e1x, e2z), wrapMul(e1z, e2x));
+    int32_t nz = wrapSub(wrapMul(e1y, e2x), wrapMul(e1x, e2y));
+    int32_t lengthSquared = wrapAdd(wrapAdd(wrapMul(nx, nx), wrapMul(ny, ny)), wrapMul(nz, nz));
+    if (lengthSquared <= 0) return false;
+    int32_t len = truncToInt32(std::sqrt(static_cast<double>(lengthSquared)));
+    int32_t level = wrapMul(ny, reciprocalLength(len)) >> NORMAL_SHIFT;
+    *shade = std::clamp(level + SHADE_EDGE_ON, 0, SHADE_LEVELS);
+    return true;
+}
+
+void shadeFaces() {
+    for (int f = 0; f < facesInUse(); f++) {
+        MeshFace& face = faces[f];
+        face.sorted = 0;
+        int32_t shade;
+        if (!faceShade(face, &shade)) continue;
+        addLight(vertices[face.vertexA], shade);
+        addLight(vertices[face.vertexB], shade);
+        addLight(vertices[face.vertexC], shade);
+    }
+}
+
+void averageVertexLights() {
+    for (int i = 0; i < vertexCount; i++) {
+        MeshVertex& v = vertices[i];
+        if (v.lightCount == 0) {
+            v.light = UNLIT_LIGHT;
+            continue;
+        }
+        v.light = static_cast<int16_t>(
+            std::clamp(v.light / v.lightCount, MIN_LEVEL, MAX_LEVEL) * LIGHT_PER_LEVEL);
+    }
+}
+
+void drawSortedFaces() {
+    int32_t drawOrder[MESH_MAX_FACES];
+    int ordered = sortFacesByDepth(drawOrder);
+    shadeFaces();
+    averageVertexLights();
+    for (int n = 0; n < ordered; n++) {
+        const MeshFace& f = faces[drawOrder[n]];
+        // No clipping at the near limit: a face reaching behind it is skipped whole.
+        if (!faceInFront(f)) continue;
+        const MeshVertex& a = vertices[f.vertexA];
+        const MeshVertex& b = vertices[f.vertexB];
+        const MeshVertex& c = vertices[f.vertexC];
+        drawTexturedTriangle(a.screenX, a.screenY, a.texU, wrap16(a.texV + f.texVOffset), a.light,
+                             b.screenX, b.screenY, b.texU, wrap16(b.texV + f.texVOffset), b.light,
+                             c.screenX, c.screenY, c.texU, wrap16(c.texV + f.texVOffset), c.light);
+    }
+    for (int i = 0; i < vertexCount; i++) vertices[i].light = vertices[i].lightCount = 0;
+}

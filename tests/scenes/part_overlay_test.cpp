@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "scenes/part_overlay.h"
+#include "tests/scenes/scene_fixture.h"
+#include "scenes/show_texts.h"
+
+namespace {
+
+using PartOverlayTest = SceneFixture;
+
+struct Line {
+    int x, y;
+    std::string text;
+    bool operator==(const Line&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Line& l) {
+    return o << "(" << l.x << ", " << l.y << ", \"" << l.text << "\")";
+}
+
+std::vector<Line> linesOf(int part, int32_t position) {
+    OverlayLine lines[MAX_OVERLAY_LINES];
+    int n = overlayLines(part, position, lines);
+    std::vector<Line> out;
+    for (int i = 0; i < n; i++) out.push_back({lines[i].x, lines[i].y, lines[i].text});
+    return out;
+}
+
+std::vector<Line> namePage(const char* heading, const char* const* names) {
+    std::vector<Line> page = {{-1, 16, heading}};
+    for (int i = 0; i < 6; i++) page.push_back({-1, 26 + 10 * i, names[i]});
+    return page;
+}
+
+TEST_F(PartOverlayTest, LinesByPattern) {
+    const ShowTexts& t = SHOW_TEXTS;
+    const std::vector<Line> closing = {{-1, 31, "AND ALL OF YOU"}, {-1, 41, "WHO WERE WITH US"},
+                                       {-1, 51, t.eventLine}, {-1, 61, t.placeLine}};
+    struct { int part; int32_t position; std::vector<Line> lines; } cases[] = {
+        {0, 0, {}},
+        {0, 1, {{16, 84, t.firstCredit}}},
+        {0, 2, {{104, 84, t.secondCredit}}},
+        {0, 3, {}},
+        {7, 1, {}},
+        {7, 2, {{-1, 42, "WE GREET:"}}},
+        {7, 3, {{-1, 42, "WE GREET:"}}},
+        {7, 4, namePage("( GROUPS )", t.groups)},
+        {7, 7, namePage("( PEOPLE )", t.people)},
+        {7, 9, closing},
+        {7, 10, {}},
+        {7, -1, {}},
+        {1, 1, {}},
+        {5, 2, {}},
+    };
+    for (auto& c : cases) EXPECT_EQ(linesOf(c.part, c.position), c.lines) << c.part << "/" << c.position;
+}
+
+TEST_F(PartOverlayTest, TitleSpriteByPattern) {
+    EXPECT_EQ(overlaySprite(1, -1), imageA);
+    EXPECT_EQ(overlaySprite(1, 2), imageA);
+    EXPECT_EQ(overlaySprite(1, 3), imageB);
+    EXPECT_EQ(overlaySprite(1, 5), imageB);
+    EXPECT_EQ(overlaySprite(0, 1), nullptr);
+    EXPECT_EQ(overlaySprite(7, 4), nullptr);
+}
+
+// Centred, the event line starts at column 24 and the place line at 12: both fit the grid.
+TEST_F(PartOverlayTest, OurTextsFitTheirPlaces) {
+    EXPECT_EQ(std::strlen(SHOW_TEXTS.firstCredit), 7u);
+    EXPECT_EQ(std::strlen(SHOW_TEXTS.secondCredit), 5u);
+    EXPECT_EQ(80 - 4 * static_cast<int>(std::strlen(SHOW_TEXTS.eventLine)), 24);
+    EXPECT_EQ(80 - 4 * static_cast<int>(std::strlen(SHOW_TEXTS.placeLine)), 12);
+    EXPECT_EQ(std::string(SHOW_TEXTS.eventLine).substr(0, 3), "AT ");
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// scene_fixture.h: the start-up blocks and tables the scenes read, without the pictures.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "content/mesh.h"
+#include "content/tables.h"
+#include "core/frame_loop.h"
+#include "core/memory_plan.h"
+#include "display/colour_cube.h"
+#include "platform/offline/offline_platform.h"
+#include "scenes/render_part.h"
+
+struct SceneFixture : ::testing::Test {
+    void SetUp() override {
+        resetOfflinePlatform();
+        allocateDrawingBlocks();
+        fillPerspectiveTable();
+        allocateMapBlock();
+        allocateImageBank();
+        fillSinCosTables();
+        fillReciprocalTable();
+        fillBlendTable();
+        fillTunnelMaps();
+        resetMesh();
+        resetScenes();
+        framesDrawn = 0;
+    }
+    void TearDown() override {
+        releaseMemoryPlan();
+        resetMesh();
+        resetScenes();
+        resetTables();
+        resetFrameLoop();
+    }
+    // Texture texel i of a fixture texture: distinct along rows and columns, all cube colours.
+    static uint8_t pattern(int seed, int i) { return static_cast<uint8_t>((i * 7 + seed * 53 + i / 128 * 11) % CUBE_COLOURS); }
+    static void fillPattern(uint8_t* texture, int seed) {
+        for (int i = 0; i < 16384; i++) texture[i] = pattern(seed, i);
+    }
+};

@@ -1,0 +1,21 @@
+// silent_show.h: the real show, silent, on the offline platform with a virtual clock, for the
+// capture jobs that look at its frames.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/common/dac.h"
+
+constexpr int DEFAULT_CLOCK_RATE = 260;  // 0.26 clock ticks a pass: 70 passes a virtual second
+
+// clock() during pass n: floor(n·k / 1000) for k ≥ 0.
+int32_t virtualClock(int32_t pass, int k);
+
+// Runs the show with "-nosound"; every clock() reading of pass n is virtualClock(n, k) (pass 0
+// being start-up and the reading before the loop). afterPass runs after each presented frame
+// and returns false to end the show there, as a key press would. Returns the exit status.
+int runSilentShow(int k, const std::function<bool()>& afterPass);
+
+// The DAC as last uploaded, 768 bytes; entry 255, never uploaded, as 0.
+void copyUploadedDac(uint8_t out[DAC_BYTES]);
