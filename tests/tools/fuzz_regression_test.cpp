@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ struct Target {
     const char* name;
     int (*entry)(const uint8_t*, std::size_t);
 };
+
+// For gtest's test names and messages: the target's name, not its bytes.
+void PrintTo(const Target& target, std::ostream* out) {
+    *out << target.name;
+}
 
 const Target TARGETS[] = {
     {"packed_image", fuzzPackedImage}, {"pbm_reader", fuzzPbmReader},
@@ -65,10 +71,11 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs, ::testing::ValuesIn(TARGETS),
 TEST(FuzzInputFolders, EachNamesATarget) {
     std::set<std::string> names;
     for (const Target& t : TARGETS) names.insert(t.name);
-    for (const char* kind : {"corpus", "regressions"})
-        if (fs::is_directory(FUZZ_DIR / kind))
-            for (const auto& entry : fs::directory_iterator(FUZZ_DIR / kind))
-                EXPECT_TRUE(names.count(entry.path().filename().string())) << entry.path();
+    for (const char* kind : {"corpus", "regressions"}) {
+        if (!fs::is_directory(FUZZ_DIR / kind)) continue;
+        for (const auto& entry : fs::directory_iterator(FUZZ_DIR / kind))
+            EXPECT_TRUE(names.count(entry.path().filename().string())) << entry.path();
+    }
     EXPECT_EQ(inputsIn(FUZZ_DIR / "libfuzzer_main").size(), std::size(TARGETS))
         << "every fuzzer's entry is replayed here";
 }
