@@ -77,8 +77,11 @@ bool fitsTheFormat(const S3mModule& module) {
         return false;
     for (const auto& p : module.patterns)
         if (p.size() > MAX_PACKED_PATTERN) return false;
+    // The loop points of a sample that does not loop are never written, so only a real loop
+    // has to lie inside its sample.
     for (const auto& ins : module.instruments)
-        if (ins.loopEnd > ins.sample.size() || ins.loopStart > ins.loopEnd) return false;
+        if (ins.looping && (ins.loopEnd > ins.sample.size() || ins.loopStart > ins.loopEnd))
+            return false;
     return true;
 }
 

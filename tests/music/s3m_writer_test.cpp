@@ -192,3 +192,18 @@ TEST(S3mWriter, ModulesTheFormatCannotHoldGiveNoFile) {
         EXPECT_TRUE(writeS3m(m).empty()) << c.what;
     }
 }
+
+TEST(S3mWriter, StaleLoopPointsOfAOneShotDoNotMatter) {
+    // The loader accepts an instrument that does not loop whatever its loop fields say; the
+    // file must still be written, with no loop.
+    S3mModule m = fixtureModule();
+    for (auto& ins : m.instruments) {
+        if (!ins.looping && !ins.sample.empty()) {
+            ins.loopStart = 60000;
+            ins.loopEnd = 50000;
+            EXPECT_FALSE(writeS3m(m).empty());
+            return;
+        }
+    }
+    FAIL() << "the fixture has no one-shot sample";
+}
