@@ -103,6 +103,8 @@ CaptureResult runCapture(const CaptureRunSettings& settings, const CaptureSink& 
         endOfTick(s);
     };
 
+    if (settings.log)
+        std::fprintf(settings.log, "sound %s\n", captureAudioIsReal() ? "module" : "silent");
     std::vector<std::string> args = {"quarterframe"};
     if (!captureAudioIsReal()) args.push_back("-nosound");
     if (settings.stereo) args.push_back("-stereo");

@@ -24,7 +24,10 @@ struct CaptureRunSettings {
     int from = 0, to = LAST_CAPTURE_POSITION;
     bool stereo = false;
     bool progress = false;  // the progress bar on the error stream
-    FILE* log = nullptr;    // "frame J sample S position P part K" at each change
+    // The log: "sound module" (or "silent" while the sound is a stand-in), then
+    // "frame J sample S position P part K" at the first frame and at each change of position
+    // or part (J the output frame, S the sample frame it starts at), then "frames J samples S".
+    FILE* log = nullptr;
 };
 
 // Both may be empty. A false return stops the show: the output has failed.
