@@ -53,8 +53,11 @@ TEST_F(EncoderProcessTest, ArgumentsAndPipesArriveUntouched) {
     std::string why;
     std::vector<std::string> args = {"fake", "a b", "'q\"", "x; touch pwned", "$(id)", "file:-y"};
     ASSERT_TRUE(encoder.start(fake, args, true, why)) << why;
-    ASSERT_TRUE(writeAll(encoder.videoFd(), "VIDEO", 5));
-    ASSERT_TRUE(writeAll(encoder.audioFd(), "AUDIO", 5));
+    int video = encoder.takeVideoFd(), audio = encoder.takeAudioFd();
+    ASSERT_TRUE(writeAll(video, "VIDEO", 5));
+    ASSERT_TRUE(writeAll(audio, "AUDIO", 5));
+    close(video);
+    close(audio);
     int status = encoder.wait();
 
     EXPECT_EQ(describeExit(status), "exit status 3");
@@ -83,7 +86,9 @@ TEST_F(EncoderProcessTest, AKilledOrVanishedEncoderIsReported) {
     std::signal(SIGPIPE, SIG_IGN);
     std::vector<uint8_t> frame(1 << 20);
     int error = 0;
-    EXPECT_FALSE(writeAll(quitter.videoFd(), frame.data(), frame.size(), &error));
+    int video = quitter.takeVideoFd();
+    EXPECT_FALSE(writeAll(video, frame.data(), frame.size(), &error));
+    close(video);
     EXPECT_EQ(error, EPIPE);
     std::signal(SIGPIPE, SIG_DFL);
 }

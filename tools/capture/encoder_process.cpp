@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 extern char** environ;
 
@@ -135,6 +136,9 @@ void EncoderProcess::readErrors() {
         if (errors_.size() > 2 * ERROR_TAIL_BYTES) errors_.erase(0, errors_.size() - ERROR_TAIL_BYTES);
     }
 }
+
+int EncoderProcess::takeVideoFd() { return std::exchange(videoFd_, -1); }
+int EncoderProcess::takeAudioFd() { return std::exchange(audioFd_, -1); }
 
 void EncoderProcess::closeInputs() {
     closeFd(videoFd_);

@@ -30,8 +30,11 @@ public:
     bool start(const std::string& program, const std::vector<std::string>& args, bool audioPipe,
                std::string& why);
 
-    int videoFd() const { return videoFd_; }
-    int audioFd() const { return audioFd_; }
+    // The writing ends of the two input pipes, handed to whoever feeds them: each is closed
+    // by its writer as soon as its stream is complete, since ffmpeg may wait for the end of
+    // one input before it reads the rest of the other.
+    int takeVideoFd();
+    int takeAudioFd();
 
     // End of input: the encoder flushes and writes the file's trailer.
     void closeInputs();

@@ -20,8 +20,10 @@ int defaultScalerThreads() {
     return std::clamp(cores - 1, 1, MAX_DEFAULT_THREADS);
 }
 
-FramePipeline::FramePipeline(int width, int height, int threads, bool inOrder, Consumer consumer)
-    : plan_(planScreenScale(width, height)), inOrder_(inOrder), consumer_(std::move(consumer)) {
+FramePipeline::FramePipeline(int width, int height, int threads, bool inOrder, Consumer consumer,
+                             std::function<void()> afterLast)
+    : plan_(planScreenScale(width, height)), inOrder_(inOrder), consumer_(std::move(consumer)),
+      afterLast_(std::move(afterLast)) {
     threads = std::max(1, threads);
     slots_.resize(static_cast<std::size_t>(SLOTS_PER_THREAD * threads + 1));
     for (Slot& slot : slots_) {
@@ -30,7 +32,11 @@ FramePipeline::FramePipeline(int width, int height, int threads, bool inOrder, C
         slot.rgb.assign(static_cast<std::size_t>(width) * height * 3, 0);
     }
     for (int i = 0; i < threads; i++) threads_.emplace_back([this] { scaleLoop(); });
-    if (inOrder_) threads_.emplace_back([this] { writeLoop(); });
+    if (inOrder_)
+        threads_.emplace_back([this] {
+            writeLoop();
+            if (afterLast_) afterLast_();
+        });
 }
 
 FramePipeline::~FramePipeline() { abandon(); }
@@ -98,12 +104,14 @@ void FramePipeline::writeLoop() {
     }
 }
 
+void FramePipeline::endInput() {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+    changed_.notify_all();
+}
+
 bool FramePipeline::finish() {
-    {
-        std::lock_guard lock(mutex_);
-        closing_ = true;
-        changed_.notify_all();
-    }
+    endInput();
     for (std::thread& t : threads_) t.join();
     threads_.clear();
     return !failed_;

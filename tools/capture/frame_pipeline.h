@@ -21,7 +21,10 @@ public:
     // False stops the pipeline: the output has failed.
     using Consumer = std::function<bool(int64_t frame, const uint8_t* rgb, std::size_t bytes)>;
 
-    FramePipeline(int width, int height, int threads, bool inOrder, Consumer consumer);
+    // In order mode, afterLast runs on the writer thread once the last picture is handed on
+    // (or the consumer has failed): the place to close an encoder's input.
+    FramePipeline(int width, int height, int threads, bool inOrder, Consumer consumer,
+                  std::function<void()> afterLast = {});
     ~FramePipeline();
     FramePipeline(const FramePipeline&) = delete;
     FramePipeline& operator=(const FramePipeline&) = delete;
@@ -29,7 +32,9 @@ public:
     // Copies the screen and queues it; waits while every slot is busy. Frames come in
     // increasing order without gaps. False once the consumer has failed.
     bool submit(int64_t frame, const uint8_t* videoMemory, const uint8_t* dac);
-    // Waits until every queued frame is handed on, then stops the threads. False if the
+    // No more frames: the threads end once the queued ones are handed on.
+    void endInput();
+    // endInput, then waits until every queued frame is handed on, then stops the threads. False if the
     // consumer failed at any point.
     bool finish();
     // Stops without handing on what is still queued.
@@ -51,6 +56,7 @@ private:
     ScreenScale plan_;
     bool inOrder_;
     Consumer consumer_;
+    std::function<void()> afterLast_;
     std::vector<Slot> slots_;
     std::mutex mutex_;
     std::condition_variable changed_;

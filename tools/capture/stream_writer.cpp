@@ -38,6 +38,10 @@ bool StreamWriter::push(const void* data, std::size_t bytes) {
 
 void StreamWriter::writeLoop() {
     std::unique_lock lock(mutex_);
+    struct CloseAtEnd {
+        int fd;
+        ~CloseAtEnd() { ::close(fd); }
+    } closeAtEnd{fd_};
     for (;;) {
         changed_.wait(lock, [&] { return dropped_ || !queue_.empty() || closing_; });
         if (dropped_ || queue_.empty()) return;
@@ -56,12 +60,14 @@ void StreamWriter::writeLoop() {
     }
 }
 
+void StreamWriter::endInput() {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+    changed_.notify_all();
+}
+
 bool StreamWriter::finish() {
-    {
-        std::lock_guard lock(mutex_);
-        closing_ = true;
-        changed_.notify_all();
-    }
+    endInput();
     if (thread_.joinable()) thread_.join();
     return !failed_;
 }

@@ -1,5 +1,6 @@
 // stream_writer.h: bytes to a file descriptor (an encoder's pipe) from a thread of its own,
-// through a bounded queue, so one blocked pipe never holds up the producer's other pipes.
+// through a bounded queue, so one blocked pipe never holds up the producer's other pipes. The
+// writer owns the descriptor and closes it when its stream ends.
 #pragma once
 
 #include <condition_variable>
@@ -22,8 +23,10 @@ public:
 
     // Queues a copy; waits while the queue is full. False once a write has failed.
     bool push(const void* data, std::size_t bytes);
-    // Writes what is queued and stops the thread (the descriptor stays open). False if any
-    // write failed.
+    // No more pushes: the thread writes what is queued, then closes the descriptor.
+    void endInput();
+    // endInput, then waits: writes what is queued, closes the descriptor and stops the thread. False if any write
+    // failed.
     bool finish();
     // Stops the thread, dropping what is queued.
     void abandon();

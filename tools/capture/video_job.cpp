@@ -45,13 +45,14 @@ int captureVideo(const CaptureOptions& options) {
     }
     // From here on ffmpeg may have created the output: every way out but success removes it.
     int threads = options.threads > 0 ? options.threads : defaultScalerThreads();
-    int videoFd = encoder.videoFd();
+    int videoFd = encoder.takeVideoFd();
     auto pictures = std::make_unique<FramePipeline>(
         options.width, options.height, threads, true,
         [videoFd](int64_t, const uint8_t* rgb, std::size_t bytes) {
             return writeAll(videoFd, rgb, bytes);
-        });
-    auto sound = std::make_unique<StreamWriter>(encoder.audioFd(), AUDIO_QUEUE_BYTES);
+        },
+        [videoFd] { ::close(videoFd); });
+    auto sound = std::make_unique<StreamWriter>(encoder.takeAudioFd(), AUDIO_QUEUE_BYTES);
 
     CaptureSink sink;
     sink.frame = [&](int64_t frame, const uint8_t* videoMemory, const uint8_t* dac) {
@@ -71,6 +72,10 @@ int captureVideo(const CaptureOptions& options) {
     } else if (!keep) {
         encoder.kill();
     }
+    // Both streams end before either is waited for: ffmpeg may need the end of the sound to
+    // write the last frames, or the other way round.
+    pictures->endInput();
+    sound->endInput();
     bool fed = pictures->finish() & sound->finish();
     int status = encoder.wait();
     bool encoded = exitedCleanly(status);
