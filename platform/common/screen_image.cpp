@@ -64,6 +64,7 @@ ScreenScale planScreenScale(int width, int height) {
 namespace {
 // One screen row blended across: for every picture column and component, the horizontal
 // bilinear mix of its two neighbouring pixels. The vertical mix then only blends two of these.
+__attribute__((target_clones("avx2", "default")))
 void blendRowAcross(const ScreenScale& plan, const uint8_t* screenRow,
                     const double (*colours)[3], double* out) {
     for (int x = 0; x < plan.picture.width; x++) {
@@ -75,6 +76,9 @@ void blendRowAcross(const ScreenScale& plan, const uint8_t* screenRow,
 }
 }  // namespace
 
+// Wider vectors where the processor has them; the same IEEE operations in the same order, so
+// the same bytes either way (and no fused multiply-add: contraction is off everywhere).
+__attribute__((target_clones("avx2", "default")))
 void renderScreenImage(const ScreenScale& plan, const uint8_t* videoMemory, const uint8_t* dac,
                        uint8_t* rgb) {
     const ScreenRect& r = plan.picture;

@@ -18,6 +18,9 @@ namespace {
 constexpr std::size_t ERROR_TAIL_BYTES = 16 * 1024;
 constexpr int FIRST_PRIVATE_FD = 10;  // our pipe ends live above the child's 0..3
 constexpr const char* DEFAULT_PATH = "/bin:/usr/bin";
+// Frames are megabytes each: a pipe this big moves them in a few large steps instead of
+// hundreds of 64 KB ones (the kernel may give less; then the default stays).
+constexpr int VIDEO_PIPE_BYTES = 1 << 20;
 
 void closeFd(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -82,6 +85,7 @@ bool EncoderProcess::start(const std::string& program, const std::vector<std::st
     };
     if (!makePipe(video) || (audioPipe && !makePipe(audio)) || !makePipe(errors))
         return fail("cannot make a pipe", errno);
+    fcntl(video[1], F_SETPIPE_SZ, VIDEO_PIPE_BYTES);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
