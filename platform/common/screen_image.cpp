@@ -25,41 +25,96 @@ ScreenSize screenIntegerUpscale(const ScreenRect& picture) {
             SCREEN_HEIGHT * std::max(1, picture.height / SCREEN_HEIGHT)};
 }
 
-void renderScreenImage(const uint8_t* videoMemory, const uint8_t* dac, int width, int height,
-                       std::vector<uint8_t>& rgb) {
-    rgb.assign(static_cast<std::size_t>(width) * height * 3, 0);
-    ScreenRect r = screenPictureRect(width, height);
-    if (r.width <= 0 || r.height <= 0) return;
+ScreenScale planScreenScale(int width, int height) {
+    ScreenScale plan;
+    plan.width = width;
+    plan.height = height;
+    plan.picture = screenPictureRect(width, height);
+    const ScreenRect& r = plan.picture;
+    if (r.width <= 0 || r.height <= 0) return plan;
 
-    // Step 1: the largest whole-number upscale, nearest neighbour.
+    // Step 1: the largest whole-number upscale, nearest neighbour: integer-scaled pixel i is
+    // screen pixel i / factor.
     ScreenSize upscale = screenIntegerUpscale(r);
-    int iw = upscale.width, ih = upscale.height;
-    int sx = iw / SCREEN_WIDTH, sy = ih / SCREEN_HEIGHT;
-    uint8_t colours[DAC_ENTRIES][3];
+    int sx = upscale.width / SCREEN_WIDTH, sy = upscale.height / SCREEN_HEIGHT;
+
+    // Step 2: one bilinear step from the integer-scaled picture to the final rectangle, pixel
+    // centres aligned. Each output position falls between two integer-scaled pixels.
+    auto place = [](int i, int scaled, int size, int factor, std::vector<int>& first,
+                    std::vector<int>& second, std::vector<double>& weight,
+                    std::vector<double>& rest) {
+        double f = (i + 0.5) * scaled / size - 0.5;
+        int i0 = std::clamp(static_cast<int>(f < 0 ? -1 : f), 0, scaled - 1);
+        int i1 = std::min(i0 + 1, scaled - 1);
+        double w = std::clamp(f - i0, 0.0, 1.0);
+        first.push_back(i0 / factor);
+        second.push_back(i1 / factor);
+        weight.push_back(w);
+        rest.push_back(1 - w);
+    };
+    for (int x = 0; x < r.width; x++)
+        place(x, upscale.width, r.width, sx, plan.column0, plan.column1, plan.columnWeight,
+              plan.columnRest);
+    for (int y = 0; y < r.height; y++)
+        place(y, upscale.height, r.height, sy, plan.row0, plan.row1, plan.rowWeight,
+              plan.rowRest);
+    return plan;
+}
+
+namespace {
+// One screen row blended across: for every picture column and component, the horizontal
+// bilinear mix of its two neighbouring pixels. The vertical mix then only blends two of these.
+__attribute__((target_clones("avx2", "default")))
+void blendRowAcross(const ScreenScale& plan, const uint8_t* screenRow,
+                    const double (*colours)[3], double* out) {
+    for (int x = 0; x < plan.picture.width; x++) {
+        const double* a = colours[screenRow[plan.column0[x]]];
+        const double* b = colours[screenRow[plan.column1[x]]];
+        double rest = plan.columnRest[x], weight = plan.columnWeight[x];
+        for (int c = 0; c < 3; c++) out[3 * x + c] = a[c] * rest + b[c] * weight;
+    }
+}
+}  // namespace
+
+// Wider vectors where the processor has them; the same IEEE operations in the same order, so
+// the same bytes either way (and no fused multiply-add: contraction is off everywhere).
+__attribute__((target_clones("avx2", "default")))
+void renderScreenImage(const ScreenScale& plan, const uint8_t* videoMemory, const uint8_t* dac,
+                       uint8_t* rgb) {
+    const ScreenRect& r = plan.picture;
+    if (r.width <= 0 || r.height <= 0) return;
+    double colours[DAC_ENTRIES][3];
     for (int i = 0; i < DAC_ENTRIES; i++)
         for (int c = 0; c < 3; c++) colours[i][c] = dacTo8Bit(dac[3 * i + c]);
 
-    // Step 2: one bilinear step from the integer-scaled picture to the final rectangle. The
-    // integer picture is sampled directly from video memory, pixel centres aligned.
-    auto sample = [&](int x, int y, int c) {
-        return colours[videoMemory[(y / sy) * SCREEN_WIDTH + x / sx]][c];
+    // Output rows walk down the screen, so the two blended screen rows they need are mostly
+    // the ones the previous output row used: keep those two, and when one must go, never the
+    // one the same output row still needs.
+    const std::size_t across = 3 * static_cast<std::size_t>(r.width);
+    thread_local std::vector<double> cache[2];
+    int cachedRow[2] = {-1, -1};
+    for (auto& c : cache) c.resize(across);
+    auto blendedRow = [&](int screenRow, int keep) -> const double* {
+        for (int k = 0; k < 2; k++)
+            if (cachedRow[k] == screenRow) return cache[k].data();
+        int k = cachedRow[0] == keep ? 1 : 0;
+        blendRowAcross(plan, videoMemory + screenRow * SCREEN_WIDTH, colours, cache[k].data());
+        cachedRow[k] = screenRow;
+        return cache[k].data();
     };
+
     for (int y = 0; y < r.height; y++) {
-        double fy = (y + 0.5) * ih / r.height - 0.5;
-        int y0 = std::clamp(static_cast<int>(fy < 0 ? -1 : fy), 0, ih - 1);
-        int y1 = std::min(y0 + 1, ih - 1);
-        double wy = std::clamp(fy - y0, 0.0, 1.0);
-        for (int x = 0; x < r.width; x++) {
-            double fx = (x + 0.5) * iw / r.width - 0.5;
-            int x0 = std::clamp(static_cast<int>(fx < 0 ? -1 : fx), 0, iw - 1);
-            int x1 = std::min(x0 + 1, iw - 1);
-            double wx = std::clamp(fx - x0, 0.0, 1.0);
-            uint8_t* out = &rgb[(static_cast<std::size_t>(r.y + y) * width + r.x + x) * 3];
-            for (int c = 0; c < 3; c++) {
-                double top = sample(x0, y0, c) * (1 - wx) + sample(x1, y0, c) * wx;
-                double bottom = sample(x0, y1, c) * (1 - wx) + sample(x1, y1, c) * wx;
-                out[c] = static_cast<uint8_t>(top * (1 - wy) + bottom * wy + 0.5);
-            }
-        }
+        const double* top = blendedRow(plan.row0[y], plan.row1[y]);
+        const double* bottom = blendedRow(plan.row1[y], plan.row0[y]);
+        double rest = plan.rowRest[y], weight = plan.rowWeight[y];
+        uint8_t* out = rgb + (static_cast<std::size_t>(r.y + y) * plan.width + r.x) * 3;
+        for (std::size_t i = 0; i < across; i++)
+            out[i] = static_cast<uint8_t>(static_cast<int>(top[i] * rest + bottom[i] * weight + 0.5));
     }
+}
+
+void renderScreenImage(const uint8_t* videoMemory, const uint8_t* dac, int width, int height,
+                       std::vector<uint8_t>& rgb) {
+    rgb.assign(static_cast<std::size_t>(width) * height * 3, 0);
+    renderScreenImage(planScreenScale(width, height), videoMemory, dac, rgb.data());
 }

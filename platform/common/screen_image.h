@@ -27,3 +27,21 @@ ScreenSize screenIntegerUpscale(const ScreenRect& picture);
 // videoMemory (64000 bytes) through a DAC (768 six-bit components) into width·height·3 bytes.
 void renderScreenImage(const uint8_t* videoMemory, const uint8_t* dac, int width, int height,
                        std::vector<uint8_t>& rgb);
+
+// The same picture, many times at one size (a video): where every output column and row takes
+// its two source pixels and with which weights, worked out once. The result is the same, byte
+// for byte, as renderScreenImage's.
+struct ScreenScale {
+    int width = 0, height = 0;  // the whole output
+    ScreenRect picture{};       // the 4:3 area inside it; empty when the output is too small
+    // Per column (row) of the picture: the two neighbouring 320×200 pixels of the integer-scaled
+    // picture and the bilinear weight of the second, with (1 − weight) beside it.
+    std::vector<int> column0, column1, row0, row1;
+    std::vector<double> columnWeight, columnRest, rowWeight, rowRest;
+};
+ScreenScale planScreenScale(int width, int height);
+
+// Draws the picture area of rgb (plan.width·plan.height·3 bytes, top row first) and leaves the
+// bars around it as they are, so a buffer cleared once keeps them black.
+void renderScreenImage(const ScreenScale& plan, const uint8_t* videoMemory, const uint8_t* dac,
+                       uint8_t* rgb);

@@ -1,8 +1,67 @@
-#include <cstdio>
+// The audio job: the music of the show alone, as a WAV file, on the same clock as the video.
+#include <string>
 
+#include "tools/capture/capture_audio.h"
 #include "tools/capture/capture_jobs.h"
+#include "tools/capture/capture_options.h"
+#include "tools/capture/capture_output.h"
+#include "tools/capture/capture_run.h"
+#include "tools/capture/capture_signals.h"
+#include "tools/capture/wav_file.h"
 
-int runAudioJob(int, char**) {
-    std::fprintf(stderr, "quarterframe-capture: the audio job is not available yet\n");
-    return 1;
+namespace {
+
+int captureAudio(const CaptureOptions& options) {
+    CaptureLog log;
+    if (!log.open(options.logPath)) return 1;
+    installCaptureSignalHandlers();
+    WavFile wav;
+    std::string why;
+    if (!wav.open(options.output, CAPTURE_SAMPLE_RATE, options.stereo ? 2 : 1, why)) {
+        captureError(why);
+        return 1;
+    }
+    CaptureSink sink;
+    sink.audio = [&](const int16_t* samples, std::size_t count) {
+        return wav.append(samples, count);
+    };
+    CaptureResult result = runCapture(captureRunSettings(options, log.file()), sink);
+
+    switch (result.end) {
+    case CaptureEnd::finished: break;
+    case CaptureEnd::interrupted:
+        if (options.keepPartial && wav.commit(why)) {
+            captureNote("interrupted; the partial sound is kept");
+        } else {
+            wav.discard();
+            captureNote("interrupted; the partial sound is removed");
+        }
+        return interruptedStatus();
+    case CaptureEnd::sinkFailed:
+        wav.discard();
+        captureError("cannot write " + options.output);
+        return 1;
+    case CaptureEnd::showFailed:
+        wav.discard();
+        captureError("the show failed: " + result.why);
+        return 1;
+    }
+    if (!wav.commit(why)) {
+        captureError(why);
+        return 1;
+    }
+    return log.close() ? 0 : 1;
+}
+
+}  // namespace
+
+int runAudioJob(int argc, char** argv) {
+    CaptureOptions options;
+    std::string error;
+    switch (parseCaptureOptions(CaptureKind::audio, argc, argv, options, error)) {
+    case ParseOutcome::help: printCaptureHelp(CaptureKind::audio, stdout); return 0;
+    case ParseOutcome::usage: return captureUsage(CaptureKind::audio, error);
+    case ParseOutcome::run: break;
+    }
+    return captureAudio(options);
 }

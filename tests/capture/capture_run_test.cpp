@@ -1,0 +1,215 @@
+// The capture's timeline: which screens become frames, with which sound, for which stretch of
+// the show, and what stops it early.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/frame_loop.h"
+#include "core/screen.h"
+#include "platform/common/dac.h"
+#include "tools/capture/capture_audio.h"
+#include "tools/capture/capture_run.h"
+#include "tools/capture/capture_signals.h"
+
+namespace {
+
+uint64_t fnv1a(const uint8_t* data, std::size_t n, uint64_t h = 1469598103934665603ull) {
+    for (std::size_t i = 0; i < n; i++) h = (h ^ data[i]) * 1099511628211ull;
+    return h;
+}
+
+struct SeenFrame {
+    int64_t frame;
+    uint16_t sourceTick;  // frameCounter: the ticks before this frame's own
+    int32_t passes;       // framesDrawn when the frame was taken
+    int position, part;
+    uint64_t screen;      // hash of video memory and DAC
+};
+
+struct Capture {
+    std::vector<SeenFrame> frames;
+    int64_t audioValues = 0;
+    bool audible = false;
+    CaptureResult result;
+    std::string log;
+};
+
+Capture capture(CaptureRunSettings settings, int failAtFrame = -1, int interruptAtFrame = -1) {
+    Capture c;
+    char* logText = nullptr;
+    std::size_t logSize = 0;
+    settings.log = open_memstream(&logText, &logSize);
+    CaptureSink sink;
+    sink.frame = [&](int64_t frame, const uint8_t* videoMemory, const uint8_t* dac) {
+        uint64_t h = fnv1a(dac, DAC_BYTES, fnv1a(videoMemory, FRAME_BUFFER_BYTES));
+        c.frames.push_back({frame, frameCounter.load(), framesDrawn,
+                            lastPass.musicTime >> POSITION_SHIFT, lastPass.partIndex, h});
+        if (frame == interruptAtFrame) std::raise(SIGINT);
+        return frame != failAtFrame;
+    };
+    sink.audio = [&](const int16_t* samples, std::size_t count) {
+        c.audioValues += static_cast<int64_t>(count);
+        for (std::size_t i = 0; i < count; i++) c.audible |= samples[i] != 0;
+        return true;
+    };
+    c.result = runCapture(settings, sink);
+    std::fclose(settings.log);
+    c.log.assign(logText, logSize);
+    std::free(logText);
+    return c;
+}
+
+CaptureRunSettings stretch(int from, int to, int fps = 70, int passesPerFrame = 4) {
+    CaptureRunSettings s;
+    s.from = from;
+    s.to = to;
+    s.fps = fps;
+    s.passesPerFrame = passesPerFrame;
+    return s;
+}
+
+TEST(CaptureRun, FramesAreTheScreenAfterEachTicksPassesAndTheSoundOfThatTick) {
+    for (int passes : {1, 4}) {
+        Capture c = capture(stretch(0, 1, 70, passes));
+        ASSERT_EQ(c.result.end, CaptureEnd::finished);
+        ASSERT_FALSE(c.frames.empty());
+        for (std::size_t k = 0; k < c.frames.size(); k++) {
+            EXPECT_EQ(c.frames[k].frame, static_cast<int64_t>(k));
+            EXPECT_EQ(c.frames[k].sourceTick, k) << "one tick per frame";
+            EXPECT_EQ(c.frames[k].passes, static_cast<int32_t>((k + 1) * passes));
+        }
+        // Positions 0 and 1 only, and the stop came at the first frame of position 2.
+        EXPECT_EQ(c.frames.front().position, 0);
+        EXPECT_EQ(c.frames.back().position, 1);
+        EXPECT_EQ(c.result.frames, static_cast<int64_t>(c.frames.size()));
+        EXPECT_EQ(c.result.sampleFrames, CAPTURE_SAMPLES_PER_TICK * c.result.frames);
+        EXPECT_EQ(c.audioValues, c.result.sampleFrames);  // mono
+    }
+}
+
+TEST(CaptureRun, AStretchIsTheSameAsThatPartOfTheWholeShow) {
+    Capture whole = capture(stretch(0, 5));
+    Capture part = capture(stretch(3, 4));
+    ASSERT_EQ(part.result.end, CaptureEnd::finished);
+    std::size_t first = 0;
+    while (first < whole.frames.size() && whole.frames[first].position < 3) first++;
+    ASSERT_LT(first, whole.frames.size());
+    ASSERT_FALSE(part.frames.empty());
+    for (std::size_t k = 0; k < part.frames.size(); k++) {
+        ASSERT_LT(first + k, whole.frames.size());
+        EXPECT_EQ(part.frames[k].screen, whole.frames[first + k].screen) << "frame " << k;
+        EXPECT_EQ(part.frames[k].frame, static_cast<int64_t>(k));
+    }
+    EXPECT_EQ(part.frames.front().position, 3);
+    EXPECT_EQ(part.frames.back().position, 4);
+    EXPECT_EQ(whole.frames[first + part.frames.size()].position, 5);
+    // Part 1 begins at position 4, inside the stretch.
+    EXPECT_EQ(part.frames.back().part, 1);
+}
+
+TEST(CaptureRun, FewerFramesPerSecondDropFramesAndKeepTheSound) {
+    Capture full = capture(stretch(0, 0));
+    for (int fps : {60, 25}) {
+        Capture c = capture(stretch(0, 0, fps));
+        ASSERT_EQ(c.result.end, CaptureEnd::finished);
+        EXPECT_EQ(c.result.sampleFrames, full.result.sampleFrames) << fps;
+        int64_t source = full.result.frames;
+        EXPECT_EQ(c.result.frames, (source * fps + 69) / 70) << fps;
+        for (const SeenFrame& f : c.frames)
+            EXPECT_EQ(f.sourceTick, f.frame * 70 / fps) << "fps " << fps << " frame " << f.frame;
+    }
+}
+
+// Log lines: "frame J sample S position P part K".
+struct LogLine {
+    long long frame, sample;
+    int position, part;
+};
+std::vector<LogLine> logLines(const std::string& log) {
+    std::vector<LogLine> lines;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        LogLine l;
+        if (std::sscanf(line.c_str(), "frame %lld sample %lld position %d part %d", &l.frame,
+                        &l.sample, &l.position, &l.part) == 4)
+            lines.push_back(l);
+    }
+    return lines;
+}
+
+TEST(CaptureRun, LogNamesTheFirstFrameOfEveryPositionAndPart) {
+    Capture c = capture(stretch(2, 10, 60));
+    ASSERT_EQ(c.result.end, CaptureEnd::finished);
+    EXPECT_EQ(c.log.rfind(captureAudioIsReal() ? "sound module\n" : "sound silent\n", 0), 0u);
+    std::vector<LogLine> lines = logLines(c.log);
+    ASSERT_EQ(lines.size(), 9u);  // positions 2..10, parts 0, 1 and 2 among them
+    int64_t firstSourceTick = c.frames.front().sourceTick;
+    for (std::size_t k = 0; k < lines.size(); k++) {
+        const LogLine& l = lines[k];
+        EXPECT_EQ(l.position, static_cast<int>(k) + 2);
+        // The logged frame is the first output frame at that position and part, and the
+        // sample clock starts where its source tick starts.
+        ASSERT_LT(l.frame, static_cast<long long>(c.frames.size()));
+        const SeenFrame& f = c.frames[l.frame];
+        EXPECT_EQ(f.position, l.position);
+        EXPECT_EQ(f.part, l.part);
+        if (l.frame > 0) {
+            EXPECT_NE(c.frames[l.frame - 1].position, l.position);
+        }
+        int64_t sourceStart = l.sample / CAPTURE_SAMPLES_PER_TICK;
+        EXPECT_EQ(l.sample % CAPTURE_SAMPLES_PER_TICK, 0);
+        EXPECT_GE(f.sourceTick - firstSourceTick, sourceStart);
+        EXPECT_LT(f.sourceTick - firstSourceTick, sourceStart + 2) << "60 of 70 kept";
+    }
+    EXPECT_EQ(lines[2].part, 1);  // position 4
+    EXPECT_EQ(lines[8].part, 2);  // position 10
+    char end[64];
+    std::snprintf(end, sizeof end, "frames %lld samples %lld\n",
+                  static_cast<long long>(c.result.frames),
+                  static_cast<long long>(c.result.sampleFrames));
+    EXPECT_NE(c.log.find(end), std::string::npos);
+}
+
+TEST(CaptureRun, AFailedOutputOrAnInterruptStopsTheShowAtOnce) {
+    Capture failed = capture(stretch(0, 47), 10);
+    EXPECT_EQ(failed.result.end, CaptureEnd::sinkFailed);
+    EXPECT_EQ(failed.frames.size(), 11u);
+
+    installCaptureSignalHandlers();
+    Capture interrupted = capture(stretch(0, 47), -1, 5);
+    EXPECT_EQ(interrupted.result.end, CaptureEnd::interrupted);
+    EXPECT_EQ(interrupted.frames.size(), 6u);
+    EXPECT_EQ(captureStopSignal(), SIGINT);
+    clearCaptureStopSignal();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
+TEST(CaptureRun, TheWholeShowEndsBeforePositionFortyEight) {
+    Capture c = capture(stretch(0, 47));
+    ASSERT_EQ(c.result.end, CaptureEnd::finished);
+    EXPECT_EQ(c.frames.back().position, 47);
+    EXPECT_EQ(c.frames.back().part, 7);
+    // The silent timeline: 48 positions of 256 ticks, give or take the clock's coarse steps.
+    EXPECT_NEAR(static_cast<double>(c.frames.size()), 48 * 256, 8);
+}
+
+TEST(CaptureRun, TheSoundIsNotSilent) {
+    if (!captureAudioIsReal())
+        GTEST_SKIP() << "the capture sound device is still the silent stand-in";
+    Capture mono = capture(stretch(0, 0));
+    EXPECT_TRUE(mono.audible);
+    CaptureRunSettings s = stretch(0, 0);
+    s.stereo = true;
+    Capture stereo = capture(s);
+    EXPECT_TRUE(stereo.audible);
+    EXPECT_EQ(stereo.audioValues, 2 * stereo.result.sampleFrames);
+}
+
+}  // namespace

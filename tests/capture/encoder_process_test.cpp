@@ -1,0 +1,109 @@
+// The encoder as a child process: the arguments arrive as they are (no shell), the two pipes
+// reach standard input and descriptor 3, and its error stream and fate are reported.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/capture/encoder_process.h"
+#include "tools/capture/stream_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct EncoderProcessTest : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("encoder-test-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        setenv("FAKE_ENCODER_OUT", dir.c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path script(const std::string& name, const std::string& body) {
+        fs::path p = dir / name;
+        std::ofstream(p) << "#!/bin/sh\n" << body;
+        chmod(p.c_str(), 0755);
+        return p;
+    }
+    std::string read(const std::string& name) {
+        std::ifstream in(dir / name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(EncoderProcessTest, ArgumentsAndPipesArriveUntouched) {
+    fs::path fake = script("fake",
+                           "printf '%s\\n' \"$@\" > \"$FAKE_ENCODER_OUT/args\"\n"
+                           "cat > \"$FAKE_ENCODER_OUT/video\"\n"
+                           "cat <&3 > \"$FAKE_ENCODER_OUT/audio\"\n"
+                           "for i in 1 2 3 4 5; do echo \"complaint $i\" >&2; done\n"
+                           "exit 3\n");
+    EncoderProcess encoder;
+    std::string why;
+    std::vector<std::string> args = {"fake", "a b", "'q\"", "x; touch pwned", "$(id)", "file:-y"};
+    ASSERT_TRUE(encoder.start(fake, args, true, why)) << why;
+    int video = encoder.takeVideoFd(), audio = encoder.takeAudioFd();
+    ASSERT_TRUE(writeAll(video, "VIDEO", 5));
+    ASSERT_TRUE(writeAll(audio, "AUDIO", 5));
+    close(video);
+    close(audio);
+    int status = encoder.wait();
+
+    EXPECT_EQ(describeExit(status), "exit status 3");
+    EXPECT_FALSE(exitedCleanly(status));
+    EXPECT_EQ(read("args"), "a b\n'q\"\nx; touch pwned\n$(id)\nfile:-y\n");
+    EXPECT_EQ(read("video"), "VIDEO");
+    EXPECT_EQ(read("audio"), "AUDIO");
+    EXPECT_FALSE(fs::exists(dir / "pwned"));
+    EXPECT_FALSE(fs::exists("pwned"));
+    EXPECT_EQ(encoder.errorTail(2), "complaint 4\ncomplaint 5");
+    EXPECT_EQ(encoder.errorTail(9), "complaint 1\ncomplaint 2\ncomplaint 3\ncomplaint 4\ncomplaint 5");
+}
+
+TEST_F(EncoderProcessTest, AKilledOrVanishedEncoderIsReported) {
+    EncoderProcess stuck;
+    std::string why;
+    ASSERT_TRUE(stuck.start(script("stuck", "exec sleep 30\n"), {"stuck"}, false, why)) << why;
+    EXPECT_FALSE(stuck.awaitExit(std::chrono::milliseconds(50)));
+    stuck.kill();
+    EXPECT_EQ(describeExit(stuck.wait()), "killed by signal 9 (Killed)");
+
+    // An encoder that quit early: writing to it fails instead of killing the capture.
+    EncoderProcess quitter;
+    ASSERT_TRUE(quitter.start(script("quitter", "exit 0\n"), {"quitter"}, false, why)) << why;
+    ASSERT_TRUE(quitter.awaitExit(std::chrono::seconds(10)));
+    std::signal(SIGPIPE, SIG_IGN);
+    std::vector<uint8_t> frame(1 << 20);
+    int error = 0;
+    int video = quitter.takeVideoFd();
+    EXPECT_FALSE(writeAll(video, frame.data(), frame.size(), &error));
+    close(video);
+    EXPECT_EQ(error, EPIPE);
+    std::signal(SIGPIPE, SIG_DFL);
+}
+
+TEST_F(EncoderProcessTest, FindsOnlyExecutablesOnPath) {
+    script("tool", "exit 0\n");
+    std::ofstream(dir / "plain") << "not a program";
+    fs::create_directories(dir / "sub" / "folder");
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", ("/nonexistent:" + (dir / "sub").string() + ":" + dir.string()).c_str(), 1);
+    EXPECT_EQ(findOnPath("tool"), (dir / "tool").string());
+    EXPECT_EQ(findOnPath("plain"), "");
+    EXPECT_EQ(findOnPath("folder"), "");
+    EXPECT_EQ(findOnPath("ffmpeg-that-is-not-there"), "");
+    setenv("PATH", oldPath.c_str(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# quarterframe-capture video, audio and png: the files they make, in step and repeatable, and
+# every way they can fail.
+set -euo pipefail
+capture="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+cd "$work"
+
+# One value of one stream: stream_value FILE v|a ENTRY.
+stream_value() {
+  ffprobe -v error -select_streams "$2:0" -show_entries "stream=$3" -of default=nw=1:nk=1 "$1"
+}
+frame_count() {
+  ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
+    -of default=nw=1:nk=1 "$1"
+}
+# The log's closing line: "frames J samples S".
+log_frames() { awk '$1 == "frames" { print $2 }' "$1"; }
+log_samples() { awk '$1 == "frames" { print $4 }' "$1"; }
+# Frame N of a video, decoded to RGB bytes.
+frame_rgb() {
+  ffmpeg -v error -i "$1" -map 0:v:0 -vf "select=eq(n\,$2)" -vsync 0 -frames:v 1 \
+    -f rawvideo -pix_fmt rgb24 -
+}
+smallest_byte() { od -An -v -tu1 -w1 | sort -n | head -1 | tr -d ' '; }
+
+# --- Positions 0..1 at a small size: sizes, rates, length and sound as asked ---------------
+"$capture" video --size 320x240 --to 1 --log base.log base.mkv 2>base.err \
+  || { cat base.err >&2; fail "the small capture failed"; }
+[ "$(stream_value base.mkv v width)x$(stream_value base.mkv v height)" = 320x240 ] \
+  || fail "the video is not 320x240"
+[ "$(stream_value base.mkv v r_frame_rate)" = 70/1 ] || fail "the video is not 70 fps"
+[ "$(stream_value base.mkv v codec_name)" = h264 ] || fail "the video is not H.264"
+[ "$(stream_value base.mkv a codec_name)" = aac ] || fail "the sound is not AAC"
+[ "$(stream_value base.mkv a sample_rate)" = 44100 ] || fail "the sound is not 44100 Hz"
+[ "$(stream_value base.mkv a channels)" = 1 ] || fail "the sound is not mono"
+frames="$(log_frames base.log)"
+samples="$(log_samples base.log)"
+# Positions 0 and 1 are 2·64 rows; the log's tick count is the length, to the frame.
+[ "$frames" -ge 500 ] && [ "$frames" -le 560 ] || fail "positions 0..1 took $frames frames"
+[ "$samples" = $((frames * 630)) ] || fail "the log's samples do not match its frames"
+[ "$(frame_count base.mkv)" = "$frames" ] || fail "the video has $(frame_count base.mkv) frames, not $frames"
+decoded=$(( $(ffmpeg -v error -i base.mkv -map 0:a -f s16le - | wc -c) / 2 ))
+# AAC pads to whole 1024-sample frames: at most two more than went in.
+[ "$decoded" -ge "$samples" ] && [ "$decoded" -le $((samples + 2048)) ] \
+  || fail "the sound has $decoded samples, not $samples"
+if grep -qx 'sound module' base.log; then
+  peak="$(ffmpeg -v info -i base.mkv -map 0:a -af volumedetect -f null - 2>&1 \
+    | sed -n 's/.*max_volume: \(-\?[0-9.]*\) dB.*/\1/p')"
+  awk -v p="$peak" 'BEGIN { exit !(p > -60) }' || fail "the sound is silent (peak $peak dB)"
+else
+  echo "SKIP: the sound is not checked for silence: the capture sound device is a stand-in"
+fi
+
+# --- The same stretch twice: the same decoded frames and samples ---------------------------
+"$capture" video --size 320x240 --to 1 again.mkv 2>/dev/null || fail "the second capture failed"
+for map in 0:v 0:a; do
+  cmp -s <(ffmpeg -v error -i base.mkv -map "$map" -f framemd5 -) \
+         <(ffmpeg -v error -i again.mkv -map "$map" -f framemd5 -) \
+    || fail "two captures differ in $map"
+done
+
+# --- A part start, lossless: white at its first frame, and exactly the png job's picture ----
+"$capture" video --lossless --size 160x120 --from 3 --to 4 --log part.log part.mkv 2>/dev/null \
+  || fail "the lossless capture failed"
+[ "$(stream_value part.mkv v codec_name)" = ffv1 ] || fail "lossless .mkv is not FFV1"
+[ "$(stream_value part.mkv a codec_name)" = flac ] || fail "lossless .mkv sound is not FLAC"
+start="$(awk '$1 == "frame" && $8 == 1 { print $2; exit }' part.log)"
+[ -n "$start" ] && [ "$start" -gt 0 ] || fail "the log names no start of part 1"
+[ "$(frame_rgb part.mkv "$start" | smallest_byte)" = 255 ] \
+  || fail "frame $start, the first of part 1, is not the white of a part start"
+[ "$(frame_rgb part.mkv $((start - 1)) | smallest_byte)" != 255 ] \
+  || fail "frame $((start - 1)), before part 1, is already white"
+lossless_samples=$(( $(ffmpeg -v error -i part.mkv -map 0:a -f s16le - | wc -c) / 2 ))
+[ "$lossless_samples" = "$(log_samples part.log)" ] || fail "FLAC has $lossless_samples samples"
+
+"$capture" png --size 160x120 --from 3 --to 4 --log png.log frames 2>/dev/null \
+  || fail "the png job failed"
+cmp -s png.log part.log || fail "the png job's log differs from the video's"
+[ "$(ls frames | wc -l)" = "$(log_frames png.log)" ] || fail "the png job wrote $(ls frames | wc -l) files"
+name="$(printf 'frames/frame-%06d.png' "$start")"
+cmp -s <(ffmpeg -v error -i "$name" -f rawvideo -pix_fmt rgb24 -) <(frame_rgb part.mkv "$start") \
+  || fail "the lossless video frame $start differs from $name"
+
+# --- MP4, stereo, 60 fps: frames dropped, sound kept ------------------------------------------
+"$capture" video --size 320x240 --to 0 --stereo --fps 60 --log sixty.log sixty.mp4 2>/dev/null \
+  || fail "the MP4 capture failed"
+[ "$(stream_value sixty.mp4 v r_frame_rate)" = 60/1 ] || fail "the MP4 is not 60 fps"
+[ "$(stream_value sixty.mp4 a channels)" = 2 ] || fail "the MP4 is not stereo"
+source_frames=$(( $(log_samples sixty.log) / 630 ))
+[ "$(log_frames sixty.log)" = $(( (source_frames * 60 + 69) / 70 )) ] || fail "60 fps frame count"
+[ "$(frame_count sixty.mp4)" = "$(log_frames sixty.log)" ] || fail "the MP4 frame count"
+"$capture" video --lossless --size 160x120 --to 0 lossless.mp4 2>/dev/null \
+  || fail "the lossless MP4 capture failed"
+[ "$(stream_value lossless.mp4 v codec_name)/$(stream_value lossless.mp4 a codec_name)" = h264/alac ] \
+  || fail "lossless .mp4 is not RGB H.264 with ALAC"
+
+# --- The audio job: a WAV the tool writes itself -----------------------------------------------
+wav_u32() { od -An -tu4 -j "$2" -N 4 --endian=little "$1" | tr -d ' '; }
+wav_u16() { od -An -tu2 -j "$2" -N 2 --endian=little "$1" | tr -d ' '; }
+for channels in 1 2; do
+  stereo=""; [ "$channels" = 2 ] && stereo="--stereo"
+  "$capture" audio $stereo --to 1 --log wav.log "sound$channels.wav" 2>/dev/null \
+    || fail "the audio job failed"
+  [ "$(head -c 4 "sound$channels.wav")" = RIFF ] || fail "sound$channels.wav is not RIFF"
+  [ "$(wav_u16 "sound$channels.wav" 22)" = "$channels" ] || fail "sound$channels.wav channels"
+  [ "$(wav_u32 "sound$channels.wav" 24)" = 44100 ] || fail "sound$channels.wav rate"
+  [ "$(wav_u32 "sound$channels.wav" 40)" = $(( $(log_samples wav.log) * 2 * channels )) ] \
+    || fail "sound$channels.wav holds the wrong number of samples"
+  [ "$(log_samples wav.log)" = "$samples" ] || fail "the audio job's stretch differs from the video's"
+done
+ls ./*.partial-* >/dev/null 2>&1 && fail "the audio job left a temporary file"
+
+# --- No ffmpeg on PATH ---------------------------------------------------------------------------
+mkdir empty-path
+set +e
+PATH="$work/empty-path" "$capture" video --to 0 noffmpeg.mkv 2>noffmpeg.err
+status=$?
+set -e
+[ "$status" = 1 ] || fail "no ffmpeg: exit status $status, not 1"
+grep -q "apt-get install ffmpeg" noffmpeg.err || fail "no ffmpeg: no word on how to install it"
+[ ! -e noffmpeg.mkv ] || fail "no ffmpeg: a file was left behind"
+
+# --- An ffmpeg that fails or dies half-way --------------------------------------------------------
+mkdir fakebin
+make_fake() {
+  cat > fakebin/ffmpeg <<EOF
+#!/bin/sh
+for a; do out="\$a"; done
+out="\${out#file:}"
+echo "half a video" > "\$out"
+head -c 3000000 > /dev/null
+$1
+EOF
+  chmod +x fakebin/ffmpeg
+}
+run_fake() {
+  set +e
+  PATH="$work/fakebin:/usr/bin:/bin" "$capture" video --size 320x240 broken.mkv 2>broken.err
+  status=$?
+  set -e
+}
+make_fake 'echo "av_interleaved_write_frame(): No space left on device" >&2; exit 1'
+run_fake
+[ "$status" = 1 ] || fail "failing ffmpeg: exit status $status, not 1"
+grep -q "No space left on device" broken.err || fail "failing ffmpeg: its error was not shown"
+grep -q "exit status 1" broken.err || fail "failing ffmpeg: its exit status was not shown"
+[ ! -e broken.mkv ] || fail "failing ffmpeg: the partial file was left behind"
+make_fake 'kill -9 $$'
+run_fake
+[ "$status" = 1 ] || fail "killed ffmpeg: exit status $status, not 1"
+grep -q "killed by signal 9" broken.err || fail "killed ffmpeg: not reported"
+[ ! -e broken.mkv ] || fail "killed ffmpeg: the partial file was left behind"
+
+# --- Ctrl-C: 130 and no file, or with --keep-partial a file that plays ----------------------------
+interrupt() {  # interrupt NAME [OPTIONS...]
+  local out="$1"; shift
+  "$capture" video "$@" "$out" 2>interrupt.err &
+  local pid=$! waited=0
+  until [ -s "$out" ] || [ "$waited" -ge 300 ]; do sleep 0.1; waited=$((waited + 1)); done
+  sleep 1
+  kill -INT "$pid"
+  set +e
+  wait "$pid"
+  status=$?
+  set -e
+}
+interrupt cut.mkv
+[ "$status" = 130 ] || fail "Ctrl-C: exit status $status, not 130"
+[ ! -e cut.mkv ] || fail "Ctrl-C: the partial file was left behind"
+interrupt kept.mkv --keep-partial
+[ "$status" = 130 ] || fail "Ctrl-C --keep-partial: exit status $status, not 130"
+[ "$(frame_count kept.mkv)" -gt 0 ] || fail "Ctrl-C --keep-partial: the file does not play"
+
+# --- Names are paths, not shell text ------------------------------------------------------------
+mkdir "odd dir"
+odd="it's a \"show\"; touch PWNED; \$(touch PWNED2) \`touch PWNED3\`.mkv"
+(cd "odd dir" && "$capture" video --size 160x120 --to 0 "$odd" 2>/dev/null) \
+  || fail "the odd name failed"
+[ -s "odd dir/$odd" ] || fail "the odd name was not written as that file"
+[ "$(find . -name 'PWNED*' | wc -l)" = 0 ] || fail "part of a file name was run"
+"$capture" video --size 160x120 --to 0 -- "-dash.mkv" 2>/dev/null || fail "the name -dash.mkv failed"
+[ -s ./-dash.mkv ] || fail "-dash.mkv was not written"
+"$capture" video --size 160x120 --to 0 "pipe:1.mkv" >/dev/null 2>&1 || fail "the name pipe:1.mkv failed"
+[ -s ./pipe:1.mkv ] || fail "pipe:1.mkv was not written as a file"
+
+# --- Usage errors touch nothing ------------------------------------------------------------------
+echo "not a video" > keep.avi
+for args in "keep.avi" "--size 321x240 keep.mkv" "--from 9 --to 8 keep.mkv" "--bogus keep.mkv"; do
+  set +e
+  # shellcheck disable=SC2086
+  "$capture" video $args 2>/dev/null
+  status=$?
+  set -e
+  [ "$status" = 2 ] || fail "'video $args': exit status $status, not 2"
+done
+[ "$(cat keep.avi)" = "not a video" ] || fail "a usage error touched keep.avi"
+[ ! -e keep.mkv ] || fail "a usage error made keep.mkv"
+"$capture" video --help | grep -q -- "--passes-per-frame" || fail "video --help"
+
+echo "capture: all checks passed"

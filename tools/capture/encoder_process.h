@@ -1,0 +1,63 @@
+// encoder_process.h: the external encoder (ffmpeg) as a child process, started from an
+// argument vector without a shell, fed through pipes, its error stream kept for the report.
+//
+// The child gets its own process group, so a Ctrl-C in the terminal reaches only the capture,
+// which then decides whether the encoder finishes the file or is stopped.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+constexpr int ENCODER_AUDIO_FD = 3;  // the child reads the audio as pipe:3
+
+// The full path of the first executable called name on PATH, or "" when there is none.
+std::string findOnPath(const std::string& name);
+
+class EncoderProcess {
+public:
+    EncoderProcess() = default;
+    ~EncoderProcess();
+    EncoderProcess(const EncoderProcess&) = delete;
+    EncoderProcess& operator=(const EncoderProcess&) = delete;
+
+    // args[0] is the program's name as it should see it. The child's standard input is the
+    // video pipe; with audioPipe, descriptor 3 is the audio pipe. False with *why on failure.
+    bool start(const std::string& program, const std::vector<std::string>& args, bool audioPipe,
+               std::string& why);
+
+    // The writing ends of the two input pipes, handed to whoever feeds them: each is closed
+    // by its writer as soon as its stream is complete, since ffmpeg may wait for the end of
+    // one input before it reads the rest of the other.
+    int takeVideoFd();
+    int takeAudioFd();
+
+    // End of input: the encoder flushes and writes the file's trailer.
+    void closeInputs();
+    // Stops the encoder at once (its file is then incomplete).
+    void kill();
+    // Waits for the encoder to end; its wait status (see describeExit).
+    int wait();
+    // Waits at most this long for the encoder to end by itself; true when it has.
+    bool awaitExit(std::chrono::milliseconds limit);
+    // The last lines the encoder wrote on its error stream.
+    std::string errorTail(int lines);
+
+private:
+    void readErrors();
+
+    pid_t pid_ = -1;
+    int videoFd_ = -1, audioFd_ = -1, errorFd_ = -1;
+    int status_ = 0;
+    std::thread errorReader_;
+    std::mutex errorMutex_;
+    std::string errors_;
+};
+
+// "exit status 1", "killed by signal 9 (Killed)".
+std::string describeExit(int waitStatus);
+bool exitedCleanly(int waitStatus);
