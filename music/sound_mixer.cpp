@@ -145,6 +145,9 @@ SoundError mixerStartModule(const std::vector<uint8_t>& s3mFile) {
     openmpt_module_set_repeat_count(module, 0);
     openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT,
                                     STEREO_SEPARATION_PERCENT);
+    // No dither: its noise is seeded afresh for every module, and the same show must sound
+    // the same to the sample every time (captures of the same stretch are identical).
+    openmpt_module_ctl_set_integer(module, "dither", 0);
     mixerStopModule();
     std::lock_guard guard(mixer.lock);
     clearHistory();

@@ -196,8 +196,16 @@ TEST(CaptureRun, TheWholeShowEndsBeforePositionFortyEight) {
     ASSERT_EQ(c.result.end, CaptureEnd::finished);
     EXPECT_EQ(c.frames.back().position, 47);
     EXPECT_EQ(c.frames.back().part, 7);
-    // The silent timeline: 48 positions of 256 ticks, give or take the clock's coarse steps.
-    EXPECT_NEAR(static_cast<double>(c.frames.size()), 48 * 256, 8);
+    // One frame per tick of 630 samples, all the way to the end.
+    EXPECT_EQ(c.result.sampleFrames, static_cast<int64_t>(c.frames.size()) * 630);
+    if (captureAudioIsReal()) {
+        // The music's timeline: 48 positions of 64 rows at speed 3, tempo 141 (a row lasts
+        // 7.45 ticks), the last rows of the song a little quicker.
+        EXPECT_NEAR(static_cast<double>(c.frames.size()), 48 * 64 * 3 * 2.5 / 141 * 70, 20);
+    } else {
+        // The silent timeline: 48 positions of 256 ticks, give or take the clock's steps.
+        EXPECT_NEAR(static_cast<double>(c.frames.size()), 48 * 256, 8);
+    }
 }
 
 TEST(CaptureRun, TheSoundIsNotSilent) {

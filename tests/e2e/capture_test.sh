@@ -38,8 +38,13 @@ smallest_byte() { od -An -v -tu1 -w1 | sort -n | head -1 | tr -d ' '; }
 [ "$(stream_value base.mkv a channels)" = 1 ] || fail "the sound is not mono"
 frames="$(log_frames base.log)"
 samples="$(log_samples base.log)"
-# Positions 0 and 1 are 2·64 rows; the log's tick count is the length, to the frame.
-[ "$frames" -ge 500 ] && [ "$frames" -le 560 ] || fail "positions 0..1 took $frames frames"
+# Positions 0 and 1 are 2·64 rows. With the music a row lasts speed × 2.5 / tempo seconds
+# (our song: speed 3, tempo 141), 70 frames a second: 476.6 frames, to the frame.
+if grep -qx 'sound module' base.log; then
+  [ "$frames" -ge 475 ] && [ "$frames" -le 479 ] || fail "positions 0..1 took $frames frames"
+else
+  [ "$frames" -ge 510 ] && [ "$frames" -le 516 ] || fail "positions 0..1 took $frames frames"
+fi
 [ "$samples" = $((frames * 630)) ] || fail "the log's samples do not match its frames"
 [ "$(frame_count base.mkv)" = "$frames" ] || fail "the video has $(frame_count base.mkv) frames, not $frames"
 decoded=$(( $(ffmpeg -v error -i base.mkv -map 0:a -f s16le - | wc -c) / 2 ))
