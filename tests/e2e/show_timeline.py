@@ -39,12 +39,13 @@ FADE_NONE = 64
 # may be half over by the time the window is found and grabbed.
 FLASH_DARKEST = 100
 
-# How far a part change may fall from the audio's own position change. What adds up, measured
-# on Xvfb (see the commit that added this test): the output latency the show compensates
-# (two 512-frame buffers, 23 ms), one tick of fade quantisation (14 ms), one display refresh
-# (14 ms), the grab's own staleness (10 ms) and the stdio buffer of the disk file (46 ms,
-# halved by the fit). A show timed by the wrong clock is off by a second at the first part
-# change (the silent clock reaches position 4 at 14.6 s, the music at 13.6 s) and more later.
+# How far a part change may fall from the audio's own position change. What adds up: the
+# output latency the show compensates (two 512-frame buffers, 23 ms, estimated from SDL's
+# callback times), one tick of fade quantisation (14 ms), one display refresh (14 ms), the
+# grab's own staleness (10 ms) and the stdio buffer of the disk file (46 ms, halved by the
+# fit). Measured on Xvfb: +5..+16 ms with cores to spare, +9..+25 ms on two cores. A show timed
+# by the wrong clock is off by a second at the first part change (the silent clock reaches
+# position 4 at 14.6 s, the music at 13.6 s) and more later.
 TOLERANCE_SECONDS = 0.25
 
 # SDL's disk driver sleeps a whole number of milliseconds per buffer: 11 ms for the 11.6 ms of

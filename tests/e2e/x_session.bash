@@ -62,7 +62,12 @@ start_show() {
     kill -0 "$show_pid" 2>/dev/null || break
     sleep 0.02
   done
-  [ -n "$window" ] || { fail "no window appeared"; cat "$work/err"; return 1; }
+  if [ -z "$window" ]; then
+    fail "no window appeared"
+    cat "$work/err"
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb is gone:"; cat "$work/xvfb.log"; }
+    return 1
+  fi
   echo "window after $(elapsed "$started_at" "$(now)") s"
 }
 
