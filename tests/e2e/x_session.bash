@@ -48,6 +48,27 @@ export XDG_RUNTIME_DIR="$work"
 echo "Xvfb on $DISPLAY, ${SCREEN_WIDTH}x${SCREEN_HEIGHT}"
 
 start_show() {
+  local attempt
+  for attempt in 1 2; do
+    start_show_once "$@" && return 0
+    # Now and then (a few starts in a hundred, on a busy machine) SDL finds no X display at
+    # all while the server is up and other clients connect fine: start once more, and say so.
+    if [ "$attempt" -eq 1 ] && ! kill -0 "$show_pid" 2>/dev/null &&
+      grep -q '^quarterframe: cannot open the display' "$work/err" &&
+      kill -0 "$xvfb_pid" 2>/dev/null; then
+      wait "$show_pid"
+      echo "NOTE: the show found no display although Xvfb is up ($(cat "$work/err")); again"
+      continue
+    fi
+    break
+  done
+  fail "no window appeared"
+  cat "$work/err"
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb is gone:"; cat "$work/xvfb.log"; }
+  return 1
+}
+
+start_show_once() {
   local name=$1
   shift
   started_at=$(now)
@@ -62,12 +83,7 @@ start_show() {
     kill -0 "$show_pid" 2>/dev/null || break
     sleep 0.02
   done
-  if [ -z "$window" ]; then
-    fail "no window appeared"
-    cat "$work/err"
-    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb is gone:"; cat "$work/xvfb.log"; }
-    return 1
-  fi
+  [ -n "$window" ] || return 1
   echo "window after $(elapsed "$started_at" "$(now)") s"
 }
 
