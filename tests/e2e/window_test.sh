@@ -2,79 +2,10 @@
 # The real-time show in a real X server (Xvfb): the window, its picture, and every way to end
 # the show. $1 quarterframe, $2 quarterframe-capture (unused), $3 the build directory.
 set -uo pipefail
-set -m  # background jobs keep SIGINT, as they would when started from a terminal
 
 show=$1
 build=$3
-here="$(cd "$(dirname "$0")" && pwd)"
-xwindow() { python3 "$here/x11_window.py" "$@"; }
-
-work="$(mktemp -d)"
-xvfb_pid=""
-show_pid=""
-cleanup() {
-  [ -n "$show_pid" ] && kill -KILL "$show_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
-
-# A screen of known size on a free display number, chosen by the server itself.
-SCREEN_WIDTH=1280
-SCREEN_HEIGHT=1024
-Xvfb -displayfd 9 -screen 0 ${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24 -nolisten tcp \
-  9>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-# In a sanitizer build: D-Bus and the GL driver SDL loads keep allocations until exit, the
-# driver's under a module already unloaded, which no suppression can name. The show's own code
-# is leak-checked by the unit tests; here AddressSanitizer still checks every access.
-export LSAN_OPTIONS="detect_leaks=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-# A session's runtime directory, so that SDL's look for a Wayland display fails quietly.
-export XDG_RUNTIME_DIR="$work"
-echo "Xvfb on $DISPLAY, ${SCREEN_WIDTH}x${SCREEN_HEIGHT}"
-
-# start_show NAME ARGS...: starts the show (argv[0] = NAME) and waits for its window.
-start_show() {
-  local name=$1
-  shift
-  started_at=$(now)
-  (exec -a "$name" "$show" "$@" >"$work/out" 2>"$work/err") &
-  show_pid=$!
-  window=""
-  # The precalculation comes first; give it two minutes however slow the build.
-  local deadline=$((SECONDS + 120))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    window=$(xdotool search --onlyvisible --name '^quarterframe$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    kill -0 "$show_pid" 2>/dev/null || break
-    sleep 0.02
-  done
-  [ -n "$window" ] || { fail "no window appeared"; cat "$work/err"; return 1; }
-  echo "window after $(elapsed "$started_at" "$(now)") s"
-}
-
-# expect_exit STATUS WHAT: the show ends within a second with this status.
-expect_exit() {
-  local want=$1 what=$2
-  for _ in $(seq 20); do kill -0 "$show_pid" 2>/dev/null || break; sleep 0.05; done
-  if kill -0 "$show_pid" 2>/dev/null; then
-    fail "$what: still running a second later"
-    kill -KILL "$show_pid"
-  fi
-  wait "$show_pid"
-  local status=$?
-  show_pid=""
-  [ "$status" -eq "$want" ] || { fail "$what: exit status $status, expected $want"; cat "$work/err"; }
-  if xdotool search --name '^quarterframe$' >/dev/null 2>&1; then fail "$what: the window is still there"; fi
-}
+source "$(dirname "$0")/x_session.bash"
 
 # watch_picture MIN_EXACT SAVE: a grab shows the picture filling its 4:3 area in time.
 watch_picture() {

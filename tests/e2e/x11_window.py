@@ -7,6 +7,16 @@
   x11_window.py watch WINDOW SECONDS MIN_EXACT [SAVE.ppm]
                                         grabs the window again and again until a grab shows a
                                         picture that fills its 4:3 area; checks every grab
+  x11_window.py poll WINDOW INTERVAL OUT [FILE]
+                                        grabs the picture area every INTERVAL seconds until the
+                                        window goes away; writes one line per grab to OUT:
+                                        "WALL_TIME FILE_SIZE DARKEST MEAN GRAB_SECONDS" (wall
+                                        time in seconds since the epoch and FILE's size in
+                                        bytes (-1 without FILE) just before the grab, the
+                                        darkest colour component of the area and its mean,
+                                        0..255, and how long the grab took). One XGetImage and
+                                        C-speed byte scans per grab: keep the window small for
+                                        20 grabs a second.
 
 What a grab must show, in a window of any size W×H:
 - the 4:3 area of the window (centred, as wide or as tall as the window) holds the picture;
@@ -277,6 +287,68 @@ def watch(display, window, seconds, min_exact, save):
     return 1
 
 
+def area_levels(display, window):
+    """(darkest component, mean component) of the window's 4:3 picture area, or None."""
+    size = window_size(display, window)
+    if not size:
+        return None
+    ax, ay, aw, ah = picture_area(*size)
+    if aw <= 0 or ah <= 0:
+        return None
+    pointer = x11.XGetImage(display, window, ax, ay, aw, ah, ALL_PLANES, Z_PIXMAP)
+    x11.XSync(display, 0)
+    if not pointer:
+        return None
+    image = XImage.from_address(pointer)
+    raw = ctypes.string_at(image.data, image.bytes_per_line * image.height)
+    if image.bits_per_pixel != 32 or image.bytes_per_line != 4 * image.width:
+        x11.XFree(image.data)
+        x11.XFree(pointer)
+        sys.exit("x11_window: expected a 32-bit TrueColor visual without row padding")
+    # The byte of each 8-bit component within a pixel, from its mask and the byte order.
+    offsets = []
+    for mask in (image.red_mask, image.green_mask, image.blue_mask):
+        byte = shift_of(mask) // 8
+        offsets.append(byte if image.byte_order == 0 else 3 - byte)
+    x11.XFree(image.data)
+    x11.XFree(pointer)
+    planes = [raw[o::4] for o in offsets]
+    darkest = min(min(p) for p in planes)
+    mean = sum(sum(p) for p in planes) / (3 * aw * ah)
+    return darkest, mean
+
+
+def poll(display, window, interval, out, watched):
+    import os
+
+    def watched_size():
+        try:
+            return os.stat(watched).st_size if watched else -1
+        except OSError:
+            return -1
+
+    gone_since = None
+    with open(out, "w") as log:
+        while True:
+            # The file's size just before the grab is what had been written when the picture
+            # was taken; the time after the grab bounds how stale that pairing can be.
+            started = time.time()
+            size = watched_size()
+            levels = area_levels(display, window)
+            finished = time.time()
+            if levels is None:
+                # The window is closed for good once grabs have failed for a while.
+                gone_since = gone_since or started
+                if started - gone_since > 1.0:
+                    return 0
+            else:
+                gone_since = None
+                log.write(f"{started:.4f} {size} {levels[0]} {levels[1]:.1f} "
+                          f"{finished - started:.4f}\n")
+                log.flush()
+            time.sleep(max(0.0, interval - (time.time() - started)))
+
+
 def close(display, window):
     event = XEvent()
     event.xclient.type = CLIENT_MESSAGE
@@ -299,6 +371,9 @@ def main(argv):
                 return 1
             print(*size)
             return 0
+        if command == "poll":
+            return poll(display, window, float(argv[3]), argv[4],
+                        argv[5] if len(argv) > 5 else None)
         if command == "close":
             close(display, window)
             return 0

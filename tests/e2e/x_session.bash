@@ -1,0 +1,102 @@
+# x_session.bash: sourced by the e2e scripts that run the real-time show in a real X server.
+# Starts Xvfb on a free display, cleans up on exit, and offers:
+#   fail WHAT              counts a failure
+#   now / elapsed A B      wall time in seconds since the epoch / B − A
+#   xwindow ARGS...        the libX11 helper x11_window.py
+#   start_show NAME ARGS...  starts $show (argv[0] = NAME) and waits for its window: sets
+#                          show_pid, window and started_at; stdout and stderr go to $work/out
+#                          and $work/err
+#   expect_exit STATUS WHAT [SECONDS]  the show ends within SECONDS (default 1) with STATUS
+# The caller sets show=$1 and build=$3 before sourcing.
+set -m  # background jobs keep SIGINT, as they would when started from a terminal
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+xwindow() { python3 "$here/x11_window.py" "$@"; }
+
+work="$(mktemp -d)"
+xvfb_pid=""
+show_pid=""
+helper_pids=()
+cleanup() {
+  [ -n "$show_pid" ] && kill -KILL "$show_pid" 2>/dev/null
+  for pid in "${helper_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
+
+# A screen of known size on a free display number, chosen by the server itself.
+SCREEN_WIDTH=1280
+SCREEN_HEIGHT=1024
+Xvfb -displayfd 9 -screen 0 ${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24 -nolisten tcp \
+  9>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+# In a sanitizer build: D-Bus and the GL driver SDL loads keep allocations until exit, the
+# driver's under a module already unloaded, which no suppression can name. The show's own code
+# is leak-checked by the unit tests; here AddressSanitizer still checks every access.
+export LSAN_OPTIONS="detect_leaks=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# A session's runtime directory, so that SDL's look for a Wayland display fails quietly.
+export XDG_RUNTIME_DIR="$work"
+echo "Xvfb on $DISPLAY, ${SCREEN_WIDTH}x${SCREEN_HEIGHT}"
+
+start_show() {
+  local attempt
+  for attempt in 1 2; do
+    start_show_once "$@" && return 0
+    # Now and then (a few starts in a hundred, on a busy machine) SDL finds no X display at
+    # all while the server is up and other clients connect fine: start once more, and say so.
+    if [ "$attempt" -eq 1 ] && ! kill -0 "$show_pid" 2>/dev/null &&
+      grep -q '^quarterframe: cannot open the display' "$work/err" &&
+      kill -0 "$xvfb_pid" 2>/dev/null; then
+      wait "$show_pid"
+      echo "NOTE: the show found no display although Xvfb is up ($(cat "$work/err")); again"
+      continue
+    fi
+    break
+  done
+  fail "no window appeared"
+  cat "$work/err"
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb is gone:"; cat "$work/xvfb.log"; }
+  return 1
+}
+
+start_show_once() {
+  local name=$1
+  shift
+  started_at=$(now)
+  (exec -a "$name" "$show" "$@" >"$work/out" 2>"$work/err") &
+  show_pid=$!
+  window=""
+  # The precalculation comes first; give it two minutes however slow the build.
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    window=$(xdotool search --onlyvisible --name '^quarterframe$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    kill -0 "$show_pid" 2>/dev/null || break
+    sleep 0.02
+  done
+  [ -n "$window" ] || return 1
+  echo "window after $(elapsed "$started_at" "$(now)") s"
+}
+
+expect_exit() {
+  local want=$1 what=$2 seconds=${3:-1}
+  for _ in $(seq $((seconds * 20))); do kill -0 "$show_pid" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$show_pid" 2>/dev/null; then
+    fail "$what: still running $seconds s later"
+    kill -KILL "$show_pid"
+  fi
+  wait "$show_pid"
+  local status=$?
+  show_pid=""
+  [ "$status" -eq "$want" ] || { fail "$what: exit status $status, expected $want"; cat "$work/err"; }
+  if xdotool search --name '^quarterframe$' >/dev/null 2>&1; then fail "$what: the window is still there"; fi
+}
