@@ -7,6 +7,7 @@
 #include "content/tables.h"
 #include "core/frame_loop.h"
 #include "core/memory_plan.h"
+#include "core/start_up.h"
 #include "display/colour_cube.h"
 #include "scenes/background.h"
 #include "scenes/object_pipeline.h"
@@ -20,13 +21,7 @@ namespace {
 void prepareShowMemory() {
     static bool ready = false;
     if (ready) return;
-    allocateDrawingBlocks();
-    fillPerspectiveTable();
-    allocateMapBlock();
-    allocateImageBank();
-    fillSinCosTables();
-    fillReciprocalTable();
-    fillBlendTable();
+    precalculateTables();
     for (std::size_t i = 0; i < TEXTURE_BANK_BYTES; i++)
         TextureBank[i] = static_cast<uint8_t>(nextRandom() % CUBE_COLOURS);
     for (std::size_t i = 0; i < 6 * IMAGE_BYTES; i++)

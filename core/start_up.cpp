@@ -32,7 +32,7 @@ void startMusic() {
     check(startRetraceTimer(refreshPeriod, onRetrace, nullptr, nullptr));
 }
 
-void precalculate(int cubeMapThreads) {
+void precalculateTables() {
     allocateDrawingBlocks();
     fillPerspectiveTable();
     allocateMapBlock();
@@ -40,6 +40,10 @@ void precalculate(int cubeMapThreads) {
     fillSinCosTables();
     fillReciprocalTable();
     fillBlendTable();
+}
+
+void precalculate(int cubeMapThreads) {
+    precalculateTables();
     buildTextureBank(cubeMapThreads);
     fillTunnelMaps();
 }

@@ -8,6 +8,8 @@ extern ModuleImage* loadedModule;  // the loaded module, kept for the shutdown
 // mode. The cube map's march runs on cubeMapThreads threads (0: all cores); the result never
 // depends on it.
 void precalculate(int cubeMapThreads = 0);
+// Its first part, steps 2 to 7: the blocks, the tables and the blend table, no pictures yet.
+void precalculateTables();
 
 // Start-up step 12: the sound system calls in their order, ending with the retrace timer.
 void startMusic();

@@ -7,6 +7,7 @@
 #include "content/tables.h"
 #include "core/frame_loop.h"
 #include "core/memory_plan.h"
+#include "core/start_up.h"
 #include "display/colour_cube.h"
 #include "platform/offline/offline_platform.h"
 #include "scenes/render_part.h"
@@ -14,13 +15,7 @@
 struct SceneFixture : ::testing::Test {
     void SetUp() override {
         resetOfflinePlatform();
-        allocateDrawingBlocks();
-        fillPerspectiveTable();
-        allocateMapBlock();
-        allocateImageBank();
-        fillSinCosTables();
-        fillReciprocalTable();
-        fillBlendTable();
+        precalculateTables();
         fillTunnelMaps();
         resetMesh();
         resetScenes();
