@@ -9,6 +9,7 @@
 SdlWindow sdlWindow;
 
 namespace {
+constexpr Uint32 DISPLAY_RETRY_MS = 250;
 constexpr const char* WINDOW_TITLE = "quarterframe";
 constexpr int FALLBACK_REFRESH_HZ = 60;  // when the display does not say
 
@@ -45,13 +46,29 @@ double refreshSeconds(SDL_Window* window) {
 
 bool windowOpen() { return sdlWindow.window != nullptr; }
 
-bool openWindow() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return cannotOpen(SDL_GetError());
-    sdlWindow.videoStarted = true;
+// Starts SDL's video on a driver that shows something; otherwise says why not in *why.
+static bool startVideo(std::string* why) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *why = SDL_GetError();
+        return false;
+    }
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (invisibleDriver(driver))
-        return cannotOpen(std::string("no display found (SDL offers only its '") +
-                          (driver ? driver : "none") + "' video driver, which shows nothing)");
+    if (!invisibleDriver(driver)) return true;
+    *why = std::string("no display found (SDL offers only its '") + (driver ? driver : "none") +
+           "' video driver, which shows nothing)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+}
+
+bool openWindow() {
+    // A busy X server now and then refuses a connection that it takes a moment later: one
+    // more try before the show gives up on the display.
+    std::string why;
+    if (!startVideo(&why)) {
+        SDL_Delay(DISPLAY_RETRY_MS);
+        if (!startVideo(&why)) return cannotOpen(why);
+    }
+    sdlWindow.videoStarted = true;
     ScreenSize size = desktopWindowSize();
     sdlWindow.window =
         SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
