@@ -235,7 +235,7 @@ void buildCubeMapSequential() {
 }
 
 int buildCubeMap(int threads) {
-    if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (threads <= 0) threads = platformCoreCount();
     if (threads == 1)
         buildCubeMapSequential();
     else

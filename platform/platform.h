@@ -37,6 +37,9 @@ bool platformKeyWaiting();
 // clock(): a monotonic clock in ticks of 1/18.2 s, 0 near program start.
 int32_t platformClock();
 
+// The processor cores the show may use for work that runs on several threads.
+int platformCoreCount();
+
 // The console: standard output and the standard error stream.
 void platformConsoleWrite(std::string_view text);
 void platformErrorWrite(std::string_view text);

@@ -6,11 +6,16 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace {
 
 constexpr int MAX_SIDE = 8192;
 constexpr int MAX_PASSES_PER_FRAME = 64;
 constexpr int MAX_THREADS = 64;
+// Measured: the whole show at 1440×1080 with veryfast takes 98 s on 15 cores but 415 s on
+// two; ultrafast keeps two cores at real time.
+constexpr int VERYFAST_MIN_CORES = 6;
 constexpr const char* X264_PRESETS[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
                                         "medium",    "slow",      "slower",   "veryslow"};
 
@@ -55,6 +60,10 @@ std::string videoContainer(const std::string& path) {
     std::string ext = path.substr(dot + 1);
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext == "mkv" || ext == "mp4" ? ext : "";
+}
+
+std::string defaultX264Preset() {
+    return platformCoreCount() >= VERYFAST_MIN_CORES ? "veryfast" : "ultrafast";
 }
 
 ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, CaptureOptions& options,
@@ -184,7 +193,8 @@ void printCaptureHelp(CaptureKind kind, FILE* out) {
         std::fprintf(out, "  --stereo            stereo sound (default mono)\n");
     if (kind == CaptureKind::video)
         std::fprintf(out, "  --lossless          lossless picture and sound\n"
-                          "  --preset NAME       x264 preset (default veryfast)\n");
+                          "  --preset NAME       x264 preset (default veryfast; ultrafast on\n"
+                          "                      fewer than 6 cores, to keep ahead of real time)\n");
     std::fprintf(out,
                  "  --keep-partial      when interrupted, keep what was made so far (finished\n"
                  "                      so that it plays)\n"

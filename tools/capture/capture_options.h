@@ -10,6 +10,10 @@ enum class CaptureKind { video, audio, png };
 
 constexpr int LAST_CAPTURE_POSITION = 47;  // the show ends when position 48 begins
 
+// x264's preset unless --preset says otherwise: "veryfast", or "ultrafast" on a machine with
+// fewer cores, where veryfast at 1440×1080 and 70 fps falls behind real time.
+std::string defaultX264Preset();
+
 struct CaptureOptions {
     std::string output;  // a path, used as it stands (never shell text)
     int width = 1440, height = 1080;
@@ -20,7 +24,7 @@ struct CaptureOptions {
     bool lossless = false;
     bool keepPartial = false;
     std::string logPath;
-    std::string preset = "veryfast";  // x264's speed/size trade-off
+    std::string preset = defaultX264Preset();  // x264's speed/size trade-off
     int threads = 0;                  // picture scalers; 0: one per available core
 };
 

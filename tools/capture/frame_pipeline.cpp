@@ -1,12 +1,12 @@
 #include "tools/capture/frame_pipeline.h"
 
-#include <sched.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "core/screen.h"
 #include "platform/common/dac.h"
+#include "platform/platform.h"
 
 namespace {
 constexpr int MAX_DEFAULT_THREADS = 8;
@@ -14,10 +14,7 @@ constexpr int SLOTS_PER_THREAD = 2;  // one being scaled, one waiting, per threa
 }  // namespace
 
 int defaultScalerThreads() {
-    cpu_set_t set;
-    int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
-                                                            : static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 1, MAX_DEFAULT_THREADS);
+    return std::clamp(platformCoreCount() - 1, 1, MAX_DEFAULT_THREADS);
 }
 
 FramePipeline::FramePipeline(int width, int height, int threads, bool inOrder, Consumer consumer,
