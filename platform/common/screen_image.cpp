@@ -5,6 +5,15 @@
 #include "core/screen.h"
 #include "platform/common/dac.h"
 
+// GCC builds the scaler twice, for AVX2 and for any x86-64, and picks one when the program
+// starts; both give the same bytes. (clang 14 emits no dispatcher for a clone called only
+// from another file, so it builds the one plain version.)
+#if defined(__GNUC__) && !defined(__clang__)
+#define SCALER_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define SCALER_CLONES
+#endif
+
 namespace {
 constexpr int ASPECT_WIDTH = 4;
 constexpr int ASPECT_HEIGHT = 3;
@@ -64,7 +73,7 @@ ScreenScale planScreenScale(int width, int height) {
 namespace {
 // One screen row blended across: for every picture column and component, the horizontal
 // bilinear mix of its two neighbouring pixels. The vertical mix then only blends two of these.
-__attribute__((target_clones("avx2", "default")))
+SCALER_CLONES
 void blendRowAcross(const ScreenScale& plan, const uint8_t* screenRow,
                     const double (*colours)[3], double* out) {
     for (int x = 0; x < plan.picture.width; x++) {
@@ -78,7 +87,7 @@ void blendRowAcross(const ScreenScale& plan, const uint8_t* screenRow,
 
 // Wider vectors where the processor has them; the same IEEE operations in the same order, so
 // the same bytes either way (and no fused multiply-add: contraction is off everywhere).
-__attribute__((target_clones("avx2", "default")))
+SCALER_CLONES
 void renderScreenImage(const ScreenScale& plan, const uint8_t* videoMemory, const uint8_t* dac,
                        uint8_t* rgb) {
     const ScreenRect& r = plan.picture;

@@ -76,7 +76,10 @@ int captureVideo(const CaptureOptions& options) {
     // write the last frames, or the other way round.
     pictures->endInput();
     sound->endInput();
-    bool fed = pictures->finish() & sound->finish();
+    // Both writers are finished whatever the other one says.
+    bool picturesFed = pictures->finish();
+    bool soundFed = sound->finish();
+    bool fed = picturesFed && soundFed;
     int status = encoder.wait();
     bool encoded = exitedCleanly(status);
 
