@@ -56,12 +56,5 @@ int captureAudio(const CaptureOptions& options) {
 }  // namespace
 
 int runAudioJob(int argc, char** argv) {
-    CaptureOptions options;
-    std::string error;
-    switch (parseCaptureOptions(CaptureKind::audio, argc, argv, options, error)) {
-    case ParseOutcome::help: printCaptureHelp(CaptureKind::audio, stdout); return 0;
-    case ParseOutcome::usage: return captureUsage(CaptureKind::audio, error);
-    case ParseOutcome::run: break;
-    }
-    return captureAudio(options);
+    return runCaptureJob(CaptureKind::audio, argc, argv, captureAudio);
 }

@@ -34,6 +34,18 @@ int captureUsage(CaptureKind kind, const std::string& error) {
     return 2;
 }
 
+int runCaptureJob(CaptureKind kind, int argc, char** argv,
+                  int (*capture)(const CaptureOptions& options)) {
+    CaptureOptions options;
+    std::string error;
+    switch (parseCaptureOptions(kind, argc, argv, options, error)) {
+    case ParseOutcome::help: printCaptureHelp(kind, stdout); return 0;
+    case ParseOutcome::usage: return captureUsage(kind, error);
+    case ParseOutcome::run: break;
+    }
+    return capture(options);
+}
+
 int interruptedStatus() { return SIGNAL_EXIT_BASE + captureStopSignal(); }
 
 void removeOutput(const std::string& path) {

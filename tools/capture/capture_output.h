@@ -13,6 +13,9 @@ void captureError(const std::string& message);
 void captureNote(const std::string& message);
 // The usage error and a hint; returns 2.
 int captureUsage(CaptureKind kind, const std::string& error);
+// A job's whole life: its options read (help → 0, usage error → 2), then the capture itself.
+int runCaptureJob(CaptureKind kind, int argc, char** argv,
+                  int (*capture)(const CaptureOptions& options));
 // 128 + the signal that stopped the capture (130 for Ctrl-C).
 int interruptedStatus();
 

@@ -92,12 +92,5 @@ int capturePng(const CaptureOptions& options) {
 }  // namespace
 
 int runPngJob(int argc, char** argv) {
-    CaptureOptions options;
-    std::string error;
-    switch (parseCaptureOptions(CaptureKind::png, argc, argv, options, error)) {
-    case ParseOutcome::help: printCaptureHelp(CaptureKind::png, stdout); return 0;
-    case ParseOutcome::usage: return captureUsage(CaptureKind::png, error);
-    case ParseOutcome::run: break;
-    }
-    return capturePng(options);
+    return runCaptureJob(CaptureKind::png, argc, argv, capturePng);
 }

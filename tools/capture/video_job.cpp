@@ -108,12 +108,5 @@ int captureVideo(const CaptureOptions& options) {
 }  // namespace
 
 int runVideoJob(int argc, char** argv) {
-    CaptureOptions options;
-    std::string error;
-    switch (parseCaptureOptions(CaptureKind::video, argc, argv, options, error)) {
-    case ParseOutcome::help: printCaptureHelp(CaptureKind::video, stdout); return 0;
-    case ParseOutcome::usage: return captureUsage(CaptureKind::video, error);
-    case ParseOutcome::run: break;
-    }
-    return captureVideo(options);
+    return runCaptureJob(CaptureKind::video, argc, argv, captureVideo);
 }
