@@ -7,9 +7,9 @@
 #include "content/tables.h"
 #include "content/texture_bank.h"
 #include "content/textures.h"
-#include "core/memory_plan.h"
-#include "core/start_up.h"
-#include "display/colour_cube.h"
+#include "base/memory_plan.h"
+#include "show/start_up.h"
+#include "base/colour_cube.h"
 #include "platform/offline/offline_platform.h"
 
 namespace {

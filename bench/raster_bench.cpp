@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "content/tables.h"
-#include "core/fixed.h"
-#include "core/memory_plan.h"
-#include "core/screen.h"
-#include "display/colour_cube.h"
+#include "base/fixed.h"
+#include "base/memory_plan.h"
+#include "base/screen.h"
+#include "base/colour_cube.h"
+#include "display/palette.h"
 #include "raster/raster.h"
 
 namespace {

@@ -1,11 +1,10 @@
 # The content's embedded assets: the three one-bit pictures (two PBM pictures and the font's
 # glyph sheet) packed into run-length streams, and the table texture made from its wood
 # parameters. Each source in data/ is editable text; the tools below run at build time.
-add_executable(pack_image tools/pack_image.cpp)
-target_include_directories(pack_image PRIVATE ${CMAKE_SOURCE_DIR})
-add_executable(make_table_texture tools/make_table_texture.cpp)
-target_include_directories(make_table_texture PRIVATE ${CMAKE_SOURCE_DIR})
+qf_host_executable(pack_image tools/pack_image.cpp)
+qf_host_executable(make_table_texture tools/make_table_texture.cpp)
 
+set(QF_CONTENT_DATA "")
 function(qf_packed_image name kind source)
   set(packed ${QF_GENERATED_DIR}/${name}.bin)
   add_custom_command(
@@ -13,8 +12,8 @@ function(qf_packed_image name kind source)
     COMMAND pack_image ${kind} ${CMAKE_SOURCE_DIR}/${source} ${packed}
     DEPENDS pack_image ${CMAKE_SOURCE_DIR}/${source}
     COMMENT "Packing ${source}")
-  qf_embed(${name} ${packed})
-  set(QF_DATA_SOURCES ${QF_DATA_SOURCES} PARENT_SCOPE)
+  qf_embed(${name} ${packed} QF_CONTENT_DATA)
+  set(QF_CONTENT_DATA ${QF_CONTENT_DATA} PARENT_SCOPE)
 endfunction()
 
 qf_packed_image(PACKED_IMAGE_A pbm data/image-a.pbm)
@@ -27,4 +26,4 @@ add_custom_command(
   COMMAND make_table_texture ${CMAKE_SOURCE_DIR}/data/table-texture.txt ${QF_TABLE_TEXTURE_BIN}
   DEPENDS make_table_texture ${CMAKE_SOURCE_DIR}/data/table-texture.txt
   COMMENT "Making the table texture")
-qf_embed(TABLE_TEXTURE ${QF_TABLE_TEXTURE_BIN})
+qf_embed(TABLE_TEXTURE ${QF_TABLE_TEXTURE_BIN} QF_CONTENT_DATA)

@@ -11,10 +11,10 @@
 
 #include "content/random.h"
 #include "content/tables.h"
-#include "core/fixed.h"
-#include "core/memory_plan.h"
-#include "display/colour_cube.h"
-#include "platform/platform.h"
+#include "base/fixed.h"
+#include "base/memory_plan.h"
+#include "base/colour_cube.h"
+#include "base/platform.h"
 
 // The rays are marched independently, but their colours draw from the one random generator in
 // a fixed order. So the march (all the work) may run on any thread, in any order, while the

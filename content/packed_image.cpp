@@ -8,8 +8,8 @@
 #include "PACKED_FONT.h"
 #include "PACKED_IMAGE_A.h"
 #include "PACKED_IMAGE_B.h"
-#include "core/memory_plan.h"
-#include "display/colour_cube.h"
+#include "base/memory_plan.h"
+#include "base/colour_cube.h"
 
 namespace {
 

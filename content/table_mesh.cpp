@@ -4,7 +4,7 @@
 
 #include "content/mesh.h"
 #include "content/table_texture.h"
-#include "core/fixed.h"
+#include "base/fixed.h"
 
 const int8_t TABLE_MESH_VERTICES[TABLE_MESH_VERTEX_COUNT][3] = {
     {0, -64, 0},  {0, -40, 8},  {0, -24, 18},  {0, -8, 18},   {0, 48, 8},     {0, 52, 0},

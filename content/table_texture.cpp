@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "TABLE_TEXTURE.h"
-#include "core/memory_plan.h"
+#include "base/memory_plan.h"
 
 void loadTableTexture() {
     for (int r = 0; r < TABLE_TEXTURE_HEIGHT; r++)

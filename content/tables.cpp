@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/fixed.h"
-#include "core/memory_plan.h"
+#include "base/fixed.h"
+#include "base/memory_plan.h"
 
 int8_t SinTable[SIN_TABLE_SIZE];
 int8_t CosTable[SIN_TABLE_SIZE];

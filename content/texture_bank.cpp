@@ -5,7 +5,7 @@
 #include "content/cube_map.h"
 #include "content/packed_image.h"
 #include "content/textures.h"
-#include "core/memory_plan.h"
+#include "base/memory_plan.h"
 
 namespace {
 uint8_t* slot(int k) { return TextureBank + k * TEXTURE_BYTES; }

@@ -7,8 +7,8 @@
 
 #include "content/random.h"
 #include "content/tables.h"
-#include "core/memory_plan.h"
-#include "display/colour_cube.h"
+#include "base/memory_plan.h"
+#include "base/colour_cube.h"
 
 namespace {
 

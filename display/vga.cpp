@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "core/program_exit.h"
-#include "display/colour_cube.h"
-#include "platform/platform.h"
+#include "base/program_exit.h"
+#include "base/colour_cube.h"
+#include "display/palette.h"
+#include "base/platform.h"
 
 uint8_t* videoMemory;
 

@@ -1,7 +1,7 @@
 // module_s3m.h: a loaded ModuleImage described as an S3M module, for the player to read.
 #pragma once
 
-#include "music/s3m_module.h"
+#include "music/s3m/s3m_module.h"
 
 struct ModuleImage;
 

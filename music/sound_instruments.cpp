@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "music/sound_errors.h"
-#include "platform/common/sound_device.h"
+#include "base/sound_device.h"
 
 namespace {
 std::optional<RegisteredInstrument> instruments[MAX_INSTRUMENTS];

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "core/program_exit.h"
+#include "base/program_exit.h"
 #include "display/vga.h"
 #include "music/module_image.h"
 #include "music/module_s3m.h"
@@ -13,8 +13,8 @@
 #include "music/sound_errors.h"
 #include "music/sound_instruments.h"
 #include "music/sound_mixer.h"
-#include "platform/common/sound_device.h"
-#include "platform/platform.h"
+#include "base/sound_device.h"
+#include "base/platform.h"
 
 int32_t refreshPeriod;
 int outputMode;

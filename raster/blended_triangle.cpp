@@ -1,6 +1,6 @@
 // blended_triangle.cpp: see-through triangles that darken or brighten what lies beneath,
 // through the BlendTable's brightness ramp chosen by an interpolated level.
-#include "core/fixed.h"
+#include "base/fixed.h"
 #include "raster/grid.h"
 #include "raster/raster.h"
 #include "raster/triangle_edges.h"

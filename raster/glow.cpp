@@ -2,8 +2,8 @@
 // TunnelDistanceMap rather than computed, so a cell costs one table read and one comparison.
 #include <algorithm>
 
-#include "core/memory_plan.h"
-#include "display/colour_cube.h"
+#include "base/memory_plan.h"
+#include "base/colour_cube.h"
 #include "raster/grid.h"
 #include "raster/raster.h"
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/memory_plan.h"
-#include "core/screen.h"
-#include "display/colour_cube.h"
+#include "base/memory_plan.h"
+#include "base/screen.h"
+#include "base/colour_cube.h"
 
 constexpr int GRID_LAST_COLUMN = GRID_WIDTH - 1;  // 159
 constexpr int GRID_LAST_ROW = GRID_HEIGHT - 1;    // 99

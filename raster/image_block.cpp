@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/memory_plan.h"
-#include "display/colour_cube.h"
+#include "base/memory_plan.h"
+#include "base/colour_cube.h"
 #include "raster/grid.h"
 
 void blendImageBlock(int32_t x, int32_t y, const uint8_t* source, int32_t columns, int32_t rows) {

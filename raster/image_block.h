@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/screen.h"
+#include "base/screen.h"
 
 // One grid row covers two image rows and one grid column two image columns: the phase picks
 // which of the four source pixels a cell shows.

@@ -1,5 +1,5 @@
 // sprite.cpp: a whole 256×64 picture over 128×32 grid cells, see-through.
-#include "core/screen.h"
+#include "base/screen.h"
 #include "raster/grid.h"
 #include "raster/image_block.h"
 #include "raster/raster.h"

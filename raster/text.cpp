@@ -2,7 +2,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/memory_plan.h"
+#include "base/memory_plan.h"
 #include "raster/grid.h"
 #include "raster/image_block.h"
 #include "raster/raster.h"

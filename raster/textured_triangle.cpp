@@ -1,5 +1,5 @@
 // textured_triangle.cpp: affinely mapped, light-shaded triangles from the TextureBank.
-#include "core/fixed.h"
+#include "base/fixed.h"
 #include "raster/grid.h"
 #include "raster/raster.h"
 #include "raster/triangle_edges.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/fixed.h"
+#include "base/fixed.h"
 #include "raster/grid.h"
 
 template <int N>

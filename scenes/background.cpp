@@ -1,6 +1,6 @@
 #include "scenes/background.h"
 
-#include "core/screen.h"
+#include "base/screen.h"
 #include "scenes/map_tracers.h"
 #include "scenes/plane_tracers.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/memory_plan.h"
-#include "display/colour_cube.h"
+#include "base/memory_plan.h"
+#include "base/colour_cube.h"
 
 // BlendTable row `row`, column `colour`: the halfway colour for rows 0..254, a brightness
 // step for rows 255..267.

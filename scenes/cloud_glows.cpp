@@ -1,6 +1,6 @@
 #include "content/tables.h"
-#include "core/fixed.h"
-#include "core/screen.h"
+#include "base/fixed.h"
+#include "base/screen.h"
 #include "raster/raster.h"
 #include "scenes/object_pipeline.h"
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "content/tables.h"
-#include "core/fixed.h"
-#include "core/memory_plan.h"
-#include "core/screen.h"
-#include "display/colour_cube.h"
+#include "base/fixed.h"
+#include "base/memory_plan.h"
+#include "base/screen.h"
+#include "base/colour_cube.h"
 #include "scenes/blend_mix.h"
 #include "scenes/plane_lookup.h"
 

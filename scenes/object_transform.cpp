@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "content/tables.h"
-#include "core/fixed.h"
+#include "base/fixed.h"
 #include "scenes/object_pipeline.h"
 
 namespace {

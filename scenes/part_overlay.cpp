@@ -1,6 +1,6 @@
 #include "scenes/part_overlay.h"
 
-#include "core/memory_plan.h"
+#include "base/memory_plan.h"
 #include "raster/raster.h"
 #include "scenes/show_texts.h"
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "content/tables.h"
-#include "core/fixed.h"
-#include "core/screen.h"
+#include "base/fixed.h"
+#include "base/screen.h"
 
 constexpr int32_t PLANE_LIMIT = 655360;  // 10.0: a component within ±10 meets no plane
 

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "core/memory_plan.h"
-#include "display/colour_cube.h"
+#include "base/memory_plan.h"
+#include "base/colour_cube.h"
 #include "scenes/blend_mix.h"
 #include "scenes/plane_lookup.h"
 

@@ -2,8 +2,8 @@
 
 #include "content/mesh.h"
 #include "content/table_mesh.h"
-#include "core/frame_loop.h"
-#include "core/memory_plan.h"
+#include "show/frame_loop.h"
+#include "base/memory_plan.h"
 #include "scenes/background.h"
 #include "scenes/object_pipeline.h"
 #include "scenes/part_overlay.h"

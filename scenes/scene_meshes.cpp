@@ -5,7 +5,7 @@
 #include "content/mesh.h"
 #include "content/random.h"
 #include "content/tables.h"
-#include "core/screen.h"
+#include "base/screen.h"
 
 namespace {
 

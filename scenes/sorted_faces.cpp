@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "content/tables.h"
-#include "core/fixed.h"
+#include "base/fixed.h"
 #include "raster/raster.h"
 #include "scenes/object_pipeline.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/memory_plan.h"
+#include "base/memory_plan.h"
 
 uint8_t activeTexturePair = NO_TEXTURE_PAIR;
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "content/tables.h"
-#include "core/memory_plan.h"
-#include "core/screen.h"
+#include "base/memory_plan.h"
+#include "base/screen.h"
 
 namespace {
 constexpr double HALF_TURN_STEPS = ANGLE_STEPS / 2;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/fixed.h"
+#include "base/fixed.h"
 
 constexpr int ANGLE_STEPS = 512;  // view and object angles: 512 to a turn
 constexpr int ANGLE_MASK = ANGLE_STEPS - 1;

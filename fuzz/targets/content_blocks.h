@@ -2,8 +2,9 @@
 // whenever a test in the same process has released the memory plan).
 #pragma once
 
-#include "core/memory_plan.h"
-#include "display/colour_cube.h"
+#include "base/memory_plan.h"
+#include "base/colour_cube.h"
+#include "display/palette.h"
 #include "platform/offline/offline_platform.h"
 
 inline void ensureContentBlocks() {

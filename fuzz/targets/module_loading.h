@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/program_exit.h"
+#include "base/program_exit.h"
 #include "fuzz/targets/fuzz_check.h"
 #include "music/module_image.h"
 #include "music/sound_system.h"

@@ -8,7 +8,7 @@
 #include "fuzz/targets/fuzz_targets.h"
 #include "fuzz/targets/module_loading.h"
 #include "music/module_s3m.h"
-#include "music/s3m_module.h"
+#include "music/s3m/s3m_module.h"
 #include "music/sound_mixer.h"
 
 namespace {

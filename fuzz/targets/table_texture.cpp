@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "display/colour_cube.h"
+#include "base/colour_cube.h"
 #include "fuzz/targets/fuzz_check.h"
 #include "fuzz/targets/fuzz_targets.h"
 #include "tools/table_texture_maker.h"

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "platform/platform.h"
+#include "base/platform.h"
 
 int platformCoreCount() {
     // The cores this process may run on (taskset, containers), not the machine's total.

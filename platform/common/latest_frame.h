@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/screen.h"
+#include "base/screen.h"
 #include "platform/common/dac.h"
 
 // What a VGA card shows at one moment: video memory and the DAC's 6-bit components.

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/common/sound_device.h"
+#include "base/sound_device.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

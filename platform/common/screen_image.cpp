@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/screen.h"
+#include "base/screen.h"
 #include "platform/common/dac.h"
 
 // GCC builds the scaler twice, for AVX2 and for any x86-64, and picks one when the program

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/screen.h"
-#include "platform/platform.h"
+#include "base/screen.h"
+#include "base/platform.h"
 
 namespace {
 

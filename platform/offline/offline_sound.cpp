@@ -2,7 +2,7 @@
 // "No Sound"; and the fault injection of the sound system's calls.
 #include <algorithm>
 
-#include "platform/common/sound_device.h"
+#include "base/sound_device.h"
 #include "platform/offline/offline_platform.h"
 
 namespace {

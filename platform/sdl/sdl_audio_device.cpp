@@ -6,7 +6,7 @@
 #include <chrono>
 #include <mutex>
 
-#include "platform/common/sound_device.h"
+#include "base/sound_device.h"
 
 namespace {
 // 512 frames at 44100 Hz: 11.6 ms per buffer. SDL keeps about one more buffer queued in the

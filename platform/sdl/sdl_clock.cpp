@@ -1,7 +1,7 @@
 // clock(): the monotonic wall clock, counted from program start in DOS clock ticks.
 #include <chrono>
 
-#include "platform/platform.h"
+#include "base/platform.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

@@ -2,7 +2,7 @@
 // that the progress count shows while it is being made.
 #include <cstdio>
 
-#include "platform/platform.h"
+#include "base/platform.h"
 
 void platformConsoleWrite(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/platform.h"
+#include "base/platform.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The memory plan's blocks come from the C heap.
 #include <cstdlib>
 
-#include "platform/platform.h"
+#include "base/platform.h"
 
 void* platformAllocate(std::size_t bytes) { return std::malloc(bytes); }
 void platformFree(void* block) { std::free(block); }

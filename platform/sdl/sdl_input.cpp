@@ -5,7 +5,7 @@
 #include <atomic>
 #include <csignal>
 
-#include "platform/platform.h"
+#include "base/platform.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/common/window_size.h"
-#include "platform/platform.h"
+#include "base/platform.h"
 #include "platform/sdl/sdl_platform.h"
 
 SdlWindow sdlWindow;

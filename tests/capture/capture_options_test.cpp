@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/capture/capture_options.h"
+#include "capture/capture_options.h"
 
 namespace {
 

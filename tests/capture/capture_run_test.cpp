@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/frame_loop.h"
-#include "core/screen.h"
+#include "show/frame_loop.h"
+#include "base/screen.h"
 #include "platform/common/dac.h"
-#include "tools/capture/capture_audio.h"
-#include "tools/capture/capture_run.h"
-#include "tools/capture/capture_signals.h"
+#include "capture/capture_audio.h"
+#include "capture/capture_run.h"
+#include "capture/capture_signals.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/capture/encoder_process.h"
-#include "tools/capture/stream_writer.h"
+#include "capture/encoder_process.h"
+#include "capture/stream_writer.h"
 
 namespace {
 

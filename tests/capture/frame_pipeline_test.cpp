@@ -7,10 +7,10 @@
 #include <mutex>
 #include <vector>
 
-#include "core/screen.h"
+#include "base/screen.h"
 #include "platform/common/dac.h"
 #include "platform/common/screen_image.h"
-#include "tools/capture/frame_pipeline.h"
+#include "capture/frame_pipeline.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/capture/wav_file.h"
+#include "capture/wav_file.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 
 #include "content/random.h"
 #include "content/tables.h"
-#include "core/memory_plan.h"
-#include "display/colour_cube.h"
+#include "base/memory_plan.h"
+#include "base/colour_cube.h"
+#include "display/palette.h"
 #include "platform/offline/offline_platform.h"
 
 struct ContentTest : ::testing::Test {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "content/random.h"
-#include "core/frame_loop.h"
-#include "core/memory_plan.h"
+#include "show/frame_loop.h"
+#include "base/memory_plan.h"
 #include "platform/offline/offline_platform.h"
 #include "tests/support/offline_run.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "content/tables.h"
-#include "core/memory_plan.h"
+#include "base/memory_plan.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "content/tables.h"
-#include "display/colour_cube.h"
+#include "base/colour_cube.h"
+#include "display/palette.h"
 #include "display/vga.h"
 #include "platform/offline/offline_platform.h"
 

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "core/program_exit.h"
+#include "base/program_exit.h"
 #include "music/module_image.h"
 #include "music/play_info.h"
 #include "music/sound_system.h"

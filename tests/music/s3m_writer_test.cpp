@@ -1,12 +1,14 @@
 // The S3M writer, read back by two independent players: libopenmpt (which the show plays
 // through) and libxmp.
 #include <gtest/gtest.h>
+#if QF_HAVE_LIBXMP
 #include <xmp.h>
+#endif
 
 #include <cmath>
 #include <string>
 
-#include "music/s3m_module.h"
+#include "music/s3m/s3m_module.h"
 #include "tests/music/song_openmpt.h"
 
 namespace {
@@ -59,6 +61,7 @@ S3mModule fixtureModule() {
     return m;
 }
 
+#if QF_HAVE_LIBXMP
 struct XmpContext {
     xmp_context context = xmp_create_context();
     ~XmpContext() {
@@ -66,6 +69,7 @@ struct XmpContext {
         xmp_free_context(context);
     }
 };
+#endif
 
 // Sum of the absolute left and right output over the first `frames` frames of an order.
 std::pair<double, double> stereoEnergy(openmpt_module* mod, int order, int frames) {
@@ -105,6 +109,9 @@ TEST(S3mWriter, LibopenmptReadsItAsScreamTracker320) {
 }
 
 TEST(S3mWriter, LibxmpReadsTheSamplesAndPanning) {
+#if !QF_HAVE_LIBXMP
+    GTEST_SKIP() << "libxmp is not installed: no second reader to cross-check with";
+#else
     S3mModule m = fixtureModule();
     std::vector<uint8_t> file = writeS3m(m);
     XmpContext xmp;
@@ -140,6 +147,7 @@ TEST(S3mWriter, LibxmpReadsTheSamplesAndPanning) {
         for (int k = 0; k < s.len; k++)
             ASSERT_EQ(static_cast<uint8_t>(s.data[k]), m.instruments[i].sample[k]) << k;
     }
+#endif
 }
 
 TEST(S3mWriter, PlayedChannelsSitOnTheSideOfTheirPanning) {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/frame_loop.h"
+#include "show/frame_loop.h"
 #include "music/sound_errors.h"
 #include "music/sound_system.h"
 #include "platform/offline/offline_platform.h"

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/common/sound_device.h"
+#include "base/sound_device.h"
 
 namespace {
 

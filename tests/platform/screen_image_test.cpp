@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/screen.h"
+#include "base/screen.h"
 #include "platform/common/dac.h"
 #include "platform/common/screen_image.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "display/colour_cube.h"
+#include "base/colour_cube.h"
 #include "raster/raster.h"
 #include "raster_fixture.h"
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "display/colour_cube.h"
+#include "base/colour_cube.h"
 #include "raster/raster.h"
 #include "raster_fixture.h"
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "content/tables.h"
-#include "core/memory_plan.h"
-#include "display/colour_cube.h"
+#include "base/memory_plan.h"
+#include "base/colour_cube.h"
+#include "display/palette.h"
 
 namespace {
 std::size_t phaseStart(int phase) { return (phase & 1) + SCREEN_WIDTH * ((phase >> 1) & 1); }

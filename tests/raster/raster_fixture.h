@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/screen.h"
+#include "base/screen.h"
 
 struct RasterFixture : ::testing::Test {
     static constexpr std::size_t GUARD_BYTES = 4096;

@@ -5,7 +5,7 @@
 #include <climits>
 #include <string>
 
-#include "core/memory_plan.h"
+#include "base/memory_plan.h"
 #include "raster/grid.h"
 #include "raster/raster.h"
 #include "raster_fixture.h"

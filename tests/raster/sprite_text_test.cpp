@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/memory_plan.h"
-#include "display/colour_cube.h"
+#include "base/memory_plan.h"
+#include "base/colour_cube.h"
 #include "raster/grid.h"
 #include "raster/raster.h"
 #include "raster_fixture.h"

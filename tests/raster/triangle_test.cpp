@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "display/colour_cube.h"
+#include "base/colour_cube.h"
 #include "raster/raster.h"
 #include "raster_fixture.h"
 

@@ -5,10 +5,10 @@
 
 #include "content/mesh.h"
 #include "content/tables.h"
-#include "core/frame_loop.h"
-#include "core/memory_plan.h"
-#include "core/start_up.h"
-#include "display/colour_cube.h"
+#include "show/frame_loop.h"
+#include "base/memory_plan.h"
+#include "show/start_up.h"
+#include "base/colour_cube.h"
 #include "platform/offline/offline_platform.h"
 #include "scenes/render_part.h"
 

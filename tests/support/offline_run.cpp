@@ -1,13 +1,10 @@
 #include "tests/support/offline_run.h"
 
-#include "core/frame_loop.h"
-#include "core/program_exit.h"
+#include "show/frame_loop.h"
+#include "show/run_program.h"
 
 int runShow(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return runProgram(static_cast<int>(args.size()), argv.data());
+    return runProgram(std::move(args));
 }
 
 std::function<int32_t()> passClock(int k) {

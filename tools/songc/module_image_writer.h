@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "music/s3m_module.h"
+#include "music/s3m/s3m_module.h"
 
 // Throws std::length_error when a count, a sample or a pattern does not fit its field.
 std::vector<uint8_t> writeModuleImage(const S3mModule& module);

@@ -12,7 +12,7 @@
 // (both in harmonics of the fundamental). A tone's pitch at the reference note is rate/cycle.
 #pragma once
 
-#include "music/s3m_module.h"
+#include "music/s3m/s3m_module.h"
 #include "tools/songc/song_source.h"
 
 // Throws SongError for a missing, unknown or out-of-range parameter.

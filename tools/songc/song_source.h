@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "music/s3m_module.h"
+#include "music/s3m/s3m_module.h"
 
 constexpr int SONG_ROWS = 64;
 constexpr uint8_t NOTE_NONE = 255;

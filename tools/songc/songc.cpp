@@ -5,7 +5,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "music/s3m_module.h"
+#include "music/s3m/s3m_module.h"
 #include "tools/songc/module_image_writer.h"
 #include "tools/songc/sample_synth.h"
 #include "tools/songc/song_source.h"

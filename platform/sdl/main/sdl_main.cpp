@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "core/program_exit.h"
-#include "platform/platform.h"
+#include "show/run_program.h"
+#include "base/platform.h"
 #include "platform/sdl/sdl_platform.h"
 
 int main(int argc, char** argv) {

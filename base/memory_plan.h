@@ -1,0 +1,57 @@
+// memory_plan.h: the large blocks of the show, allocated once at start-up in a fixed order,
+// and the named pointers into them. Every block is addressed through these pointers only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/screen.h"
+
+struct PlayInfo;
+
+constexpr std::size_t PLAY_INFO_BYTES = 20;
+constexpr std::size_t TEXTURE_BANK_BYTES = 4 * TEXTURE_BYTES;  // 65536: four Textures, or 128×512
+constexpr int BLEND_TABLE_ROWS = 268;                          // mix 0..254, dim 255..260, 261..267 brighten
+constexpr int BLEND_TABLE_COLUMNS = 256;
+constexpr std::size_t BLEND_TABLE_BYTES = BLEND_TABLE_ROWS * BLEND_TABLE_COLUMNS;  // 68608
+constexpr std::size_t MAP_BLOCK_BYTES = 4 * TEXTURE_BYTES;                          // 65536
+constexpr int IMAGE_BANK_SLOTS = 9;
+constexpr std::size_t IMAGE_BANK_BYTES = IMAGE_BANK_SLOTS * IMAGE_BYTES;  // 147456
+constexpr int CUBE_MAP_FACES = 6;
+
+// Blocks in allocation order, for fault injection and the tests.
+enum MemoryBlock {
+    BLOCK_PLAY_INFO,
+    BLOCK_FRAME_BUFFER,
+    BLOCK_TEXTURE_BANK,
+    BLOCK_BLEND_TABLE,
+    BLOCK_MAP_BLOCK,
+    BLOCK_IMAGE_BANK,
+    MEMORY_BLOCK_COUNT
+};
+
+extern PlayInfo* playInfo;     // the PlayInfo block until getPlayInfo points it at the player's
+extern uint8_t* frameBuffer;   // 320×200 ColourCube indices, row stride 320
+extern uint8_t* renderTarget;  // frameBuffer plus the phase offset being drawn (0, 1, 320, 321)
+extern uint8_t* TextureBank;   // four 128×128 Textures at 0, 16384, 32768, 49152
+extern uint8_t* BlendTable;    // 268 rows of 256: row k, column j = mix / dim / brighten
+extern uint8_t* blendRows[BLEND_TABLE_ROWS];  // blendRows[k] = BlendTable + 256·k
+extern uint8_t* textureA;                     // MapBlock + 0
+extern uint8_t* textureB;                     // MapBlock + 16384
+extern uint8_t* TunnelAngleMap;               // MapBlock + 32768: 128×128 angles, 256 to a turn
+extern uint8_t* TunnelDistanceMap;            // MapBlock + 49152: 128×128, twice the distance
+extern uint8_t* ImageBank;                    // nine 16 KB slots
+extern uint8_t* CubeMap[CUBE_MAP_FACES];      // ImageBank slots 0..5, 128×128 each
+extern uint8_t* imageA;                       // ImageBank slot 6, 256×64
+extern uint8_t* imageB;                       // ImageBank slot 7, 256×64
+extern uint8_t* fontImage;                    // ImageBank slot 8, 256×64: 64 glyphs of 16×16
+
+// Start-up step 2: PlayInfo, FrameBuffer, TextureBank, BlendTable and blendRows.
+void allocateDrawingBlocks();
+// Start-up step 4: the MapBlock and its four pointers.
+void allocateMapBlock();
+// Start-up step 5: the ImageBank and its nine pointers.
+void allocateImageBank();
+
+// Returns every block to the heap and clears the pointers: the state at program start.
+void releaseMemoryPlan();

@@ -1,0 +1,3 @@
+#include "base/program_exit.h"
+
+void exitProgram(int status) { throw ProgramExit{status}; }

@@ -1,0 +1,60 @@
+// The audio job: the music of the show alone, as a WAV file, on the same clock as the video.
+#include <string>
+
+#include "capture/capture_audio.h"
+#include "capture/capture_jobs.h"
+#include "capture/capture_options.h"
+#include "capture/capture_output.h"
+#include "capture/capture_run.h"
+#include "capture/capture_signals.h"
+#include "capture/wav_file.h"
+
+namespace {
+
+int captureAudio(const CaptureOptions& options) {
+    CaptureLog log;
+    if (!log.open(options.logPath)) return 1;
+    installCaptureSignalHandlers();
+    WavFile wav;
+    std::string why;
+    if (!wav.open(options.output, CAPTURE_SAMPLE_RATE, options.stereo ? 2 : 1, why)) {
+        captureError(why);
+        return 1;
+    }
+    CaptureSink sink;
+    sink.audio = [&](const int16_t* samples, std::size_t count) {
+        return wav.append(samples, count);
+    };
+    CaptureResult result = runCapture(captureRunSettings(options, log.file()), sink);
+
+    switch (result.end) {
+    case CaptureEnd::finished: break;
+    case CaptureEnd::interrupted:
+        if (options.keepPartial && wav.commit(why)) {
+            captureNote("interrupted; the partial sound is kept");
+        } else {
+            wav.discard();
+            captureNote("interrupted; the partial sound is removed");
+        }
+        return interruptedStatus();
+    case CaptureEnd::sinkFailed:
+        wav.discard();
+        captureError("cannot write " + options.output);
+        return 1;
+    case CaptureEnd::showFailed:
+        wav.discard();
+        captureError("the show failed: " + result.why);
+        return 1;
+    }
+    if (!wav.commit(why)) {
+        captureError(why);
+        return 1;
+    }
+    return log.close() ? 0 : 1;
+}
+
+}  // namespace
+
+int runAudioJob(int argc, char** argv) {
+    return runCaptureJob(CaptureKind::audio, argc, argv, captureAudio);
+}

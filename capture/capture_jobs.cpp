@@ -1,0 +1,9 @@
+#include "capture/capture_jobs.h"
+
+const std::vector<CaptureJob>& captureJobs() {
+    static const std::vector<CaptureJob> jobs = {
+        {"content", runContentJob}, {"frames", runFramesJob}, {"sheet", runSheetJob},
+        {"video", runVideoJob},     {"audio", runAudioJob},   {"png", runPngJob},
+    };
+    return jobs;
+}

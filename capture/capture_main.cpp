@@ -1,0 +1,39 @@
+// quarterframe-capture: the show on the offline platform, for people who look at its content,
+// its frames and its video.
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "capture/capture_jobs.h"
+
+namespace {
+void printUsage(FILE* out) {
+    std::fprintf(out,
+                 "usage: quarterframe-capture JOB [ARGS...]\n"
+                 "jobs:\n"
+                 "  content DIR        the precalculated tables, textures and images\n"
+                 "  frames DIR [...]   frames of the silent show on a virtual clock\n"
+                 "  sheet FILE.png     one screen of each part\n"
+                 "  video FILE         the show as a video file\n"
+                 "  audio FILE.wav     the music alone\n"
+                 "  png DIR            numbered PNG frames\n"
+                 "Run 'quarterframe-capture JOB --help' for a job's options.\n");
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        printUsage(stderr);
+        return 2;
+    }
+    std::string_view job = argv[1];
+    if (job == "--help" || job == "-h") {
+        printUsage(stdout);
+        return 0;
+    }
+    for (const CaptureJob& j : captureJobs())
+        if (job == j.name) return j.run(argc - 1, argv + 1);
+    std::fprintf(stderr, "quarterframe-capture: unknown job '%s'\n", argv[1]);
+    printUsage(stderr);
+    return 2;
+}

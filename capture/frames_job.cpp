@@ -1,0 +1,168 @@
+// frames DIR [--clock K] [--passes FIRST:LAST[:STEP]]: the silent show on a virtual clock,
+// frame by frame: the FrameBuffer, the DAC and the screen picture of the chosen passes, and a
+// timeline of every pass.
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "show/frame_loop.h"
+#include "base/screen.h"
+#include "platform/common/screen_image.h"
+#include "platform/offline/offline_platform.h"
+#include "capture/capture_jobs.h"
+#include "capture/png_writer.h"
+#include "capture/silent_show.h"
+
+namespace {
+
+constexpr int PICTURE_WIDTH = 640;  // 4:3, twice the mode's width
+constexpr int PICTURE_HEIGHT = 480;
+constexpr int MAX_CLOCK_RATE = 1000000;
+constexpr int32_t MAX_PASS = 99999999;
+constexpr int32_t DEFAULT_LAST_PASS = 70;
+
+void printUsage(FILE* out) {
+    std::fprintf(out,
+                 "usage: quarterframe-capture frames DIR [--clock K] [--passes FIRST:LAST[:STEP]]\n"
+                 "  Runs the silent show on a virtual clock: during pass n every clock() reading\n"
+                 "  is floor(n*K/1000) (K a whole number, default %d: 70 passes a second).\n"
+                 "  After passes FIRST, FIRST+STEP, ... up to LAST (default 1:%d:1) writes into DIR\n"
+                 "  frame-NNNNNN.bin (the 64000-byte FrameBuffer), dac-NNNNNN.bin (768 bytes) and\n"
+                 "  screen-NNNNNN.png (the 4:3 screen, %dx%d); timeline.txt has one line per\n"
+                 "  pass: n tick musicTime partIndex partTick. The show stops after LAST.\n",
+                 DEFAULT_CLOCK_RATE, DEFAULT_LAST_PASS, PICTURE_WIDTH, PICTURE_HEIGHT);
+}
+
+bool parseNumber(std::string_view text, int32_t min, int32_t max, int32_t* out) {
+    int32_t value;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < min || value > max)
+        return false;
+    *out = value;
+    return true;
+}
+
+struct PassRange {
+    int32_t first = 1, last = DEFAULT_LAST_PASS, step = 1;
+    bool selects(int32_t n) const { return n >= first && n <= last && (n - first) % step == 0; }
+};
+
+bool parsePasses(std::string_view text, PassRange* range) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        std::size_t colon = text.find(':', start);
+        parts.push_back(text.substr(start, colon - start));
+        if (colon == std::string_view::npos) break;
+        start = colon + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3) return false;
+    PassRange r;
+    if (!parseNumber(parts[0], 1, MAX_PASS, &r.first) ||
+        !parseNumber(parts[1], r.first, MAX_PASS, &r.last) ||
+        (parts.size() == 3 && !parseNumber(parts[2], 1, MAX_PASS, &r.step)))
+        return false;
+    *range = r;
+    return true;
+}
+
+int usageError(const char* why) {
+    std::fprintf(stderr, "quarterframe-capture frames: %s\n", why);
+    printUsage(stderr);
+    return 2;
+}
+
+bool writeFile(const std::string& path, const void* data, std::size_t size, std::string* why) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        *why = path + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = std::fwrite(data, 1, size, file) == size;
+    ok = (std::fclose(file) == 0) && ok;
+    if (!ok) *why = path + ": " + std::strerror(errno);
+    return ok;
+}
+
+std::string numbered(const std::string& dir, const char* stem, int32_t n, const char* ext) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/%s-%06d.%s", stem, n, ext);
+    return dir + name;
+}
+
+bool writePass(const std::string& dir, int32_t n, std::string* why) {
+    uint8_t dac[DAC_BYTES];
+    copyUploadedDac(dac);
+    if (!writeFile(numbered(dir, "frame", n, "bin"), offlineVideoMemory(), FRAME_BUFFER_BYTES, why) ||
+        !writeFile(numbered(dir, "dac", n, "bin"), dac, DAC_BYTES, why))
+        return false;
+    std::vector<uint8_t> rgb;
+    renderScreenImage(offlineVideoMemory(), dac, PICTURE_WIDTH, PICTURE_HEIGHT, rgb);
+    std::string png = numbered(dir, "screen", n, "png"), pngWhy;
+    if (!writePngRgb(png, PICTURE_WIDTH, PICTURE_HEIGHT, rgb.data(), &pngWhy)) {
+        *why = png + ": " + pngWhy;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int runFramesJob(int argc, char** argv) {
+    std::string dir;
+    int32_t clockRate = DEFAULT_CLOCK_RATE;
+    PassRange range;
+    for (int i = 1; i < argc; i++) {
+        std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            printUsage(stdout);
+            return 0;
+        } else if (arg == "--clock") {
+            if (++i == argc || !parseNumber(argv[i], 0, MAX_CLOCK_RATE, &clockRate))
+                return usageError("--clock wants a whole number K from 0 to 1000000");
+        } else if (arg == "--passes") {
+            if (++i == argc || !parsePasses(argv[i], &range))
+                return usageError("--passes wants FIRST:LAST or FIRST:LAST:STEP, 1 <= FIRST <= LAST");
+        } else if (arg.starts_with("-")) {
+            return usageError("unknown option");
+        } else if (dir.empty()) {
+            dir = argv[i];
+        } else {
+            return usageError("one directory only");
+        }
+    }
+    if (dir.empty()) return usageError("no directory given");
+
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    std::string timelinePath = dir + "/timeline.txt";
+    FILE* timeline = std::fopen(timelinePath.c_str(), "w");
+    if (!timeline) {
+        std::fprintf(stderr, "quarterframe-capture frames: %s: %s\n", timelinePath.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+
+    std::string why;
+    int status = runSilentShow(clockRate, [&] {
+        const PassRecord& p = lastPass;
+        std::fprintf(timeline, "%d %u %u %d %u\n", p.pass, p.tick, p.musicTime, p.partIndex,
+                     p.partTick);
+        if (range.selects(p.pass) && !writePass(dir, p.pass, &why)) return false;
+        return why.empty() && p.pass < range.last;
+    });
+    if (std::fclose(timeline) != 0 && why.empty()) why = timelinePath + ": " + std::strerror(errno);
+    if (!why.empty()) {
+        std::fprintf(stderr, "quarterframe-capture frames: %s\n", why.c_str());
+        return 1;
+    }
+    if (status != 0) {
+        std::fprintf(stderr, "quarterframe-capture frames: the show ended with status %d\n", status);
+        return 1;
+    }
+    return 0;
+}

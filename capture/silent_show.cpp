@@ -1,0 +1,32 @@
+#include "capture/silent_show.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "show/frame_loop.h"
+#include "show/run_program.h"
+#include "platform/offline/offline_platform.h"
+
+int32_t virtualClock(int32_t pass, int k) {
+    return static_cast<int32_t>(static_cast<int64_t>(pass) * k / 1000);
+}
+
+int runSilentShow(int k, const std::function<bool()>& afterPass) {
+    resetOfflinePlatform();
+    bool stop = false;
+    OfflineScript& script = offlineScript();
+    script.clock = [k] { return virtualClock(framesDrawn, k); };
+    script.keyWaiting = [&stop] { return stop; };
+    script.framePresented = [&] {
+        if (!afterPass()) stop = true;
+    };
+    int status = runProgram({"quarterframe", "-nosound"});
+    resetOfflinePlatform();
+    return status;
+}
+
+void copyUploadedDac(uint8_t out[DAC_BYTES]) {
+    std::memcpy(out, offlineDac().entries, DAC_BYTES);
+    std::memset(out + 3 * (DAC_ENTRIES - 1), 0, 3);
+}

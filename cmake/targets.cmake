@@ -1,0 +1,57 @@
+# How every target of the project is compiled. Flags are set per target, never globally, so
+# that the sanitizers and the fuzzer's coverage reach the program and its tests but never the
+# build-time tools, which run on the build machine while the build is going on.
+
+# Warnings, and exact double arithmetic: the precalculated content depends on it, so no FMA
+# contraction and never fast-math.
+add_library(qf_compile_flags INTERFACE)
+target_compile_options(qf_compile_flags INTERFACE
+  -Wall -Wextra -ffp-contract=off -fno-fast-math $<$<BOOL:${QF_WERROR}>:-Werror>)
+
+# What the program, its tests, benchmarks and fuzzers are instrumented with.
+add_library(qf_instrumentation INTERFACE)
+if(QF_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QF_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  # Only the fuzzers link libFuzzer itself (fuzz/CMakeLists.txt).
+  target_compile_options(qf_instrumentation INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(qf_instrumentation INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all)
+elseif(QF_SANITIZE)
+  target_compile_options(qf_instrumentation INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(qf_instrumentation INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+# A target of the program or its tests: the project's flags and its instrumentation.
+function(qf_instrument target)
+  target_link_libraries(${target} PRIVATE qf_compile_flags qf_instrumentation)
+endfunction()
+
+# A library of the program: the .cpp files directly in FOLDER, plus any sources given after it.
+function(qf_folder_library name folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  add_library(${name} STATIC ${sources} ${ARGN})
+  qf_instrument(${name})
+endfunction()
+
+# A build-time tool: the project's flags, no instrumentation.
+function(qf_host_executable name)
+  add_executable(${name} ${ARGN})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE qf_compile_flags)
+endfunction()
+
+# Code that both a build-time tool and the program (or its tests) use: NAME for the program,
+# instrumented like it, and NAME_host for the tools, plain. Both compile the same sources.
+function(qf_host_and_target_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  qf_instrument(${name})
+  add_library(${name}_host STATIC ${ARGN})
+  target_include_directories(${name}_host PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name}_host PRIVATE qf_compile_flags)
+endfunction()
