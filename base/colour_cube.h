@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace qf {
+
 constexpr int CUBE_RED_LEVELS = 7;
 constexpr int CUBE_GREEN_LEVELS = 6;
 constexpr int CUBE_BLUE_LEVELS = 6;
@@ -21,8 +23,11 @@ constexpr int BLEND_UNCHANGED_ROW = 261;
 constexpr int BLEND_BRIGHTEN_ROW = 262;  // one step brighter
 constexpr int BLEND_LEVELS = 13;         // rows 255..267
 
-
 constexpr int cubeRed(int v) { return v / CUBE_RED_STEP; }
 constexpr int cubeGreen(int v) { return (v % CUBE_RED_STEP) / CUBE_GREEN_STEP; }
 constexpr int cubeBlue(int v) { return v % CUBE_GREEN_STEP; }
-constexpr int cubeColour(int r, int g, int b) { return r * CUBE_RED_STEP + g * CUBE_GREEN_STEP + b; }
+constexpr int cubeColour(int r, int g, int b) {
+    return r * CUBE_RED_STEP + g * CUBE_GREEN_STEP + b;
+}
+
+}  // namespace qf

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace qf {
+
 using fixed16_t = int32_t;  // 16.16: value × 65536
 
 constexpr int FRACBITS = 16;
@@ -45,3 +47,5 @@ inline int32_t truncToInt32(double v) {
     if (m < 0) m += 4294967296.0;
     return static_cast<int32_t>(static_cast<uint32_t>(m));
 }
+
+}  // namespace qf

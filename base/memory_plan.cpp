@@ -2,8 +2,10 @@
 
 #include <cstring>
 
-#include "base/program_exit.h"
 #include "base/platform.h"
+#include "base/program_exit.h"
+
+namespace qf {
 
 PlayInfo* playInfo;
 uint8_t* frameBuffer;
@@ -77,3 +79,5 @@ void releaseMemoryPlan() {
     for (auto& row : blendRows) row = nullptr;
     for (auto& face : CubeMap) face = nullptr;
 }
+
+}  // namespace qf

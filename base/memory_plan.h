@@ -7,14 +7,16 @@
 
 #include "base/screen.h"
 
+namespace qf {
+
 struct PlayInfo;
 
 constexpr std::size_t PLAY_INFO_BYTES = 20;
 constexpr std::size_t TEXTURE_BANK_BYTES = 4 * TEXTURE_BYTES;  // 65536: four Textures, or 128×512
-constexpr int BLEND_TABLE_ROWS = 268;                          // mix 0..254, dim 255..260, 261..267 brighten
+constexpr int BLEND_TABLE_ROWS = 268;  // mix 0..254, dim 255..260, 261..267 brighten
 constexpr int BLEND_TABLE_COLUMNS = 256;
 constexpr std::size_t BLEND_TABLE_BYTES = BLEND_TABLE_ROWS * BLEND_TABLE_COLUMNS;  // 68608
-constexpr std::size_t MAP_BLOCK_BYTES = 4 * TEXTURE_BYTES;                          // 65536
+constexpr std::size_t MAP_BLOCK_BYTES = 4 * TEXTURE_BYTES;                         // 65536
 constexpr int IMAGE_BANK_SLOTS = 9;
 constexpr std::size_t IMAGE_BANK_BYTES = IMAGE_BANK_SLOTS * IMAGE_BYTES;  // 147456
 constexpr int CUBE_MAP_FACES = 6;
@@ -55,3 +57,5 @@ void allocateImageBank();
 
 // Returns every block to the heap and clears the pointers: the state at program start.
 void releaseMemoryPlan();
+
+}  // namespace qf

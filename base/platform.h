@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace qf {
+
 // Heap blocks of the memory plan. nullptr when the block cannot be had.
 void* platformAllocate(std::size_t bytes);
 void platformFree(void* block);
@@ -43,3 +45,5 @@ int platformCoreCount();
 // The console: standard output and the standard error stream.
 void platformConsoleWrite(std::string_view text);
 void platformErrorWrite(std::string_view text);
+
+}  // namespace qf

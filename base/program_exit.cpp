@@ -1,3 +1,7 @@
 #include "base/program_exit.h"
 
+namespace qf {
+
 void exitProgram(int status) { throw ProgramExit{status}; }
+
+}  // namespace qf

@@ -5,8 +5,12 @@
 // platform can restore the terminal and so tests can run the whole program in-process.
 #pragma once
 
+namespace qf {
+
 struct ProgramExit {
     int status;
 };
 
 [[noreturn]] void exitProgram(int status);
+
+}  // namespace qf

@@ -3,10 +3,12 @@
 
 #include <cstddef>
 
-constexpr int SCREEN_WIDTH = 320;   // mode 13h pixels per row
-constexpr int SCREEN_HEIGHT = 200;  // mode 13h rows
+namespace qf {
+
+constexpr int SCREEN_WIDTH = 320;                                         // mode 13h pixels per row
+constexpr int SCREEN_HEIGHT = 200;                                        // mode 13h rows
 constexpr std::size_t FRAME_BUFFER_BYTES = SCREEN_WIDTH * SCREEN_HEIGHT;  // 64000
-constexpr int FRAME_BUFFER_WORDS = FRAME_BUFFER_BYTES / 4;               // 16000 32-bit moves
+constexpr int FRAME_BUFFER_WORDS = FRAME_BUFFER_BYTES / 4;                // 16000 32-bit moves
 
 // The half-resolution drawing grid: cell (x, y) is renderTarget + GRID_ROW_STRIDE·y + 2·x.
 constexpr int GRID_WIDTH = 160;
@@ -19,7 +21,7 @@ constexpr int GRID_COLUMN_STRIDE = 2;
 constexpr int TEXTURE_SIZE = 128;
 constexpr int TEXTURE_MASK = TEXTURE_SIZE - 1;
 constexpr std::size_t TEXTURE_BYTES = TEXTURE_SIZE * TEXTURE_SIZE;  // 16384
-constexpr int TEXTURE_INDEX_MASK = 0x3FFF;                           // a whole Texture wraps
+constexpr int TEXTURE_INDEX_MASK = 0x3FFF;                          // a whole Texture wraps
 
 // Images of the ImageBank (imageA, imageB, fontImage) and CubeMap faces share the slot size.
 constexpr int IMAGE_WIDTH = 256;
@@ -28,3 +30,5 @@ constexpr std::size_t IMAGE_BYTES = IMAGE_WIDTH * IMAGE_HEIGHT;  // 16384
 
 static_assert(IMAGE_BYTES == TEXTURE_BYTES, "ImageBank slots and Textures are both 16 KB");
 static_assert(FRAME_BUFFER_BYTES == 64000);
+
+}  // namespace qf

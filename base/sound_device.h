@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+namespace qf {
+
 // Fills `frames` frames (interleaved when stereo) at the device's rate. Runs on the device's
 // own thread, or on the caller's for devices that render on demand.
 using SoundPull = void (*)(int16_t* samples, int frames, void* user);
@@ -40,3 +42,5 @@ bool platformSoundCallRefused(std::string_view call);
 // "No Sound": pulls and discards audio on a monotonic clock, so the player and the retrace
 // timer still run in real time without any output.
 extern const SoundDevice noSoundDevice;
+
+}  // namespace qf

@@ -2,15 +2,17 @@
 // cube map, tunnel maps), and the cube map alone, with the march on 1, 2 or all cores.
 #include <benchmark/benchmark.h>
 
+#include "base/colour_cube.h"
+#include "base/memory_plan.h"
 #include "content/cube_map.h"
 #include "content/random.h"
 #include "content/tables.h"
 #include "content/texture_bank.h"
 #include "content/textures.h"
-#include "base/memory_plan.h"
-#include "show/start_up.h"
-#include "base/colour_cube.h"
 #include "platform/offline/offline_platform.h"
+#include "show/start_up.h"
+
+namespace qf {
 
 namespace {
 
@@ -53,3 +55,4 @@ BENCHMARK(BM_CubeMap)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->Us
 
 }  // namespace
 
+}  // namespace qf

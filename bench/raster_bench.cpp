@@ -3,13 +3,15 @@
 
 #include <vector>
 
-#include "content/tables.h"
+#include "base/colour_cube.h"
 #include "base/fixed.h"
 #include "base/memory_plan.h"
 #include "base/screen.h"
-#include "base/colour_cube.h"
+#include "content/tables.h"
 #include "display/palette.h"
 #include "raster/raster.h"
+
+namespace qf {
 
 namespace {
 
@@ -24,7 +26,8 @@ struct RasterWorld {
         frameBuffer = frame.data();
         renderTarget = frameBuffer + SCREEN_WIDTH + 1;
         BlendTable = blend.data();
-        for (int k = 0; k < BLEND_TABLE_ROWS; k++) blendRows[k] = BlendTable + BLEND_TABLE_COLUMNS * k;
+        for (int k = 0; k < BLEND_TABLE_ROWS; k++)
+            blendRows[k] = BlendTable + BLEND_TABLE_COLUMNS * k;
         TextureBank = textures.data();
         TunnelAngleMap = maps.data() + 2 * TEXTURE_BYTES;
         TunnelDistanceMap = maps.data() + 3 * TEXTURE_BYTES;
@@ -33,18 +36,22 @@ struct RasterWorld {
         fillSinCosTables();
         fillBlendTable();
         fillTunnelMaps();
-        for (std::size_t i = 0; i < textures.size(); i++) textures[i] = static_cast<uint8_t>((i * 7) % CUBE_COLOURS);
-        for (std::size_t i = 0; i < images.size(); i++) images[i] = static_cast<uint8_t>(i % 5 ? i % CUBE_COLOURS : 0);
+        for (std::size_t i = 0; i < textures.size(); i++)
+            textures[i] = static_cast<uint8_t>((i * 7) % CUBE_COLOURS);
+        for (std::size_t i = 0; i < images.size(); i++)
+            images[i] = static_cast<uint8_t>(i % 5 ? i % CUBE_COLOURS : 0);
     }
     // Cells a set of triangles covers: black shading over white, counted.
     template <typename Draw>
     int64_t coveredCells(Draw draw) {
         for (int y = 0; y < GRID_HEIGHT; y++)
-            for (int x = 0; x < GRID_WIDTH; x++) renderTarget[GRID_ROW_STRIDE * y + 2 * x] = CUBE_WHITE;
+            for (int x = 0; x < GRID_WIDTH; x++)
+                renderTarget[GRID_ROW_STRIDE * y + 2 * x] = CUBE_WHITE;
         draw();
         int64_t cells = 0;
         for (int y = 0; y < GRID_HEIGHT; y++)
-            for (int x = 0; x < GRID_WIDTH; x++) cells += renderTarget[GRID_ROW_STRIDE * y + 2 * x] == CUBE_BLACK;
+            for (int x = 0; x < GRID_WIDTH; x++)
+                cells += renderTarget[GRID_ROW_STRIDE * y + 2 * x] == CUBE_BLACK;
         return cells;
     }
 };
@@ -56,7 +63,8 @@ RasterWorld& world() {
 
 void reportCells(benchmark::State& state, int64_t cellsPerIteration) {
     state.SetItemsProcessed(state.iterations() * cellsPerIteration);
-    state.counters["cells/s"] = benchmark::Counter(static_cast<double>(cellsPerIteration), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["cells/s"] = benchmark::Counter(static_cast<double>(cellsPerIteration),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
     state.counters["cells/call"] = static_cast<double>(cellsPerIteration);
 }
 
@@ -78,8 +86,8 @@ template <bool Textured>
 void drawFaces(const std::vector<Face>& faces) {
     for (const Face& f : faces) {
         if constexpr (Textured) {
-            drawTexturedTriangle(f.x[0], f.y[0], 0, 0, 8, f.x[1], f.y[1], 60, 100, 88, f.x[2], f.y[2], 127,
-                                 20, 50);
+            drawTexturedTriangle(f.x[0], f.y[0], 0, 0, 8, f.x[1], f.y[1], 60, 100, 88, f.x[2],
+                                 f.y[2], 127, 20, 50);
         } else {
             drawBlendedTriangle(f.x[0], f.y[0], 0, f.x[1], f.y[1], 0, f.x[2], f.y[2], 0);
         }
@@ -106,7 +114,8 @@ void BM_TexturedSpan(benchmark::State& state) {
     world();
     const int32_t one = FRACUNIT;
     for (auto _ : state) {
-        for (int32_t y = 0; y < 99; y++) drawTexturedSpan(-10, 170, y, 0, 127 * one, y * one, (y + 60) * one, 8 * one, 88 * one);
+        for (int32_t y = 0; y < 99; y++)
+            drawTexturedSpan(-10, 170, y, 0, 127 * one, y * one, (y + 60) * one, 8 * one, 88 * one);
         benchmark::ClobberMemory();
     }
     reportCells(state, 99 * GRID_WIDTH);
@@ -169,3 +178,5 @@ void BM_Glow(benchmark::State& state) {
 BENCHMARK(BM_Glow)->Name("Glow")->ArgName("size")->Arg(8)->Arg(32)->Arg(63);
 
 }  // namespace
+
+}  // namespace qf

@@ -2,18 +2,20 @@
 // Run: quarterframe-bench --benchmark_filter=RenderPart (median of the repetitions, one core).
 #include <benchmark/benchmark.h>
 
+#include "base/colour_cube.h"
+#include "base/memory_plan.h"
 #include "content/mesh.h"
 #include "content/random.h"
 #include "content/tables.h"
-#include "show/frame_loop.h"
-#include "base/memory_plan.h"
-#include "show/start_up.h"
-#include "base/colour_cube.h"
 #include "scenes/background.h"
 #include "scenes/object_pipeline.h"
 #include "scenes/render_part.h"
 #include "scenes/scene_meshes.h"
 #include "scenes/view_rays.h"
+#include "show/frame_loop.h"
+#include "show/start_up.h"
+
+namespace qf {
 
 namespace {
 
@@ -106,3 +108,4 @@ BENCHMARK(RenderPart)
         return *std::max_element(v.begin(), v.end());
     });
 
+}  // namespace qf

@@ -9,6 +9,8 @@
 #include "platform/common/dac.h"
 #include "platform/common/screen_image.h"
 
+namespace qf {
+
 namespace {
 
 void screenImage(benchmark::State& state) {
@@ -26,7 +28,12 @@ void screenImage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());  // frames
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(rgb.size()));
 }
-BENCHMARK(screenImage)->Args({1440, 1080})->Args({1920, 1080})->Args({640, 480})
+BENCHMARK(screenImage)
+    ->Args({1440, 1080})
+    ->Args({1920, 1080})
+    ->Args({640, 480})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace qf

@@ -6,6 +6,8 @@
 #include "music/sound_system.h"
 #include "platform/offline/offline_platform.h"
 
+namespace qf {
+
 namespace {
 
 void noRetrace() {}
@@ -24,10 +26,9 @@ void BM_MixOneSecondOfTheShowsModule(benchmark::State& state) {
     startRetraceTimer(refreshPeriod, noRetrace, nullptr, nullptr);
     for (auto _ : state) {
         // A second of audio as the SDL output pulls it: buffers of 512 frames.
-        for (int i = 0; i < 44100 / 512; i++)
-            offlineRenderAudio(512);
+        for (int i = 0; i < 44100 / 512; i++) offlineRenderAudio(512);
         state.PauseTiming();
-        resetOfflineSound(); // the capture buffer would otherwise grow without end
+        resetOfflineSound();  // the capture buffer would otherwise grow without end
         resetSoundSystem();
         resetOfflinePlatform();
         measureRefreshPeriod();
@@ -44,4 +45,6 @@ void BM_MixOneSecondOfTheShowsModule(benchmark::State& state) {
 }
 BENCHMARK(BM_MixOneSecondOfTheShowsModule)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
+
+}  // namespace qf

@@ -9,6 +9,8 @@
 #include "capture/capture_signals.h"
 #include "capture/wav_file.h"
 
+namespace qf {
+
 namespace {
 
 int captureAudio(const CaptureOptions& options) {
@@ -58,3 +60,5 @@ int captureAudio(const CaptureOptions& options) {
 int runAudioJob(int argc, char** argv) {
     return runCaptureJob(CaptureKind::audio, argc, argv, captureAudio);
 }
+
+}  // namespace qf

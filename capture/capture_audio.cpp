@@ -2,8 +2,10 @@
 // asks, so picture and sound come from one clock that the capture owns.
 #include "capture/capture_audio.h"
 
-#include "show/frame_loop.h"
 #include "platform/offline/offline_platform.h"
+#include "show/frame_loop.h"
+
+namespace qf {
 
 namespace {
 int channels = 1;
@@ -35,3 +37,5 @@ void captureAudioClose() {
     channels = 1;
     consumed = 0;
 }
+
+}  // namespace qf

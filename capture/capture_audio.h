@@ -11,6 +11,8 @@
 
 #include "capture/capture_clock.h"
 
+namespace qf {
+
 // True when the audio comes from the module player; false while it is a silent stand-in, in
 // which case the show runs silent ("-nosound") on a clock made from the capture's ticks.
 bool captureAudioIsReal();
@@ -24,3 +26,5 @@ void captureAudioAdvanceTick(std::vector<int16_t>& out);
 
 // After the show: the device goes back to its program-start state.
 void captureAudioClose();
+
+}  // namespace qf

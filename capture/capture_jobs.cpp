@@ -1,5 +1,7 @@
 #include "capture/capture_jobs.h"
 
+namespace qf {
+
 const std::vector<CaptureJob>& captureJobs() {
     static const std::vector<CaptureJob> jobs = {
         {"content", runContentJob}, {"frames", runFramesJob}, {"sheet", runSheetJob},
@@ -7,3 +9,5 @@ const std::vector<CaptureJob>& captureJobs() {
     };
     return jobs;
 }
+
+}  // namespace qf

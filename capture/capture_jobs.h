@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace qf {
+
 struct CaptureJob {
     const char* name;
     int (*run)(int argc, char** argv);
@@ -17,3 +19,5 @@ int runSheetJob(int argc, char** argv);
 int runVideoJob(int argc, char** argv);
 int runAudioJob(int argc, char** argv);
 int runPngJob(int argc, char** argv);
+
+}  // namespace qf

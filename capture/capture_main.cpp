@@ -6,6 +6,8 @@
 
 #include "capture/capture_jobs.h"
 
+namespace qf {
+
 namespace {
 void printUsage(FILE* out) {
     std::fprintf(out,
@@ -21,7 +23,10 @@ void printUsage(FILE* out) {
 }
 }  // namespace
 
+}  // namespace qf
+
 int main(int argc, char** argv) {
+    using namespace qf;
     if (argc < 2) {
         printUsage(stderr);
         return 2;

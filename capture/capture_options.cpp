@@ -8,6 +8,8 @@
 
 #include "base/platform.h"
 
+namespace qf {
+
 namespace {
 
 constexpr int MAX_SIDE = 8192;
@@ -16,7 +18,7 @@ constexpr int MAX_THREADS = 64;
 // Measured: the whole show at 1440×1080 with veryfast takes 98 s on 15 cores but 415 s on
 // two; ultrafast keeps two cores at real time.
 constexpr int VERYFAST_MIN_CORES = 6;
-constexpr const char* X264_PRESETS[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+constexpr const char* X264_PRESETS[] = {"ultrafast", "superfast", "veryfast", "faster",  "fast",
                                         "medium",    "slow",      "slower",   "veryslow"};
 
 bool parseInt(std::string_view text, int low, int high, int& value) {
@@ -39,8 +41,7 @@ bool takes(CaptureKind kind, std::string_view name) {
     bool picture = kind != CaptureKind::audio;
     if (name == "--from" || name == "--to" || name == "--log" || name == "--keep-partial")
         return true;
-    if (name == "--size" || name == "--fps" || name == "--passes-per-frame" ||
-        name == "--threads")
+    if (name == "--size" || name == "--fps" || name == "--passes-per-frame" || name == "--threads")
         return picture;
     if (name == "--stereo") return kind != CaptureKind::png;
     if (name == "--lossless" || name == "--preset") return kind == CaptureKind::video;
@@ -162,24 +163,28 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
 void printCaptureHelp(CaptureKind kind, FILE* out) {
     switch (kind) {
     case CaptureKind::video:
-        std::fprintf(out, "usage: quarterframe-capture video [OPTIONS] FILE.mkv|FILE.mp4\n"
-                          "The show as a video file, picture and music in step, encoded by the\n"
-                          "ffmpeg program found on PATH: H.264 and AAC, or with --lossless\n"
-                          "FFV1 and FLAC (.mkv) or lossless RGB H.264 and ALAC (.mp4).\n");
+        std::fprintf(out,
+                     "usage: quarterframe-capture video [OPTIONS] FILE.mkv|FILE.mp4\n"
+                     "The show as a video file, picture and music in step, encoded by the\n"
+                     "ffmpeg program found on PATH: H.264 and AAC, or with --lossless\n"
+                     "FFV1 and FLAC (.mkv) or lossless RGB H.264 and ALAC (.mp4).\n");
         break;
     case CaptureKind::audio:
-        std::fprintf(out, "usage: quarterframe-capture audio [OPTIONS] FILE.wav\n"
-                          "The music alone as a 16-bit WAV file at 44100 Hz, mono or stereo.\n");
+        std::fprintf(out,
+                     "usage: quarterframe-capture audio [OPTIONS] FILE.wav\n"
+                     "The music alone as a 16-bit WAV file at 44100 Hz, mono or stereo.\n");
         break;
     case CaptureKind::png:
-        std::fprintf(out, "usage: quarterframe-capture png [OPTIONS] DIR\n"
-                          "Numbered PNG frames (frame-000000.png, ...) in DIR, created if\n"
-                          "missing.\n");
+        std::fprintf(out,
+                     "usage: quarterframe-capture png [OPTIONS] DIR\n"
+                     "Numbered PNG frames (frame-000000.png, ...) in DIR, created if\n"
+                     "missing.\n");
         break;
     }
-    std::fprintf(out, "options:\n"
-                      "  --from POSITION     start at this order position (0..47, default 0)\n"
-                      "  --to POSITION       end after this order position (default 47)\n");
+    std::fprintf(out,
+                 "options:\n"
+                 "  --from POSITION     start at this order position (0..47, default 0)\n"
+                 "  --to POSITION       end after this order position (default 47)\n");
     if (kind != CaptureKind::audio)
         std::fprintf(out,
                      "  --size WxH          picture size, 4:3 with black bars otherwise\n"
@@ -192,9 +197,10 @@ void printCaptureHelp(CaptureKind kind, FILE* out) {
     if (kind != CaptureKind::png)
         std::fprintf(out, "  --stereo            stereo sound (default mono)\n");
     if (kind == CaptureKind::video)
-        std::fprintf(out, "  --lossless          lossless picture and sound\n"
-                          "  --preset NAME       x264 preset (default veryfast; ultrafast on\n"
-                          "                      fewer than 6 cores, to keep ahead of real time)\n");
+        std::fprintf(out,
+                     "  --lossless          lossless picture and sound\n"
+                     "  --preset NAME       x264 preset (default veryfast; ultrafast on\n"
+                     "                      fewer than 6 cores, to keep ahead of real time)\n");
     std::fprintf(out,
                  "  --keep-partial      when interrupted, keep what was made so far (finished\n"
                  "                      so that it plays)\n"
@@ -202,3 +208,5 @@ void printCaptureHelp(CaptureKind kind, FILE* out) {
                  "                      the sample clock\n"
                  "exit status: 0 done, 1 failure, 2 usage, 130 interrupted\n");
 }
+
+}  // namespace qf

@@ -6,6 +6,8 @@
 
 #include "capture/capture_clock.h"
 
+namespace qf {
+
 enum class CaptureKind { video, audio, png };
 
 constexpr int LAST_CAPTURE_POSITION = 47;  // the show ends when position 48 begins
@@ -25,7 +27,7 @@ struct CaptureOptions {
     bool keepPartial = false;
     std::string logPath;
     std::string preset = defaultX264Preset();  // x264's speed/size trade-off
-    int threads = 0;                  // picture scalers; 0: one per available core
+    int threads = 0;                           // picture scalers; 0: one per available core
 };
 
 enum class ParseOutcome { run, help, usage };
@@ -38,3 +40,5 @@ void printCaptureHelp(CaptureKind kind, FILE* out);
 
 // "mkv", "mp4" (case-insensitive extension of a video output) or "" when neither.
 std::string videoContainer(const std::string& path);
+
+}  // namespace qf

@@ -7,6 +7,8 @@
 
 #include "capture/capture_signals.h"
 
+namespace qf {
+
 namespace {
 constexpr int SIGNAL_EXIT_BASE = 128;
 
@@ -85,3 +87,5 @@ bool CaptureLog::close() {
     if (!ok) captureError("cannot write the log " + path_);
     return ok;
 }
+
+}  // namespace qf

@@ -8,6 +8,8 @@
 #include "capture/capture_options.h"
 #include "capture/capture_run.h"
 
+namespace qf {
+
 // "quarterframe-capture: " + message, on the error stream.
 void captureError(const std::string& message);
 void captureNote(const std::string& message);
@@ -30,9 +32,11 @@ public:
     ~CaptureLog();
     bool open(const std::string& path);  // "" for none; false (with a message) on failure
     FILE* file() const { return file_; }
-    bool close();                        // false (with a message) when the log was not written
+    bool close();  // false (with a message) when the log was not written
 
 private:
     FILE* file_ = nullptr;
     std::string path_;
 };
+
+}  // namespace qf

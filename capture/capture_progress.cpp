@@ -8,6 +8,8 @@
 
 #include "show/frame_loop.h"
 
+namespace qf {
+
 namespace {
 constexpr int BAR_WIDTH = 30;
 constexpr auto TERMINAL_REDRAW = std::chrono::milliseconds(200);
@@ -63,3 +65,5 @@ void finishCaptureProgress(CaptureProgress& p) {
     if (p.drawn) std::fputc('\n', stderr);
     p.drawn = false;
 }
+
+}  // namespace qf

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdint>
 
+namespace qf {
+
 struct CaptureProgress {
     bool enabled = false;
     bool terminal = false;
@@ -19,3 +21,5 @@ CaptureProgress startCaptureProgress(bool enabled, int endMusicTime);
 void updateCaptureProgress(CaptureProgress& progress, int musicTime, int part);
 // The bar's line is ended (or nothing, when nothing was drawn).
 void finishCaptureProgress(CaptureProgress& progress);
+
+}  // namespace qf

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "show/frame_loop.h"
-#include "show/run_program.h"
-#include "platform/offline/offline_platform.h"
 #include "capture/capture_audio.h"
 #include "capture/capture_progress.h"
 #include "capture/capture_signals.h"
+#include "platform/offline/offline_platform.h"
+#include "show/frame_loop.h"
+#include "show/run_program.h"
+
+namespace qf {
 
 namespace {
 
@@ -21,11 +23,11 @@ struct RunState {
     RunState(const CaptureRunSettings& s, const CaptureSink& k) : settings(s), sink(k) {}
     const CaptureRunSettings& settings;
     const CaptureSink& sink;
-    int64_t ticks = 0;          // ticks done since the frame loop began
+    int64_t ticks = 0;  // ticks done since the frame loop began
     int passesInTick = 0;
-    bool started = false;       // reached --from
-    int64_t firstTick = 0;      // tick of the first frame handed on
-    int64_t nextOutput = 0;     // next output frame number
+    bool started = false;    // reached --from
+    int64_t firstTick = 0;   // tick of the first frame handed on
+    int64_t nextOutput = 0;  // next output frame number
     int lastPosition = -1, lastPart = -1;
     bool stop = false, failed = false;
     std::vector<int16_t> audio;
@@ -128,3 +130,5 @@ CaptureResult runCapture(const CaptureRunSettings& settings, const CaptureSink& 
     resetOfflinePlatform();  // the script refers to this run's state
     return s.result;
 }
+
+}  // namespace qf

@@ -18,6 +18,8 @@
 #include "capture/capture_clock.h"
 #include "capture/capture_options.h"
 
+namespace qf {
+
 struct CaptureRunSettings {
     int passesPerFrame = 4;
     int fps = CAPTURE_TICKS_PER_SECOND;  // output frame j shows source frame floor(j·70 / fps)
@@ -46,3 +48,5 @@ struct CaptureResult {
 };
 
 CaptureResult runCapture(const CaptureRunSettings& settings, const CaptureSink& sink);
+
+}  // namespace qf

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+namespace qf {
+
 namespace {
 volatile std::sig_atomic_t stopSignal = 0;
 
@@ -21,3 +23,5 @@ void installCaptureSignalHandlers() {
 int captureStopSignal() { return stopSignal; }
 
 void clearCaptureStopSignal() { stopSignal = 0; }
+
+}  // namespace qf

@@ -10,16 +10,18 @@
 #include <vector>
 
 #include "TABLE_TEXTURE.h"
+#include "base/colour_cube.h"
+#include "base/memory_plan.h"
+#include "capture/capture_jobs.h"
+#include "capture/png_writer.h"
 #include "content/random.h"
 #include "content/table_texture.h"
 #include "content/tables.h"
-#include "base/memory_plan.h"
-#include "show/run_program.h"
-#include "base/colour_cube.h"
 #include "display/palette.h"
 #include "platform/offline/offline_platform.h"
-#include "capture/capture_jobs.h"
-#include "capture/png_writer.h"
+#include "show/run_program.h"
+
+namespace qf {
 
 namespace {
 
@@ -99,7 +101,8 @@ int dumpContent(const std::filesystem::path& dir) {
     }
     std::string progress = offlineConsoleLog();
     if (progress.rfind(SWITCH_LINE, 0) == 0) progress.erase(0, SWITCH_LINE.size());
-    std::string rng = std::to_string(randomState()) + " " + std::to_string(randomDrawCount()) + "\n";
+    std::string rng =
+        std::to_string(randomState()) + " " + std::to_string(randomDrawCount()) + "\n";
 
     Writer w{dir, {}};
     w.file("sin-table.bin", SinTable, sizeof SinTable);
@@ -145,3 +148,5 @@ int runContentJob(int argc, char** argv) {
     }
     return dumpContent(argv[1]);
 }
+
+}  // namespace qf

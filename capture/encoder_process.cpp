@@ -14,6 +14,8 @@
 
 extern char** environ;
 
+namespace qf {
+
 namespace {
 constexpr std::size_t ERROR_TAIL_BYTES = 16 * 1024;
 constexpr int FIRST_PRIVATE_FD = 10;  // our pipe ends live above the child's 0..3
@@ -105,8 +107,8 @@ bool EncoderProcess::start(const std::string& program, const std::vector<std::st
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -137,7 +139,8 @@ void EncoderProcess::readErrors() {
         if (n <= 0) return;
         std::lock_guard lock(errorMutex_);
         errors_.append(buffer, static_cast<std::size_t>(n));
-        if (errors_.size() > 2 * ERROR_TAIL_BYTES) errors_.erase(0, errors_.size() - ERROR_TAIL_BYTES);
+        if (errors_.size() > 2 * ERROR_TAIL_BYTES)
+            errors_.erase(0, errors_.size() - ERROR_TAIL_BYTES);
     }
 }
 
@@ -204,3 +207,5 @@ std::string describeExit(int waitStatus) {
 }
 
 bool exitedCleanly(int waitStatus) { return WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0; }
+
+}  // namespace qf

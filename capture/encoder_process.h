@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace qf {
+
 constexpr int ENCODER_AUDIO_FD = 3;  // the child reads the audio as pipe:3
 
 // The full path of the first executable called name on PATH, or "" when there is none.
@@ -61,3 +63,5 @@ private:
 // "exit status 1", "killed by signal 9 (Killed)".
 std::string describeExit(int waitStatus);
 bool exitedCleanly(int waitStatus);
+
+}  // namespace qf

@@ -13,4 +13,8 @@
 
 #include "capture/capture_options.h"
 
+namespace qf {
+
 std::vector<std::string> ffmpegArguments(const CaptureOptions& options);
+
+}  // namespace qf

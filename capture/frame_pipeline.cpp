@@ -1,25 +1,26 @@
 #include "capture/frame_pipeline.h"
 
-
 #include <algorithm>
 #include <cstring>
 
+#include "base/platform.h"
 #include "base/screen.h"
 #include "platform/common/dac.h"
-#include "base/platform.h"
+
+namespace qf {
 
 namespace {
 constexpr int MAX_DEFAULT_THREADS = 8;
 constexpr int SLOTS_PER_THREAD = 2;  // one being scaled, one waiting, per thread
 }  // namespace
 
-int defaultScalerThreads() {
-    return std::clamp(platformCoreCount() - 1, 1, MAX_DEFAULT_THREADS);
-}
+int defaultScalerThreads() { return std::clamp(platformCoreCount() - 1, 1, MAX_DEFAULT_THREADS); }
 
 FramePipeline::FramePipeline(int width, int height, int threads, bool inOrder, Consumer consumer,
                              std::function<void()> afterLast)
-    : plan_(planScreenScale(width, height)), inOrder_(inOrder), consumer_(std::move(consumer)),
+    : plan_(planScreenScale(width, height)),
+      inOrder_(inOrder),
+      consumer_(std::move(consumer)),
       afterLast_(std::move(afterLast)) {
     threads = std::max(1, threads);
     slots_.resize(static_cast<std::size_t>(SLOTS_PER_THREAD * threads + 1));
@@ -61,7 +62,8 @@ void FramePipeline::scaleLoop() {
     for (;;) {
         // Frames are taken in order, so the writer never waits for a frame nobody has taken.
         auto next = [&]() -> Slot& {
-            return slots_[static_cast<std::size_t>(nextToScale_ % static_cast<int64_t>(slots_.size()))];
+            return slots_[static_cast<std::size_t>(nextToScale_ %
+                                                   static_cast<int64_t>(slots_.size()))];
         };
         changed_.wait(lock, [&] {
             return failed_ || (nextToScale_ < submitted_ && next().state == SlotState::queued) ||
@@ -85,7 +87,8 @@ void FramePipeline::scaleLoop() {
 void FramePipeline::writeLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        Slot& slot = slots_[static_cast<std::size_t>(nextToWrite_ % static_cast<int64_t>(slots_.size()))];
+        Slot& slot =
+            slots_[static_cast<std::size_t>(nextToWrite_ % static_cast<int64_t>(slots_.size()))];
         changed_.wait(lock, [&] {
             return failed_ || (slot.state == SlotState::scaled && slot.frame == nextToWrite_) ||
                    (closing_ && nextToWrite_ >= submitted_);
@@ -123,3 +126,5 @@ void FramePipeline::abandon() {
     for (std::thread& t : threads_) t.join();
     threads_.clear();
 }
+
+}  // namespace qf

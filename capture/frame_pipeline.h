@@ -16,6 +16,8 @@
 
 #include "platform/common/screen_image.h"
 
+namespace qf {
+
 class FramePipeline {
 public:
     // False stops the pipeline: the output has failed.
@@ -34,8 +36,8 @@ public:
     bool submit(int64_t frame, const uint8_t* videoMemory, const uint8_t* dac);
     // No more frames: the threads end once the queued ones are handed on.
     void endInput();
-    // endInput, then waits until every queued frame is handed on, then stops the threads. False if the
-    // consumer failed at any point.
+    // endInput, then waits until every queued frame is handed on, then stops the threads. False if
+    // the consumer failed at any point.
     bool finish();
     // Stops without handing on what is still queued.
     void abandon();
@@ -67,3 +69,5 @@ private:
 
 // Scaling threads for this machine: the cores this process may run on, less one for the show.
 int defaultScalerThreads();
+
+}  // namespace qf

@@ -10,13 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "show/frame_loop.h"
 #include "base/screen.h"
-#include "platform/common/screen_image.h"
-#include "platform/offline/offline_platform.h"
 #include "capture/capture_jobs.h"
 #include "capture/png_writer.h"
 #include "capture/silent_show.h"
+#include "platform/common/screen_image.h"
+#include "platform/offline/offline_platform.h"
+#include "show/frame_loop.h"
+
+namespace qf {
 
 namespace {
 
@@ -27,15 +29,16 @@ constexpr int32_t MAX_PASS = 99999999;
 constexpr int32_t DEFAULT_LAST_PASS = 70;
 
 void printUsage(FILE* out) {
-    std::fprintf(out,
-                 "usage: quarterframe-capture frames DIR [--clock K] [--passes FIRST:LAST[:STEP]]\n"
-                 "  Runs the silent show on a virtual clock: during pass n every clock() reading\n"
-                 "  is floor(n*K/1000) (K a whole number, default %d: 70 passes a second).\n"
-                 "  After passes FIRST, FIRST+STEP, ... up to LAST (default 1:%d:1) writes into DIR\n"
-                 "  frame-NNNNNN.bin (the 64000-byte FrameBuffer), dac-NNNNNN.bin (768 bytes) and\n"
-                 "  screen-NNNNNN.png (the 4:3 screen, %dx%d); timeline.txt has one line per\n"
-                 "  pass: n tick musicTime partIndex partTick. The show stops after LAST.\n",
-                 DEFAULT_CLOCK_RATE, DEFAULT_LAST_PASS, PICTURE_WIDTH, PICTURE_HEIGHT);
+    std::fprintf(
+        out,
+        "usage: quarterframe-capture frames DIR [--clock K] [--passes FIRST:LAST[:STEP]]\n"
+        "  Runs the silent show on a virtual clock: during pass n every clock() reading\n"
+        "  is floor(n*K/1000) (K a whole number, default %d: 70 passes a second).\n"
+        "  After passes FIRST, FIRST+STEP, ... up to LAST (default 1:%d:1) writes into DIR\n"
+        "  frame-NNNNNN.bin (the 64000-byte FrameBuffer), dac-NNNNNN.bin (768 bytes) and\n"
+        "  screen-NNNNNN.png (the 4:3 screen, %dx%d); timeline.txt has one line per\n"
+        "  pass: n tick musicTime partIndex partTick. The show stops after LAST.\n",
+        DEFAULT_CLOCK_RATE, DEFAULT_LAST_PASS, PICTURE_WIDTH, PICTURE_HEIGHT);
 }
 
 bool parseNumber(std::string_view text, int32_t min, int32_t max, int32_t* out) {
@@ -97,7 +100,8 @@ std::string numbered(const std::string& dir, const char* stem, int32_t n, const 
 bool writePass(const std::string& dir, int32_t n, std::string* why) {
     uint8_t dac[DAC_BYTES];
     copyUploadedDac(dac);
-    if (!writeFile(numbered(dir, "frame", n, "bin"), offlineVideoMemory(), FRAME_BUFFER_BYTES, why) ||
+    if (!writeFile(numbered(dir, "frame", n, "bin"), offlineVideoMemory(), FRAME_BUFFER_BYTES,
+                   why) ||
         !writeFile(numbered(dir, "dac", n, "bin"), dac, DAC_BYTES, why))
         return false;
     std::vector<uint8_t> rgb;
@@ -126,7 +130,8 @@ int runFramesJob(int argc, char** argv) {
                 return usageError("--clock wants a whole number K from 0 to 1000000");
         } else if (arg == "--passes") {
             if (++i == argc || !parsePasses(argv[i], &range))
-                return usageError("--passes wants FIRST:LAST or FIRST:LAST:STEP, 1 <= FIRST <= LAST");
+                return usageError(
+                    "--passes wants FIRST:LAST or FIRST:LAST:STEP, 1 <= FIRST <= LAST");
         } else if (arg.starts_with("-")) {
             return usageError("unknown option");
         } else if (dir.empty()) {
@@ -161,8 +166,11 @@ int runFramesJob(int argc, char** argv) {
         return 1;
     }
     if (status != 0) {
-        std::fprintf(stderr, "quarterframe-capture frames: the show ended with status %d\n", status);
+        std::fprintf(stderr, "quarterframe-capture frames: the show ended with status %d\n",
+                     status);
         return 1;
     }
     return 0;
 }
+
+}  // namespace qf

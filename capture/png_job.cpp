@@ -15,6 +15,8 @@
 #include "capture/frame_pipeline.h"
 #include "capture/png_writer.h"
 
+namespace qf {
+
 namespace {
 
 std::string frameName(int64_t frame) {
@@ -50,16 +52,17 @@ int capturePng(const CaptureOptions& options) {
 
     WrittenFrames written;
     int threads = options.threads > 0 ? options.threads : defaultScalerThreads();
-    FramePipeline pictures(
-        options.width, options.height, threads, false,
-        [&](int64_t frame, const uint8_t* rgb, std::size_t) {
-            std::string path = (dir / frameName(frame)).string(), why;
-            bool ok = writePngRgb(path, options.width, options.height, rgb, &why);
-            std::lock_guard lock(written.mutex);
-            written.paths.push_back(path);
-            if (!ok && written.failure.empty()) written.failure = "cannot write " + path + ": " + why;
-            return ok;
-        });
+    FramePipeline pictures(options.width, options.height, threads, false,
+                           [&](int64_t frame, const uint8_t* rgb, std::size_t) {
+                               std::string path = (dir / frameName(frame)).string(), why;
+                               bool ok =
+                                   writePngRgb(path, options.width, options.height, rgb, &why);
+                               std::lock_guard lock(written.mutex);
+                               written.paths.push_back(path);
+                               if (!ok && written.failure.empty())
+                                   written.failure = "cannot write " + path + ": " + why;
+                               return ok;
+                           });
     CaptureSink sink;
     sink.frame = [&](int64_t frame, const uint8_t* videoMemory, const uint8_t* dac) {
         return pictures.submit(frame, videoMemory, dac);
@@ -94,3 +97,5 @@ int capturePng(const CaptureOptions& options) {
 int runPngJob(int argc, char** argv) {
     return runCaptureJob(CaptureKind::png, argc, argv, capturePng);
 }
+
+}  // namespace qf

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace qf {
+
 bool writePngRgb(const std::string& path, int width, int height, const uint8_t* rgb,
                  std::string* why) {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -43,3 +45,5 @@ bool writePngIndexed(const std::string& path, int width, int height, const uint8
         std::memcpy(&rgb[3 * i], palette768 + 3 * pixels[i], 3);
     return writePngRgb(path, width, height, rgb.data(), why);
 }
+
+}  // namespace qf

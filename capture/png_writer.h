@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace qf {
+
 // rgb: width·height·3 bytes, top row first. False (with errno-style reason in *why) on failure.
 bool writePngRgb(const std::string& path, int width, int height, const uint8_t* rgb,
                  std::string* why = nullptr);
@@ -12,3 +14,5 @@ bool writePngRgb(const std::string& path, int width, int height, const uint8_t* 
 // A picture of ColourCube indices shown through the palette (8-bit components).
 bool writePngIndexed(const std::string& path, int width, int height, const uint8_t* pixels,
                      const uint8_t* palette768, std::string* why = nullptr);
+
+}  // namespace qf

@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "show/frame_loop.h"
-#include "platform/common/screen_image.h"
-#include "platform/offline/offline_platform.h"
 #include "capture/capture_jobs.h"
 #include "capture/png_writer.h"
 #include "capture/silent_show.h"
+#include "platform/common/screen_image.h"
+#include "platform/offline/offline_platform.h"
+#include "show/frame_loop.h"
+
+namespace qf {
 
 namespace {
 
@@ -27,16 +29,17 @@ constexpr int PHASES = 4;  // a moment is whole on the screen after four passes
 // near its largest with the first credit name, the first title picture, the torus, the table
 // and the greeted groups.
 constexpr uint16_t MOMENTS[PART_COUNT] = {
-    1 * 64 + 32, 5 * 64 + 16,  11 * 64 + 16, 15 * 64 + 16,
-    19 * 64 + 16, 23 * 64 + 16, 28 * 64 + 0, 39 * 64 + 16,
+    1 * 64 + 32,  5 * 64 + 16,  11 * 64 + 16, 15 * 64 + 16,
+    19 * 64 + 16, 23 * 64 + 16, 28 * 64 + 0,  39 * 64 + 16,
 };
 
 void printUsage(FILE* out) {
-    std::fprintf(out,
-                 "usage: quarterframe-capture sheet FILE.png\n"
-                 "  Runs the silent show on the virtual clock of 'frames' and writes one screen of\n"
-                 "  each part, four by two (%dx%d), each where its object and overlay show.\n",
-                 SHEET_WIDTH, SHEET_HEIGHT);
+    std::fprintf(
+        out,
+        "usage: quarterframe-capture sheet FILE.png\n"
+        "  Runs the silent show on the virtual clock of 'frames' and writes one screen of\n"
+        "  each part, four by two (%dx%d), each where its object and overlay show.\n",
+        SHEET_WIDTH, SHEET_HEIGHT);
 }
 
 }  // namespace
@@ -88,3 +91,5 @@ int runSheetJob(int argc, char** argv) {
     }
     return 0;
 }
+
+}  // namespace qf

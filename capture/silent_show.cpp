@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/offline/offline_platform.h"
 #include "show/frame_loop.h"
 #include "show/run_program.h"
-#include "platform/offline/offline_platform.h"
+
+namespace qf {
 
 int32_t virtualClock(int32_t pass, int k) {
     return static_cast<int32_t>(static_cast<int64_t>(pass) * k / 1000);
@@ -30,3 +32,5 @@ void copyUploadedDac(uint8_t out[DAC_BYTES]) {
     std::memcpy(out, offlineDac().entries, DAC_BYTES);
     std::memset(out + 3 * (DAC_ENTRIES - 1), 0, 3);
 }
+
+}  // namespace qf

@@ -7,6 +7,8 @@
 
 #include "platform/common/dac.h"
 
+namespace qf {
+
 constexpr int DEFAULT_CLOCK_RATE = 260;  // 0.26 clock ticks a pass: 70 passes a virtual second
 
 // clock() during pass n: floor(n·k / 1000) for k ≥ 0.
@@ -19,3 +21,5 @@ int runSilentShow(int k, const std::function<bool()>& afterPass);
 
 // The DAC as last uploaded, 768 bytes; entry 255, never uploaded, as 0.
 void copyUploadedDac(uint8_t out[DAC_BYTES]);
+
+}  // namespace qf

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+namespace qf {
+
 bool writeAll(int fd, const void* data, std::size_t bytes, int* error) {
     const auto* p = static_cast<const uint8_t*>(data);
     while (bytes > 0) {
@@ -81,3 +83,5 @@ void StreamWriter::abandon() {
     }
     if (thread_.joinable()) thread_.join();
 }
+
+}  // namespace qf

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace qf {
+
 // Writes all bytes, retrying short writes and interruptions. False with *error = errno.
 bool writeAll(int fd, const void* data, std::size_t bytes, int* error = nullptr);
 
@@ -25,8 +27,8 @@ public:
     bool push(const void* data, std::size_t bytes);
     // No more pushes: the thread writes what is queued, then closes the descriptor.
     void endInput();
-    // endInput, then waits: writes what is queued, closes the descriptor and stops the thread. False if any write
-    // failed.
+    // endInput, then waits: writes what is queued, closes the descriptor and stops the thread.
+    // False if any write failed.
     bool finish();
     // Stops the thread, dropping what is queued.
     void abandon();
@@ -42,3 +44,5 @@ private:
     bool closing_ = false, failed_ = false, dropped_ = false;
     std::thread thread_;
 };
+
+}  // namespace qf

@@ -17,6 +17,8 @@
 #include "capture/frame_pipeline.h"
 #include "capture/stream_writer.h"
 
+namespace qf {
+
 namespace {
 
 constexpr int ERROR_LINES_SHOWN = 8;
@@ -28,9 +30,10 @@ constexpr std::size_t AUDIO_QUEUE_BYTES = 20 * CAPTURE_SAMPLE_RATE * 2 * sizeof(
 int captureVideo(const CaptureOptions& options) {
     std::string ffmpeg = findOnPath("ffmpeg");
     if (ffmpeg.empty()) {
-        captureError("ffmpeg was not found on PATH; the video job needs it to encode.\n"
-                     "  Install it with: sudo apt-get install ffmpeg\n"
-                     "  (the png and audio jobs work without it)");
+        captureError(
+            "ffmpeg was not found on PATH; the video job needs it to encode.\n"
+            "  Install it with: sudo apt-get install ffmpeg\n"
+            "  (the png and audio jobs work without it)");
         return 1;
     }
     CaptureLog log;
@@ -110,3 +113,5 @@ int captureVideo(const CaptureOptions& options) {
 int runVideoJob(int argc, char** argv) {
     return runCaptureJob(CaptureKind::video, argc, argv, captureVideo);
 }
+
+}  // namespace qf

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace qf {
+
 namespace {
 constexpr int HEADER_BYTES = 44;
 constexpr int BITS_PER_SAMPLE = 16;
@@ -106,3 +108,5 @@ void WavFile::discard() {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
 }
+
+}  // namespace qf

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+namespace qf {
+
 class WavFile {
 public:
     ~WavFile();
@@ -24,3 +26,5 @@ private:
     uint64_t dataBytes_ = 0;
     bool failed_ = false;
 };
+
+}  // namespace qf

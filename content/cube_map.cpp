@@ -9,12 +9,14 @@
 #include <thread>
 #include <vector>
 
-#include "content/random.h"
-#include "content/tables.h"
+#include "base/colour_cube.h"
 #include "base/fixed.h"
 #include "base/memory_plan.h"
-#include "base/colour_cube.h"
 #include "base/platform.h"
+#include "content/random.h"
+#include "content/tables.h"
+
+namespace qf {
 
 // The rays are marched independently, but their colours draw from the one random generator in
 // a fixed order. So the march (all the work) may run on any thread, in any order, while the
@@ -28,16 +30,16 @@ constexpr int RANDOM_RANGE = 32768;
 constexpr int32_t EYE_X = 64 << FRACBITS;  // the eye above texel (64, 64), at height 128
 constexpr int32_t EYE_Y = 128 << FRACBITS;
 constexpr int32_t EYE_Z = 64 << FRACBITS;
-constexpr int AXIS_UNIT = 128;           // a direction component of 128 is one texel a step
-constexpr int32_t STEP_ACROSS = 512;     // 128·512 = one texel in 16.16
-constexpr int32_t STEP_UP = 1024;        // 128·1024 = two height units in 16.16
-constexpr int REFINE_SHIFT = 4;          // step back by sixteenths
+constexpr int AXIS_UNIT = 128;                // a direction component of 128 is one texel a step
+constexpr int32_t STEP_ACROSS = 512;          // 128·512 = one texel in 16.16
+constexpr int32_t STEP_UP = 1024;             // 128·1024 = two height units in 16.16
+constexpr int REFINE_SHIFT = 4;               // step back by sixteenths
 constexpr int FIELD_LAST = TEXTURE_SIZE - 1;  // the last texel has no right or lower neighbour
-constexpr int GROUND_SHIFT = 13;         // eight ground texels per height-field cell
+constexpr int GROUND_SHIFT = 13;              // eight ground texels per height-field cell
 constexpr int SLOPE_LIMIT = 4;
-constexpr int SEA_LEVEL = 128;           // ground below it turns green and dark
+constexpr int SEA_LEVEL = 128;  // ground below it turns green and dark
 constexpr int SKY_SHADE_MAX = 6;
-constexpr int HAZE_ABOVE = 128;          // sky over field heights above it is hazier
+constexpr int HAZE_ABOVE = 128;  // sky over field heights above it is hazier
 constexpr int HAZE_SHIFT = 5;
 
 enum RayKind : uint8_t { RAY_HIT, RAY_MISS_DOWN, RAY_MISS_UP };
@@ -199,7 +201,10 @@ void buildCubeMapParallel(int threads) {
     std::vector<std::thread> workers;
     for (int t = 1; t < threads; t++) {
         try {
-            workers.emplace_back([&] { while (marchNext()) {} });
+            workers.emplace_back([&] {
+                while (marchNext()) {
+                }
+            });
         } catch (const std::system_error&) {
             break;  // fewer threads only means a slower march
         }
@@ -242,3 +247,5 @@ int buildCubeMap(int threads) {
         buildCubeMapParallel(threads);
     return 0;
 }
+
+}  // namespace qf

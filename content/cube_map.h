@@ -7,6 +7,8 @@
 // progress "\n0/100\r", then "%ld/100\r" whenever the percentage changes (up to 99).
 #pragma once
 
+namespace qf {
+
 constexpr int CUBE_FACE_SIZE = 128;  // 128×128 bytes per face, row stride 128
 constexpr int CUBE_MAP_PIXELS = 6 * CUBE_FACE_SIZE * CUBE_FACE_SIZE;  // 98304
 
@@ -15,3 +17,5 @@ int buildCubeMap(int threads = 0);
 
 // One ray after another, exactly in the documented order: the reference for buildCubeMap.
 void buildCubeMapSequential();
+
+}  // namespace qf

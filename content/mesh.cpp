@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace qf {
+
 int16_t vertexCount;
 int16_t faceCount;
 MeshVertex vertices[MESH_MAX_VERTICES];
@@ -13,3 +15,5 @@ void resetMesh() {
     std::memset(vertices, 0, sizeof vertices);
     std::memset(faces, 0, sizeof faces);
 }
+
+}  // namespace qf

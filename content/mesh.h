@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace qf {
+
 constexpr int MESH_MAX_VERTICES = 256;  // faces name vertices by 8-bit indices
 constexpr int MESH_MAX_FACES = 256;     // the length of the per-frame depth order
 
@@ -10,7 +12,7 @@ struct MeshVertex {
     // Model space. 16 bits rather than 8: the ring cloud of part 0 reaches ±157 on its outer
     // side, which an 8-bit field would fold onto the opposite side of the ring.
     int16_t x, y, z;
-    int32_t viewX;       // rotated, integer units
+    int32_t viewX;  // rotated, integer units
     int32_t viewY;
     int32_t viewZ;       // depth; visible when viewZ > −200
     int32_t screenX;     // projected grid column, visible vertices only
@@ -34,3 +36,5 @@ extern MeshFace faces[MESH_MAX_FACES];
 
 // Back to program start: both counts and every record zero.
 void resetMesh();
+
+}  // namespace qf

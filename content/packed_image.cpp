@@ -8,8 +8,10 @@
 #include "PACKED_FONT.h"
 #include "PACKED_IMAGE_A.h"
 #include "PACKED_IMAGE_B.h"
-#include "base/memory_plan.h"
 #include "base/colour_cube.h"
+#include "base/memory_plan.h"
+
+namespace qf {
 
 namespace {
 
@@ -17,7 +19,7 @@ constexpr int COVERAGE_FULL = 127;
 constexpr int FONT_RIM_BELOW = 100;  // font pixels with less coverage are rim, lit brighter
 constexpr int FONT_RIM_LIGHT = 104;
 constexpr int FONT_INTERIOR_LIGHT = 80;
-constexpr int RELIEF_FLAT = 64;      // a pixel as covered as its upper neighbours: unchanged
+constexpr int RELIEF_FLAT = 64;  // a pixel as covered as its upper neighbours: unchanged
 constexpr int LIGHT_MAX = 127;
 constexpr int IMAGE_ROW_MASK = IMAGE_HEIGHT - 1;
 constexpr int IMAGE_COLUMN_MASK = IMAGE_WIDTH - 1;
@@ -61,7 +63,8 @@ int shapeLight(const uint8_t* coverage, int y, int x, bool font) {
         v = c < FONT_RIM_BELOW ? FONT_RIM_LIGHT : FONT_INTERIOR_LIGHT;
     } else {
         int above = ((y - 1) & IMAGE_ROW_MASK) * IMAGE_WIDTH;
-        v = 2 * c + RELIEF_FLAT - coverage[above + x] - coverage[above + ((x - 1) & IMAGE_COLUMN_MASK)];
+        v = 2 * c + RELIEF_FLAT - coverage[above + x] -
+            coverage[above + ((x - 1) & IMAGE_COLUMN_MASK)];
     }
     v = std::clamp(v, 0, LIGHT_MAX);
     // Below flat the light folds into a ridge: half shadow glows (96 at 32), while the deepest
@@ -103,3 +106,5 @@ void unpackImages() {
     decodePackedImage(PACKED_IMAGE_B, PACKED_IMAGE_B_SIZE, imageB, 1);
     decodePackedImage(PACKED_FONT, PACKED_FONT_SIZE, fontImage, FONT_RADIUS);
 }
+
+}  // namespace qf

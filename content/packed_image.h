@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int PACKED_RUN_MAX = 15;     // pixels per half-byte run
-constexpr uint8_t FONT_RADIUS = 255;   // the radius argument that asks for font shading
+namespace qf {
+
+constexpr int PACKED_RUN_MAX = 15;    // pixels per half-byte run
+constexpr uint8_t FONT_RADIUS = 255;  // the radius argument that asks for font shading
 constexpr uint8_t IMAGE_TRANSPARENT = 0;
-constexpr uint8_t IMAGE_SHADOW = 1;    // outside the shape, within the blur radius
+constexpr uint8_t IMAGE_SHADOW = 1;  // outside the shape, within the blur radius
 
 // Decodes length bytes of a PackedImage into TextureBank slot 0 (one byte 0/1 per pixel) and
 // shades it into dest (16384 bytes). Never writes past the 16384-pixel bitmap: a run that would
@@ -22,3 +24,5 @@ void decodePackedImage(const uint8_t* data, std::size_t length, uint8_t* dest, u
 
 // Start-up: the three embedded pictures into imageA (radius 2), imageB (1) and fontImage.
 void unpackImages();
+
+}  // namespace qf

@@ -1,5 +1,7 @@
 #include "content/random.h"
 
+namespace qf {
+
 namespace {
 uint32_t state = RANDOM_SEED;
 uint64_t draws;
@@ -18,3 +20,5 @@ void resetRandom() {
     state = RANDOM_SEED;
     draws = 0;
 }
+
+}  // namespace qf

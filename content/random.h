@@ -4,12 +4,16 @@
 
 #include <cstdint>
 
+namespace qf {
+
 constexpr uint32_t RANDOM_SEED = 1;
 constexpr uint32_t RANDOM_MULTIPLIER = 22695477;
 
 // state = state·22695477 + 1 (mod 2^32); returns (state >> 16) & 0x7FFF, 0..32767.
 int32_t nextRandom();
 
-uint32_t randomState();        // the generator's 32-bit state
-uint64_t randomDrawCount();    // draws since program start
-void resetRandom();            // back to the program-start state
+uint32_t randomState();      // the generator's 32-bit state
+uint64_t randomDrawCount();  // draws since program start
+void resetRandom();          // back to the program-start state
+
+}  // namespace qf

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace qf {
+
 constexpr int TABLE_MESH_VERTEX_COUNT = 46;
 constexpr int TABLE_MESH_FACE_COUNT = 88;
 
@@ -15,3 +17,5 @@ extern const float TABLE_MESH_SCALE;  // 1.5
 // Replaces the Mesh by the table mesh (46 vertices, 88 faces) and loads its texture into the
 // left half of TextureBank slot 0. Records beyond the counts keep what was there.
 void buildTableMesh();
+
+}  // namespace qf

@@ -6,6 +6,8 @@
 #include "base/fixed.h"
 #include "base/memory_plan.h"
 
+namespace qf {
+
 int8_t SinTable[SIN_TABLE_SIZE];
 int8_t CosTable[SIN_TABLE_SIZE];
 int32_t ReciprocalTable[RECIPROCAL_TABLE_SIZE];
@@ -46,7 +48,8 @@ void fillTunnelMaps() {
             int i = row * TEXTURE_SIZE + column;
             TunnelAngleMap[i] =
                 static_cast<uint8_t>(truncToInt32(std::atan2(y, x) * 128.0 / ANGLE_PI));
-            TunnelDistanceMap[i] = static_cast<uint8_t>(truncToInt32(std::sqrt(y * y + x * x) * 2.0));
+            TunnelDistanceMap[i] =
+                static_cast<uint8_t>(truncToInt32(std::sqrt(y * y + x * x) * 2.0));
         }
     }
 }
@@ -57,3 +60,5 @@ void resetTables() {
     std::memset(ReciprocalTable, 0, sizeof ReciprocalTable);
     std::memset(PerspectiveTable, 0, sizeof PerspectiveTable);
 }
+
+}  // namespace qf

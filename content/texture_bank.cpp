@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "base/memory_plan.h"
 #include "content/cube_map.h"
 #include "content/packed_image.h"
 #include "content/textures.h"
-#include "base/memory_plan.h"
+
+namespace qf {
 
 namespace {
 uint8_t* slot(int k) { return TextureBank + k * TEXTURE_BYTES; }
@@ -34,3 +36,5 @@ void buildTextureBank(int cubeMapThreads) {
     buildCubeMap(cubeMapThreads);
     copyTexture(textureA, slot(0));
 }
+
+}  // namespace qf

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/colour_cube.h"
+#include "base/memory_plan.h"
 #include "content/random.h"
 #include "content/tables.h"
-#include "base/memory_plan.h"
-#include "base/colour_cube.h"
+
+namespace qf {
 
 namespace {
 
@@ -107,7 +109,9 @@ void finishColoured(uint8_t* t, int type) {
 }
 
 // |a − 127|·|b − 127| / 64: bright where both fields are far from their middle height.
-int crossedHeights(int a, int b) { return (std::abs(a - HEIGHT_MID) * std::abs(b - HEIGHT_MID)) >> 6; }
+int crossedHeights(int a, int b) {
+    return (std::abs(a - HEIGHT_MID) * std::abs(b - HEIGHT_MID)) >> 6;
+}
 
 void finishFourTone() {
     for (std::size_t i = 0; i < TEXTURE_BYTES; i++) {
@@ -175,3 +179,5 @@ int16_t generateTexture(int16_t type) {
     }
     return 0;
 }
+
+}  // namespace qf

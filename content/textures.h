@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace qf {
+
 // What generateTexture leaves behind. Even types work on textureA, odd ones on textureB.
 enum TextureType : int16_t {
     TEXTURE_WARM = 0,       // orange/yellow lows, blue/white highs, a green wave, ten spots
@@ -25,3 +27,5 @@ uint8_t ditherColour(int16_t r, int16_t g, int16_t b);
 // Stretches a Texture's heights to 1..255 (lowest 1, highest 255). A flat field, which the
 // generator never makes, becomes 1 everywhere.
 void normaliseHeights(uint8_t* texture);
+
+}  // namespace qf

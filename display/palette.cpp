@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "content/tables.h"
 #include "base/colour_cube.h"
 #include "base/memory_plan.h"
+#include "content/tables.h"
+
+namespace qf {
 
 uint8_t Palette[PALETTE_BYTES];
 
@@ -53,3 +55,5 @@ void fillBlendTable() {
 }
 
 void resetPalette() { std::memset(Palette, 0, sizeof Palette); }
+
+}  // namespace qf

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace qf {
+
 constexpr int PALETTE_BYTES = 768;
 extern uint8_t Palette[PALETTE_BYTES];  // 8-bit red, green, blue per entry; 252..255 stay 0
 
@@ -12,3 +14,5 @@ void fillPalette();
 void fillBlendTable();
 
 void resetPalette();
+
+}  // namespace qf

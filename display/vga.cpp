@@ -2,10 +2,12 @@
 
 #include <cstring>
 
-#include "base/program_exit.h"
 #include "base/colour_cube.h"
-#include "display/palette.h"
 #include "base/platform.h"
+#include "base/program_exit.h"
+#include "display/palette.h"
+
+namespace qf {
 
 uint8_t* videoMemory;
 
@@ -33,3 +35,5 @@ void presentFrame(uint8_t* destination, const uint8_t* source, int count) {
     std::memcpy(destination, source, static_cast<std::size_t>(count) * 4);
     platformFramePresented();
 }
+
+}  // namespace qf

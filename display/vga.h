@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
+namespace qf {
+
 constexpr int16_t FADE_BLACK = 0;
-constexpr int16_t FADE_NONE = 64;   // the Palette unchanged
+constexpr int16_t FADE_NONE = 64;  // the Palette unchanged
 constexpr int16_t FADE_WHITE = 128;
 constexpr int DAC_UPLOAD_ENTRIES = 255;  // entry 255 is never uploaded
 
@@ -19,3 +21,5 @@ void setPaletteFaded(int16_t level);
 
 // A plain forward copy of count 32-bit words; the frame is then complete on the screen.
 void presentFrame(uint8_t* destination, const uint8_t* source, int count);
+
+}  // namespace qf

@@ -3,6 +3,8 @@
 #include "MODULE_IMAGE.h"
 #include "music/sound_errors.h"
 
+namespace qf {
+
 ModulePlayer modulePlayer = {"S3M"};
 
 namespace {
@@ -35,7 +37,7 @@ void decodeDelta(uint8_t* sample, std::size_t length) {
         sample[i] = sum;
     }
 }
-} // namespace
+}  // namespace
 
 ModuleLayout checkModuleImageLayout(const uint8_t* bytes, std::size_t size) {
     if (size < MODULE_HEADER_BYTES) return {SOUND_ERROR_IMAGE_HEADER, 0};
@@ -128,6 +130,6 @@ void freeModuleImage(ModuleImage* image) {
     }
 }
 
-void resetModuleImage() {
-    embedded = ModuleImage{};
-}
+void resetModuleImage() { embedded = ModuleImage{}; }
+
+}  // namespace qf

@@ -5,6 +5,8 @@
 #include "music/module_image.h"
 #include "music/sound_instruments.h"
 
+namespace qf {
+
 namespace {
 // A zero-terminated text field of at most `bytes` bytes.
 std::string textField(const uint8_t* field, std::size_t bytes) {
@@ -29,7 +31,7 @@ S3mInstrument describeInstrument(const uint8_t* record) {
     }
     return instrument;
 }
-} // namespace
+}  // namespace
 
 S3mModule describeLoadedModule(const ModuleImage& image) {
     S3mModule module;
@@ -52,3 +54,5 @@ S3mModule describeLoadedModule(const ModuleImage& image) {
     std::memcpy(module.channelPanning, header + MODULE_PANNING, MODULE_PANNING_CHANNELS);
     return module;
 }
+
+}  // namespace qf

@@ -3,8 +3,12 @@
 
 #include "music/s3m/s3m_module.h"
 
+namespace qf {
+
 struct ModuleImage;
 
 // Header, orders, instruments with the samples registered for them, packed patterns and the
 // channel panning of a loaded image.
 S3mModule describeLoadedModule(const ModuleImage& image);
+
+}  // namespace qf

@@ -1,5 +1,7 @@
 #include "music/sound_errors.h"
 
+namespace qf {
+
 namespace {
 constexpr const char* MESSAGES[SOUND_ERROR_COUNT] = {
     "OK",
@@ -28,8 +30,10 @@ constexpr const char* MESSAGES[SOUND_ERROR_COUNT] = {
     "Module image ends inside its instrument flags",
     "Module image ends inside a sample",
 };
-} // namespace
+}  // namespace
 
 const char* soundErrorMessage(SoundError code) {
     return code < SOUND_ERROR_COUNT ? MESSAGES[code] : "Undefined error";
 }
+
+}  // namespace qf

@@ -3,6 +3,8 @@
 
 #include "music/sound_system.h"
 
+namespace qf {
+
 enum : SoundError {
     SOUND_ERROR_OUT_OF_MEMORY = 1,
     SOUND_ERROR_BAD_BLOCK,
@@ -33,3 +35,5 @@ enum : SoundError {
 
 // The message for a code; codes outside the table read "Undefined error".
 const char* soundErrorMessage(SoundError code);
+
+}  // namespace qf

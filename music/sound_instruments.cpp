@@ -4,13 +4,15 @@
 #include <cstdlib>
 #include <optional>
 
-#include "music/sound_errors.h"
 #include "base/sound_device.h"
+#include "music/sound_errors.h"
+
+namespace qf {
 
 namespace {
 std::optional<RegisteredInstrument> instruments[MAX_INSTRUMENTS];
 std::vector<void*> blocks;
-} // namespace
+}  // namespace
 
 SoundError soundAlloc(std::size_t size, void** pointer) {
     if (platformSoundCallRefused("soundAlloc")) return SOUND_ERROR_OUT_OF_MEMORY;
@@ -66,14 +68,12 @@ int registeredInstrumentCount() {
                                           [](const auto& slot) { return slot.has_value(); }));
 }
 
-int allocatedBlockCount() {
-    return static_cast<int>(blocks.size());
-}
+int allocatedBlockCount() { return static_cast<int>(blocks.size()); }
 
 void releaseInstrumentsAndBlocks() {
-    for (auto& slot : instruments)
-        slot.reset();
-    for (void* block : blocks)
-        std::free(block);
+    for (auto& slot : instruments) slot.reset();
+    for (void* block : blocks) std::free(block);
     blocks.clear();
 }
+
+}  // namespace qf

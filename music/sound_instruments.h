@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int MAX_INSTRUMENTS = 255; // handles 1..255; 0 means none
+namespace qf {
+
+constexpr int MAX_INSTRUMENTS = 255;  // handles 1..255; 0 means none
 
 struct RegisteredInstrument {
-    const uint8_t* sample;     // 8-bit signed sample bytes
-    std::vector<uint8_t> copy; // owns the bytes when the caller asked for a copy
+    const uint8_t* sample;      // 8-bit signed sample bytes
+    std::vector<uint8_t> copy;  // owns the bytes when the caller asked for a copy
     uint16_t length;
     uint16_t loopStart;
     uint16_t loopEnd;
@@ -27,3 +29,5 @@ int allocatedBlockCount();
 
 // Drops every instrument and frees every block: the sound system is being closed.
 void releaseInstrumentsAndBlocks();
+
+}  // namespace qf

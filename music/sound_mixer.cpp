@@ -11,6 +11,8 @@
 
 #include "music/sound_errors.h"
 
+namespace qf {
+
 namespace {
 // Rows are noted once per stretch of at most this many frames (1.5 ms): well below what an
 // eye can match to a sound, and a stretch also ends at every retrace and at every pull's end.
@@ -19,17 +21,17 @@ constexpr int MIX_STRETCH_FRAMES = 64;
 constexpr std::size_t HISTORY_ENTRIES = 16384;
 
 struct HistoryEntry {
-    int64_t endFrame; // frames mixed when the stretch ended
-    MixedRow row;     // the player's position at that moment
+    int64_t endFrame;  // frames mixed when the stretch ended
+    MixedRow row;      // the player's position at that moment
 };
 
 struct Mixer {
-    std::mutex lock; // held for a whole pull, and by the calls that change what plays
+    std::mutex lock;  // held for a whole pull, and by the calls that change what plays
     int rate = 0;
     int channels = 1;
     openmpt_module* module = nullptr;
-    bool songEnded = false;     // the player has rendered its last frame
-    bool lastRowPassed = false; // the player has left the last row: its position means nothing
+    bool songEnded = false;      // the player has rendered its last frame
+    bool lastRowPassed = false;  // the player has left the last row: its position means nothing
     MixedRow lastRow{};
     void (*retrace)() = nullptr;
     int framesPerRetrace = 0;
@@ -43,7 +45,7 @@ Mixer mixer;
 struct History {
     std::mutex lock;
     std::array<HistoryEntry, HISTORY_ENTRIES> entries;
-    std::size_t count = 0; // entries ever written
+    std::size_t count = 0;  // entries ever written
 };
 History history;
 
@@ -93,7 +95,7 @@ void renderStretch(int16_t* out, int frames) {
     }
     std::fill(out + rendered * mixer.channels, out + frames * mixer.channels, int16_t{0});
 }
-} // namespace
+}  // namespace
 
 void mixSound(int16_t* samples, int frames, void*) {
     std::lock_guard guard(mixer.lock);
@@ -188,12 +190,8 @@ bool mixerRetraceRunning() {
     return mixer.retrace != nullptr;
 }
 
-int64_t mixerFramesMixed() {
-    return mixer.framesMixed.load();
-}
-int64_t mixerLastPullNanos() {
-    return mixer.lastPull.load();
-}
+int64_t mixerFramesMixed() { return mixer.framesMixed.load(); }
+int64_t mixerLastPullNanos() { return mixer.lastPull.load(); }
 
 MixedRow mixerRowAt(int64_t frames) {
     std::lock_guard guard(history.lock);
@@ -215,3 +213,5 @@ MixedRow mixerRowAt(int64_t frames) {
     }
     return at(lo).row;
 }
+
+}  // namespace qf

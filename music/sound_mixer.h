@@ -12,6 +12,8 @@
 
 #include "music/sound_system.h"
 
+namespace qf {
+
 // The device's pull: renders `frames` frames of the open format.
 void mixSound(int16_t* samples, int frames, void* user);
 
@@ -43,3 +45,5 @@ MixedRow mixerRowAt(int64_t frames);
 
 // Chosen for comfort: hard-panned channels at full width tire the ears on headphones.
 constexpr int STEREO_SEPARATION_PERCENT = 75;
+
+}  // namespace qf

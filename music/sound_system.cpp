@@ -5,7 +5,9 @@
 #include <chrono>
 #include <string>
 
+#include "base/platform.h"
 #include "base/program_exit.h"
+#include "base/sound_device.h"
 #include "display/vga.h"
 #include "music/module_image.h"
 #include "music/module_s3m.h"
@@ -13,8 +15,8 @@
 #include "music/sound_errors.h"
 #include "music/sound_instruments.h"
 #include "music/sound_mixer.h"
-#include "base/sound_device.h"
-#include "base/platform.h"
+
+namespace qf {
 
 int32_t refreshPeriod;
 int outputMode;
@@ -26,9 +28,9 @@ constexpr int32_t MODE_13H_REFRESH_HZ = 70;
 // A real-time output that has not pulled for this long has stalled: the show goes on without it.
 constexpr int64_t STALLED_OUTPUT_NANOS = 500'000'000;
 
-const SoundDevice* detected; // the device detectSoundDevice kept
-const SoundDevice* device;   // the device that is open and pulling
-int64_t framesBeforeDevice;  // frames mixed before the current device took over
+const SoundDevice* detected;  // the device detectSoundDevice kept
+const SoundDevice* device;    // the device that is open and pulling
+int64_t framesBeforeDevice;   // frames mixed before the current device took over
 PlayInfo playerInfo;
 
 int64_t steadyNanos() {
@@ -37,9 +39,7 @@ int64_t steadyNanos() {
         .count();
 }
 
-bool refused(const char* call) {
-    return platformSoundCallRefused(call);
-}
+bool refused(const char* call) { return platformSoundCallRefused(call); }
 
 void noRetraceCallback() {}
 
@@ -55,9 +55,7 @@ void closeWhatWasStarted() {
     mixerClose();
 }
 
-int outputChannels() {
-    return (outputMode & OUTPUT_MODE_MONO) ? 1 : 2;
-}
+int outputChannels() { return (outputMode & OUTPUT_MODE_MONO) ? 1 : 2; }
 
 // The detected device, or when it will not open, the devices after it in the platform's order.
 const SoundDevice* openFirstDevice() {
@@ -66,7 +64,7 @@ const SoundDevice* openFirstDevice() {
         if (candidate == detected) tried = true;
         if (!tried || (candidate != detected && !candidate->detect())) continue;
         if (candidate->open(mixingRate, outputChannels(), mixSound, nullptr)) return candidate;
-        candidate->close(); // whatever the failed open had set up
+        candidate->close();  // whatever the failed open had set up
     }
     return nullptr;
 }
@@ -94,7 +92,7 @@ int64_t framesHeard() {
     platformErrorWrite(std::string(prefix) + soundErrorMessage(code) + "\n");
     exitProgram(1);
 }
-} // namespace
+}  // namespace
 
 SoundError measureRefreshPeriod() {
     if (refused("measureRefreshPeriod")) return SOUND_ERROR_NO_REFRESH;
@@ -183,12 +181,8 @@ SoundError closeSound() {
     return SOUND_OK;
 }
 
-void reportSoundError(SoundError code) {
-    report("MIDAS Error: ", code);
-}
-void reportCloseError(SoundError code) {
-    report("FATAL MIDAS uninitialization failure: ", code);
-}
+void reportSoundError(SoundError code) { report("MIDAS Error: ", code); }
+void reportCloseError(SoundError code) { report("FATAL MIDAS uninitialization failure: ", code); }
 
 SoundSystemStatus soundSystemStatus() {
     return {device ? device->name : (detected ? detected->name : nullptr),
@@ -209,3 +203,5 @@ void resetSoundSystem() {
     playerInfo = PlayInfo{};
     resetModuleImage();
 }
+
+}  // namespace qf

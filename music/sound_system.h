@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace qf {
+
 struct PlayInfo;
 struct ModuleImage;
 
@@ -12,13 +14,13 @@ using SoundError = uint16_t;
 constexpr SoundError SOUND_OK = 0;
 
 constexpr int32_t SOUND_MIXING_RATE = 44100;
-constexpr int OUTPUT_MODE_DEVICE_DEFAULT = 0; // the Sound Device chooses
+constexpr int OUTPUT_MODE_DEVICE_DEFAULT = 0;  // the Sound Device chooses
 constexpr int OUTPUT_MODE_MONO = 1;
 constexpr int OUTPUT_MODE_STEREO = 2;
-constexpr int SAMPLE_TYPE_8BIT = 1; // addInstrument's one sample type: 8-bit signed
+constexpr int SAMPLE_TYPE_8BIT = 1;  // addInstrument's one sample type: 8-bit signed
 
-extern int32_t refreshPeriod; // display refresh period in nanoseconds, from measureRefreshPeriod
-extern int outputMode;        // set by setSoundDefaults, adjusted for mono by the caller
+extern int32_t refreshPeriod;  // display refresh period in nanoseconds, from measureRefreshPeriod
+extern int outputMode;         // set by setSoundDefaults, adjusted for mono by the caller
 extern int32_t mixingRate;
 
 SoundError measureRefreshPeriod();
@@ -52,16 +54,18 @@ SoundError removeInstrument(uint16_t handle);
 
 // What is open right now, for the capture tool and the tests.
 struct SoundSystemStatus {
-    const char* device; // the Sound Device in use, nullptr before detection
+    const char* device;  // the Sound Device in use, nullptr before detection
     bool deviceOpen;
     bool playing;
     bool timerRunning;
-    int instruments;     // registered instruments
-    int blocks;          // soundAlloc blocks not yet freed
-    int64_t framesMixed; // audio frames the mixer has produced since initSound
-    int64_t framesHeard; // of those, the frames the device has played out
+    int instruments;      // registered instruments
+    int blocks;           // soundAlloc blocks not yet freed
+    int64_t framesMixed;  // audio frames the mixer has produced since initSound
+    int64_t framesHeard;  // of those, the frames the device has played out
 };
 SoundSystemStatus soundSystemStatus();
 
 // Back to program start: nothing open, nothing playing.
 void resetSoundSystem();
+
+}  // namespace qf

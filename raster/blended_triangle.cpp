@@ -5,6 +5,8 @@
 #include "raster/raster.h"
 #include "raster/triangle_edges.h"
 
+namespace qf {
+
 void drawBlendedSpan(int32_t xLeft, int32_t xRight, int32_t y, int32_t levelLeft,
                      int32_t levelRight) {
     SpanCells cells = spanCellsOnGrid(xLeft, xRight, y);
@@ -35,3 +37,5 @@ void drawBlendedTriangle(int32_t xA, int32_t yA, int32_t levelA, int32_t xB, int
                      drawBlendedSpan(xLeft, xRight, y, left.value[0], right.value[0]);
                  });
 }
+
+}  // namespace qf

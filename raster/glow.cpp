@@ -2,10 +2,12 @@
 // TunnelDistanceMap rather than computed, so a cell costs one table read and one comparison.
 #include <algorithm>
 
-#include "base/memory_plan.h"
 #include "base/colour_cube.h"
+#include "base/memory_plan.h"
 #include "raster/grid.h"
 #include "raster/raster.h"
+
+namespace qf {
 
 namespace {
 
@@ -21,7 +23,7 @@ struct SampleRange {
     int32_t first, last;
 };
 SampleRange sampleRange(int32_t size, int32_t origin, int32_t lowest, int32_t highest) {
-    int32_t firstInMap = (size - MAP_SAMPLE_CENTRE + 1) >> 1;       // 2k − size ≥ −64
+    int32_t firstInMap = (size - MAP_SAMPLE_CENTRE + 1) >> 1;            // 2k − size ≥ −64
     int32_t lastInMap = (size + MAP_SIZE - 1 - MAP_SAMPLE_CENTRE) >> 1;  // 2k − size ≤ 63
     int32_t first = std::max({0, firstInMap, lowest + 1 - origin});
     int32_t last = std::min({size, lastInMap, highest - origin});
@@ -38,7 +40,8 @@ void drawGlow(int16_t x, int16_t y, int16_t size) {
     const uint8_t* brighten = blendRows[BLEND_BRIGHTEN_ROW];
     for (int32_t k = rows.first; k <= rows.last; k++) {
         int32_t dy = 2 * k - size;
-        const uint8_t* samples = TunnelDistanceMap + (MAP_SAMPLE_CENTRE + dy) * MAP_SIZE + MAP_SAMPLE_CENTRE;
+        const uint8_t* samples =
+            TunnelDistanceMap + (MAP_SAMPLE_CENTRE + dy) * MAP_SIZE + MAP_SAMPLE_CENTRE;
         uint8_t* cell = gridCell(x - half + columns.first, y - half + k);
         for (int32_t j = columns.first; j <= columns.last; j++, cell += GRID_COLUMN_STRIDE) {
             int32_t dx = 2 * j - size;
@@ -47,3 +50,5 @@ void drawGlow(int16_t x, int16_t y, int16_t size) {
         }
     }
 }
+
+}  // namespace qf

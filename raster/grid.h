@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/colour_cube.h"
 #include "base/memory_plan.h"
 #include "base/screen.h"
-#include "base/colour_cube.h"
+
+namespace qf {
 
 constexpr int GRID_LAST_COLUMN = GRID_WIDTH - 1;  // 159
 constexpr int GRID_LAST_ROW = GRID_HEIGHT - 1;    // 99
@@ -25,7 +27,8 @@ constexpr uintptr_t PHASE_OFFSET_MASK = 0x101;
 inline int32_t phaseOffset() {
     // Through integers: the pointers are only ever one block apart, but a stray renderTarget
     // must not turn into an undefined pointer subtraction.
-    uintptr_t distance = reinterpret_cast<uintptr_t>(renderTarget) - reinterpret_cast<uintptr_t>(frameBuffer);
+    uintptr_t distance =
+        reinterpret_cast<uintptr_t>(renderTarget) - reinterpret_cast<uintptr_t>(frameBuffer);
     return static_cast<int32_t>(distance & PHASE_OFFSET_MASK);
 }
 
@@ -35,3 +38,5 @@ inline const uint8_t* shadingRow(int32_t level) {
     level = std::clamp(level, 0, BLEND_LEVELS - 1);
     return BlendTable + (BLEND_DIM_ROW + level) * BLEND_TABLE_COLUMNS;
 }
+
+}  // namespace qf

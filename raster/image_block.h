@@ -5,6 +5,8 @@
 
 #include "base/screen.h"
 
+namespace qf {
+
 // One grid row covers two image rows and one grid column two image columns: the phase picks
 // which of the four source pixels a cell shows.
 constexpr int32_t IMAGE_ROW_PAIR_STRIDE = 2 * IMAGE_WIDTH;  // 512
@@ -15,3 +17,5 @@ constexpr int32_t IMAGE_COLUMN_PAIR_STRIDE = 2;
 // other value s mixes in as BlendTable row s at the cell's old value. Cells off the grid are
 // left out.
 void blendImageBlock(int32_t x, int32_t y, const uint8_t* source, int32_t columns, int32_t rows);
+
+}  // namespace qf

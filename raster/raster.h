@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace qf {
+
 // Textured, shaded triangle: five values per vertex (grid x, grid y, texture column u 0..127,
 // TextureBank row v 0..511, light = 8 × level). Clockwise triangles are culled.
 void drawTexturedTriangle(int32_t xA, int32_t yA, int32_t uA, int32_t vA, int32_t lightA,
@@ -29,3 +31,5 @@ void drawText(int16_t x, int16_t y, const char* format, ...) __attribute__((form
 
 // Brightens a disc of cells by one step; (x, y) its centre, size its diameter.
 void drawGlow(int16_t x, int16_t y, int16_t size);
+
+}  // namespace qf

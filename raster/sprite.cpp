@@ -4,6 +4,8 @@
 #include "raster/image_block.h"
 #include "raster/raster.h"
 
+namespace qf {
+
 namespace {
 constexpr int32_t SPRITE_COLUMNS = IMAGE_WIDTH / 2;  // 128 cells
 constexpr int32_t SPRITE_ROWS = IMAGE_HEIGHT / 2;    // 32 cells
@@ -12,3 +14,5 @@ constexpr int32_t SPRITE_ROWS = IMAGE_HEIGHT / 2;    // 32 cells
 void drawSprite(int16_t x, int16_t y, const uint8_t* image) {
     blendImageBlock(x, y, image + phaseOffset(), SPRITE_COLUMNS, SPRITE_ROWS);
 }
+
+}  // namespace qf

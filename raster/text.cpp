@@ -7,6 +7,8 @@
 #include "raster/image_block.h"
 #include "raster/raster.h"
 
+namespace qf {
+
 namespace {
 
 // fontImage holds 16 × 4 glyphs of 16 × 16 pixels, 8 × 8 cells on the grid; glyph g shows
@@ -47,3 +49,5 @@ void drawText(int16_t x, int16_t y, const char* format, ...) {
         drawGlyph(static_cast<int16_t>(column), y, static_cast<uint8_t>(text[i] - FIRST_CHARACTER));
     }
 }
+
+}  // namespace qf

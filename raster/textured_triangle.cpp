@@ -4,6 +4,8 @@
 #include "raster/raster.h"
 #include "raster/triangle_edges.h"
 
+namespace qf {
+
 namespace {
 
 // The TextureBank read as one map of 128 columns × 512 rows, addressed modulo 64 KB; u is not
@@ -30,7 +32,8 @@ void drawTexturedSpan(int32_t xLeft, int32_t xRight, int32_t y, int32_t uLeft, i
     if (cells.first > cells.last) return;
     if (xLeft == xRight) {
         int32_t level = wrapAdd(lightLeft, lightRight) >> (LIGHT_LEVEL_SHIFT + 1);
-        *gridCell(xLeft, y) = shadingRow(level)[texel(averageWhole(uLeft, uRight), averageWhole(vLeft, vRight))];
+        *gridCell(xLeft, y) =
+            shadingRow(level)[texel(averageWhole(uLeft, uRight), averageWhole(vLeft, vRight))];
         return;
     }
 
@@ -70,7 +73,10 @@ void drawTexturedTriangle(int32_t xA, int32_t yA, int32_t uA, int32_t vA, int32_
     walkTriangle(Vertex{xA, yA, {uA, vA, lightA}}, Vertex{xB, yB, {uB, vB, lightB}},
                  Vertex{xC, yC, {uC, vC, lightC}},
                  [](int32_t xLeft, int32_t xRight, int32_t y, const Edge& left, const Edge& right) {
-                     drawTexturedSpan(xLeft, xRight, y, left.value[U], right.value[U], left.value[V],
-                                      right.value[V], left.value[LIGHT], right.value[LIGHT]);
+                     drawTexturedSpan(xLeft, xRight, y, left.value[U], right.value[U],
+                                      left.value[V], right.value[V], left.value[LIGHT],
+                                      right.value[LIGHT]);
                  });
 }
+
+}  // namespace qf

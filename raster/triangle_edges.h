@@ -13,6 +13,8 @@
 #include "base/fixed.h"
 #include "raster/grid.h"
 
+namespace qf {
+
 template <int N>
 struct TriangleVertex {
     int32_t x, y;
@@ -36,7 +38,8 @@ TriangleEdge<N> makeEdge(const TriangleVertex<N>& start, const TriangleVertex<N>
     // One division for all quantities of the edge; a step is exact only where dy divides 65536.
     int32_t perRow = FRACUNIT / dy;
     edge.xStep = wrapMul(wrapSub(end.x, start.x), perRow);
-    for (int i = 0; i < N; i++) edge.valueStep[i] = wrapMul(wrapSub(end.value[i], start.value[i]), perRow);
+    for (int i = 0; i < N; i++)
+        edge.valueStep[i] = wrapMul(wrapSub(end.value[i], start.value[i]), perRow);
     return edge;
 }
 
@@ -51,7 +54,8 @@ void stepEdge(TriangleEdge<N>& edge) {
 template <int N>
 void advanceEdgeToRow0(TriangleEdge<N>& edge, int32_t fromRow) {
     edge.x = wrapSub(edge.x, wrapMul(edge.xStep, fromRow));
-    for (int i = 0; i < N; i++) edge.value[i] = wrapSub(edge.value[i], wrapMul(edge.valueStep[i], fromRow));
+    for (int i = 0; i < N; i++)
+        edge.value[i] = wrapSub(edge.value[i], wrapMul(edge.valueStep[i], fromRow));
 }
 
 template <int N, typename SpanFunction>
@@ -120,7 +124,8 @@ struct SpanCells {
     int32_t first, last;
 };
 inline SpanCells spanCellsOnGrid(int32_t xLeft, int32_t xRight, int32_t y) {
-    if (y < 0 || y >= TRIANGLE_ROW_LIMIT || xLeft > GRID_LAST_COLUMN || xRight < 0 || xRight < xLeft)
+    if (y < 0 || y >= TRIANGLE_ROW_LIMIT || xLeft > GRID_LAST_COLUMN || xRight < 0 ||
+        xRight < xLeft)
         return {0, -1};
     return {xLeft < 0 ? 0 : xLeft, xRight < GRID_LAST_COLUMN ? xRight : GRID_LAST_COLUMN};
 }
@@ -143,3 +148,5 @@ inline fixed16_t exactSpanStep(fixed16_t from, fixed16_t to, int64_t length) {
 
 // The integer part of the average of a span's two ends, for a span of a single cell.
 inline int32_t averageWhole(fixed16_t a, fixed16_t b) { return wrapAdd(a, b) >> (FRACBITS + 1); }
+
+}  // namespace qf

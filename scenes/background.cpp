@@ -4,6 +4,8 @@
 #include "scenes/map_tracers.h"
 #include "scenes/plane_tracers.h"
 
+namespace qf {
+
 namespace {
 
 // The loop is a template over the tracer so that each part's tracer is inlined into its own
@@ -30,8 +32,7 @@ void traceCells(const ViewRays& rays, uint8_t* __restrict target, Tracer tracer)
 
 }  // namespace
 
-void traceBackground(int partIndex, const ViewRays& rays, Phase phase, int16_t t,
-                     uint8_t* target) {
+void traceBackground(int partIndex, const ViewRays& rays, Phase phase, int16_t t, uint8_t* target) {
     switch (partIndex) {
     case 0:
         traceCells(rays, target, [phase, t](int32_t rx, int32_t ry, int32_t, int x, int y) {
@@ -73,7 +74,8 @@ void traceBackground(int partIndex, const ViewRays& rays, Phase phase, int16_t t
             return traceFloor(traceCubeMap(rx, ry, rz), rx, ry, rz, t);
         });
         break;
-    default:
-        break;
+    default: break;
     }
 }
+
+}  // namespace qf

@@ -6,6 +6,10 @@
 
 #include "scenes/view_rays.h"
 
+namespace qf {
+
 // Traces the background of part partIndex (0..7) into the grid at target (renderTarget).
 void traceBackground(int partIndex, const ViewRays& rays, Phase phase, int16_t partTick,
                      uint8_t* target);
+
+}  // namespace qf

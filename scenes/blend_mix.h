@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-#include "base/memory_plan.h"
 #include "base/colour_cube.h"
+#include "base/memory_plan.h"
+
+namespace qf {
 
 // BlendTable row `row`, column `colour`: the halfway colour for rows 0..254, a brightness
 // step for rows 255..267.
@@ -36,3 +38,5 @@ constexpr DistanceFog FOG_BLACK_LAYER{2048, BLEND_BRIGHTEN_ROW, -1, 0, FOG_DISTA
 constexpr DistanceFog FOG_BLACK_FLOOR{1024, BLEND_UNCHANGED_ROW, -1, 0, FOG_DISTANCE_SHIFT};
 // The circular tunnel fogs by its depth m (0..767): one step per 128.
 constexpr DistanceFog FOG_WHITE_TUNNEL{128, BLEND_UNCHANGED_ROW, +1, 0, 7};
+
+}  // namespace qf

@@ -1,6 +1,8 @@
 #include "raster/raster.h"
 #include "scenes/object_pipeline.h"
 
+namespace qf {
+
 namespace {
 constexpr int16_t BLEND_UNCHANGED_LEVEL = 6;
 constexpr int16_t BLEND_BLACK_LEVEL = 0;
@@ -17,7 +19,9 @@ void drawBlendedFaces() {
         const MeshVertex& a = vertices[face.vertexA];
         const MeshVertex& b = vertices[face.vertexB];
         const MeshVertex& c = vertices[face.vertexC];
-        drawBlendedTriangle(a.screenX, a.screenY, a.light, b.screenX, b.screenY, b.light,
-                            c.screenX, c.screenY, c.light);
+        drawBlendedTriangle(a.screenX, a.screenY, a.light, b.screenX, b.screenY, b.light, c.screenX,
+                            c.screenY, c.light);
     }
 }
+
+}  // namespace qf

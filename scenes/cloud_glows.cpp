@@ -1,8 +1,10 @@
-#include "content/tables.h"
 #include "base/fixed.h"
 #include "base/screen.h"
+#include "content/tables.h"
 #include "raster/raster.h"
 #include "scenes/object_pipeline.h"
+
+namespace qf {
 
 namespace {
 constexpr int32_t GLOW_BASE = 1600;
@@ -29,3 +31,5 @@ void drawCloudGlows(int32_t musicRow) {
         }
     }
 }
+
+}  // namespace qf

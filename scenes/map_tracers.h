@@ -5,18 +5,20 @@
 
 #include <cstdint>
 
-#include "content/tables.h"
+#include "base/colour_cube.h"
 #include "base/fixed.h"
 #include "base/memory_plan.h"
 #include "base/screen.h"
-#include "base/colour_cube.h"
+#include "content/tables.h"
 #include "scenes/blend_mix.h"
 #include "scenes/plane_lookup.h"
+
+namespace qf {
 
 // PerspectiveTable entries 60..259 serve the 200 screen rows, centred on row 100.
 constexpr int PERSPECTIVE_ROW_OFFSET = 60;
 constexpr int TUNNEL_MAP_CENTRE = 64;
-constexpr int TUNNEL_RAY_SHIFT = 18;   // ray x and y in units of 4 cells of the tunnel map
+constexpr int TUNNEL_RAY_SHIFT = 18;  // ray x and y in units of 4 cells of the tunnel map
 constexpr int TUNNEL_DEPTH_SHIFT = 11;
 constexpr int32_t TUNNEL_END_DEPTH = 768;  // beyond it the tunnel's far end shows white
 constexpr int CUBE_FACE_CENTRE = 64;
@@ -96,3 +98,5 @@ inline uint8_t traceFloor(uint8_t sky, int32_t rx, int32_t ry, int32_t rz, int16
     const uint8_t* floor = TextureBank + FLOOR_TEXTURE_SLOT * TEXTURE_BYTES;
     return mix(sky, applyFog(FOG_BLACK_FLOOR, r, texel(floor, v, u, t)));
 }
+
+}  // namespace qf

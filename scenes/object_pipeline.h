@@ -7,6 +7,8 @@
 
 #include "content/mesh.h"
 
+namespace qf {
+
 // View space: x right, y down the grid, z away from the eye, in model units.
 constexpr int32_t NEAR_LIMIT = -200;  // a vertex is usable only in front of it: viewZ > −200
 constexpr int32_t PROJECTION_DISTANCE = 200;
@@ -14,11 +16,11 @@ constexpr int32_t PROJECTION_SCALE = 100;
 constexpr int32_t GRID_CENTRE_X = 80;
 constexpr int32_t GRID_CENTRE_Y = 50;
 
-constexpr int SHADE_LEVELS = 12;      // a face's shade 0..12, 6 for a face seen edge-on to y
+constexpr int SHADE_LEVELS = 12;  // a face's shade 0..12, 6 for a face seen edge-on to y
 constexpr int SHADE_EDGE_ON = 6;
-constexpr int LIGHT_PER_LEVEL = 8;    // the fillers' light is 8 × level
+constexpr int LIGHT_PER_LEVEL = 8;  // the fillers' light is 8 × level
 constexpr int16_t UNLIT_LIGHT = SHADE_EDGE_ON * LIGHT_PER_LEVEL;  // a vertex no face lit
-constexpr int32_t NO_DEPTH = -999;    // below every depth sum the meshes produce
+constexpr int32_t NO_DEPTH = -999;  // below every depth sum the meshes produce
 
 inline bool inFront(const MeshVertex& v) { return v.viewZ > NEAR_LIMIT; }
 inline bool faceInFront(const MeshFace& f) {
@@ -54,3 +56,5 @@ void drawBlendedFaces();
 int32_t cloudGlowSize(int32_t musicRow, int32_t viewZ);
 // Part 0: a halo and a core for every point in front that is near enough to the grid.
 void drawCloudGlows(int32_t musicRow);
+
+}  // namespace qf

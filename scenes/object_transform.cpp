@@ -1,20 +1,24 @@
 #include <cmath>
 
-#include "content/tables.h"
 #include "base/fixed.h"
+#include "content/tables.h"
 #include "scenes/object_pipeline.h"
+
+namespace qf {
 
 namespace {
 
 constexpr int ROTATION_SHIFT = 6;  // the tables' amplitude 63 is taken as 64
 constexpr int PULSE_SHIFT = 7;
 constexpr int PULSE_BASE = 64;
-constexpr int ROWS_TO_ANGLE = 4;   // one pattern of 64 rows is one turn of the pulse
+constexpr int ROWS_TO_ANGLE = 4;  // one pattern of 64 rows is one turn of the pulse
 
 struct Rotation {
     int32_t c, s;
 };
-Rotation rotation(int angle) { return {CosTable[angle & SIN_TABLE_MASK], SinTable[angle & SIN_TABLE_MASK]}; }
+Rotation rotation(int angle) {
+    return {CosTable[angle & SIN_TABLE_MASK], SinTable[angle & SIN_TABLE_MASK]};
+}
 
 // (a, b) turned by r: (a·c + b·s, b·c − a·s) >> 6.
 void rotate(Rotation r, int32_t a, int32_t b, int32_t* outA, int32_t* outB) {
@@ -66,3 +70,5 @@ void transformTableMesh(uint16_t partTick) {
         projectVertex(v);
     }
 }
+
+}  // namespace qf

@@ -4,6 +4,8 @@
 #include "raster/raster.h"
 #include "scenes/show_texts.h"
 
+namespace qf {
+
 namespace {
 
 constexpr int16_t CREDIT_ROW = 84;
@@ -72,3 +74,5 @@ void drawPartOverlay(int partIndex, int32_t positionInPart) {
     // The texts are data: drawn through "%s", so a '%' in a name shows as '%'.
     for (int i = 0; i < count; i++) drawText(lines[i].x, lines[i].y, "%s", lines[i].text);
 }
+
+}  // namespace qf

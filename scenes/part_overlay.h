@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace qf {
+
 constexpr int16_t CENTRED = -1;  // drawText's request to centre a line on the grid
 constexpr int MAX_OVERLAY_LINES = 7;
 
@@ -20,3 +22,5 @@ const uint8_t* overlaySprite(int partIndex, int32_t positionInPart);
 
 // Draws the part's overlay into the current phase.
 void drawPartOverlay(int partIndex, int32_t positionInPart);
+
+}  // namespace qf

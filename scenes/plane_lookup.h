@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
-#include "content/tables.h"
 #include "base/fixed.h"
 #include "base/screen.h"
+#include "content/tables.h"
+
+namespace qf {
 
 constexpr int32_t PLANE_LIMIT = 655360;  // 10.0: a component within ±10 meets no plane
 
@@ -40,3 +42,5 @@ inline PlaneHit lookupPlane(int32_t ck, int32_t cu, int32_t cv, int shift) {
 inline uint8_t texel(const uint8_t* texture, int32_t u, int32_t v, int32_t scroll) {
     return texture[(u * TEXTURE_SIZE + v + scroll) & TEXTURE_INDEX_MASK];
 }
+
+}  // namespace qf

@@ -11,10 +11,12 @@
 
 #include <cstdint>
 
-#include "base/memory_plan.h"
 #include "base/colour_cube.h"
+#include "base/memory_plan.h"
 #include "scenes/blend_mix.h"
 #include "scenes/plane_lookup.h"
+
+namespace qf {
 
 // Which pair of planes a ray is looked up on.
 enum class PlanePair {
@@ -93,3 +95,5 @@ inline uint8_t traceCrossedPlanes(int32_t rx, int32_t ry, int32_t rz, int16_t t)
     return mix(tracePlaneLayer<PlanePair::Y>(textureA, rx, ry, rz, t),
                tracePlaneLayer<PlanePair::X>(textureB, rx, ry, rz, t));
 }
+
+}  // namespace qf

@@ -1,15 +1,17 @@
 #include "scenes/render_part.h"
 
+#include "base/memory_plan.h"
 #include "content/mesh.h"
 #include "content/table_mesh.h"
-#include "show/frame_loop.h"
-#include "base/memory_plan.h"
 #include "scenes/background.h"
 #include "scenes/object_pipeline.h"
 #include "scenes/part_overlay.h"
 #include "scenes/scene_meshes.h"
 #include "scenes/texture_pair.h"
 #include "scenes/view_rays.h"
+#include "show/frame_loop.h"
+
+namespace qf {
 
 namespace {
 
@@ -34,9 +36,7 @@ void prepareMesh(int part, int pair) {
     case 6:
         if (faceCount != TABLE_MESH_FACE_COUNT) buildTableMesh();
         break;
-    default:
-        vertexCount = 0;
-        break;
+    default: vertexCount = 0; break;
     }
 }
 
@@ -73,3 +73,5 @@ int renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t p
 }
 
 void resetScenes() { activeTexturePair = NO_TEXTURE_PAIR; }
+
+}  // namespace qf

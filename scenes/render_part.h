@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
+namespace qf {
+
 int renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t positionInPart);
 
 // Back to program start: no texture pair copied yet.
 void resetScenes();
+
+}  // namespace qf

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "base/screen.h"
 #include "content/mesh.h"
 #include "content/random.h"
 #include "content/tables.h"
-#include "base/screen.h"
+
+namespace qf {
 
 namespace {
 
@@ -41,8 +43,8 @@ int randomCoordinate() { return nextRandom() * RANDOM_SPAN / RANDOM_RANGE - RAND
 }  // namespace
 
 int16_t pointCloudSize(int pair) {
-    constexpr int16_t SIZES[] = {RANDOM_CLOUD_VERTICES, GRID_CLOUD_VERTICES,
-                                 SPHERE_CLOUD_VERTICES, TORUS_CLOUD_VERTICES};
+    constexpr int16_t SIZES[] = {RANDOM_CLOUD_VERTICES, GRID_CLOUD_VERTICES, SPHERE_CLOUD_VERTICES,
+                                 TORUS_CLOUD_VERTICES};
     return SIZES[pair & 3];
 }
 
@@ -109,18 +111,26 @@ void buildTorusMesh() {
             int x = a.si + ((a.si * a.sj) >> 8);
             int z = a.cj >> 2;
             setModel(v, x, a.ci + ((a.ci * a.sj) >> 8), z);
-            vertices[v].texU = static_cast<int16_t>(std::clamp(2 * x / 3 + TORUS_TEXTURE_CENTRE, 0, TEXTURE_MASK));
-            vertices[v].texV = static_cast<int16_t>(std::clamp(2 * z / 3 + TORUS_TEXTURE_CENTRE, 0, TEXTURE_MASK));
+            vertices[v].texU =
+                static_cast<int16_t>(std::clamp(2 * x / 3 + TORUS_TEXTURE_CENTRE, 0, TEXTURE_MASK));
+            vertices[v].texV =
+                static_cast<int16_t>(std::clamp(2 * z / 3 + TORUS_TEXTURE_CENTRE, 0, TEXTURE_MASK));
 
             // The quad from (i, j) to (i′, j′), split along that diagonal.
             int nextI = (i + 1) % RING_STEPS, nextJ = (j + 1) % TUBE_STEPS;
-            auto index = [](int ring, int tube) { return static_cast<uint8_t>(TUBE_STEPS * ring + tube); };
+            auto index = [](int ring, int tube) {
+                return static_cast<uint8_t>(TUBE_STEPS * ring + tube);
+            };
             MeshFace& first = faces[2 * v];
-            first.vertexA = index(i, j), first.vertexB = index(nextI, j), first.vertexC = index(nextI, nextJ);
+            first.vertexA = index(i, j), first.vertexB = index(nextI, j),
+            first.vertexC = index(nextI, nextJ);
             MeshFace& second = faces[2 * v + 1];
-            second.vertexA = index(i, j), second.vertexB = index(nextI, nextJ), second.vertexC = index(i, nextJ);
+            second.vertexA = index(i, j), second.vertexB = index(nextI, nextJ),
+            second.vertexC = index(i, nextJ);
         }
     }
     vertexCount = TORUS_VERTICES;
     faceCount = TORUS_FACES;
 }
+
+}  // namespace qf

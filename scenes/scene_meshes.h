@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace qf {
+
 constexpr int16_t RANDOM_CLOUD_VERTICES = 100;
 constexpr int16_t GRID_CLOUD_VERTICES = 125;
 constexpr int16_t SPHERE_CLOUD_VERTICES = 86;
@@ -24,3 +26,5 @@ void buildTorusCloud();   // a ring of radius about 126 with a tube of about 31
 
 // The faced torus of parts 3 and 5: 128 vertices with texture coordinates, 256 faces.
 void buildTorusMesh();
+
+}  // namespace qf

@@ -2,6 +2,8 @@
 // checked and embedded at build time. They are data: drawn as text, never as a format.
 #pragma once
 
+namespace qf {
+
 constexpr int GREETED_NAMES = 6;
 constexpr int FIRST_CREDIT_LENGTH = 7;
 constexpr int SECOND_CREDIT_LENGTH = 5;
@@ -18,3 +20,5 @@ struct ShowTexts {
 };
 
 extern const ShowTexts SHOW_TEXTS;
+
+}  // namespace qf

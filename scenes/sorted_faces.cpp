@@ -2,10 +2,12 @@
 #include <climits>
 #include <cmath>
 
-#include "content/tables.h"
 #include "base/fixed.h"
+#include "content/tables.h"
 #include "raster/raster.h"
 #include "scenes/object_pipeline.h"
+
+namespace qf {
 
 namespace {
 
@@ -99,8 +101,8 @@ void averageVertexLights() {
             v.light = UNLIT_LIGHT;
             continue;
         }
-        v.light = static_cast<int16_t>(
-            std::clamp(v.light / v.lightCount, MIN_LEVEL, MAX_LEVEL) * LIGHT_PER_LEVEL);
+        v.light = static_cast<int16_t>(std::clamp(v.light / v.lightCount, MIN_LEVEL, MAX_LEVEL) *
+                                       LIGHT_PER_LEVEL);
     }
 }
 
@@ -122,3 +124,5 @@ void drawSortedFaces() {
     }
     for (int i = 0; i < vertexCount; i++) vertices[i].light = vertices[i].lightCount = 0;
 }
+
+}  // namespace qf

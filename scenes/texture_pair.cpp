@@ -4,6 +4,8 @@
 
 #include "base/memory_plan.h"
 
+namespace qf {
+
 uint8_t activeTexturePair = NO_TEXTURE_PAIR;
 
 namespace {
@@ -18,3 +20,5 @@ void selectTexturePair(int pair) {
     std::memcpy(textureB, TextureBank + PAIR_SLOTS[pair][1] * TEXTURE_BYTES, TEXTURE_BYTES);
     activeTexturePair = static_cast<uint8_t>(pair);
 }
+
+}  // namespace qf

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace qf {
+
 constexpr int TEXTURE_PAIRS = 4;
 constexpr uint8_t NO_TEXTURE_PAIR = 255;  // nothing copied yet
 
@@ -15,3 +17,5 @@ constexpr int texturePairOf(int32_t positionInPart) { return positionInPart & (T
 
 // Copies the pair's two Textures into textureA (first) and textureB, unless it is the active one.
 void selectTexturePair(int pair);
+
+}  // namespace qf

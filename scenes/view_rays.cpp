@@ -2,9 +2,11 @@
 
 #include <cmath>
 
-#include "content/tables.h"
 #include "base/memory_plan.h"
 #include "base/screen.h"
+#include "content/tables.h"
+
+namespace qf {
 
 namespace {
 constexpr double HALF_TURN_STEPS = ANGLE_STEPS / 2;
@@ -12,8 +14,12 @@ constexpr double HALF_TURN_STEPS = ANGLE_STEPS / 2;
 int32_t toAngle(double value) { return truncToInt32(value) & ANGLE_MASK; }
 
 // The swaying law shared by the object of every part and the background of part 6.
-int32_t swayTilt(int16_t t) { return toAngle(800 * std::cos(t / 1200.0) - 200 * std::cos(t / 1600.0)); }
-int32_t swayTurn(int16_t t) { return toAngle(448 * std::sin(t / 400.0) + 200 * std::sin(t / 800.0)); }
+int32_t swayTilt(int16_t t) {
+    return toAngle(800 * std::cos(t / 1200.0) - 200 * std::cos(t / 1600.0));
+}
+int32_t swayTurn(int16_t t) {
+    return toAngle(448 * std::sin(t / 400.0) + 200 * std::sin(t / 800.0));
+}
 }  // namespace
 
 Phase phaseOf(int32_t framesDrawn) { return {framesDrawn & 1, (framesDrawn >> 1) & 1}; }
@@ -27,8 +33,7 @@ ViewAngles backgroundViewAngles(int16_t t, int partIndex) {
     case 6:
         // The turn runs 200 ticks ahead, the sum wrapping in 16 bits.
         return {swayTilt(t), swayTurn(wrap16(t + 200))};
-    case 7:
-        return {toAngle(50 * std::cos(t / 600.0) + 32 * std::cos(t / 800.0) - 64), swayTurn(t)};
+    case 7: return {toAngle(50 * std::cos(t / 600.0) + 32 * std::cos(t / 800.0) - 64), swayTurn(t)};
     default:
         // 16-bit divisions, truncating toward zero.
         return {(t / 2 + t / 4) & ANGLE_MASK, (t / 3) & ANGLE_MASK};
@@ -64,3 +69,5 @@ ViewRays aimViewRays(Phase phase, ViewAngles view) {
     };
     return {c0, step(c0, c1, GRID_WIDTH), step(c0, c2, GRID_HEIGHT)};
 }
+
+}  // namespace qf

@@ -6,6 +6,8 @@
 
 #include "base/fixed.h"
 
+namespace qf {
+
 constexpr int ANGLE_STEPS = 512;  // view and object angles: 512 to a turn
 constexpr int ANGLE_MASK = ANGLE_STEPS - 1;
 constexpr int EYE_DISTANCE = 160;  // the eye is 160 screen units in front of the screen
@@ -55,3 +57,5 @@ void cornerRays(Phase phase, Vec3 corners[3]);
 Vec3 aimCorner(Vec3 corner, ViewAngles view);
 // Aimed corners and the steps between them (truncating divisions by 160 and 100).
 ViewRays aimViewRays(Phase phase, ViewAngles view);
+
+}  // namespace qf

@@ -4,6 +4,8 @@
 
 #include "base/platform.h"
 
+namespace qf {
+
 uint8_t noSound;
 uint8_t stereo;
 
@@ -25,3 +27,5 @@ void resetCommandLine() {
     noSound = 0;
     stereo = 0;
 }
+
+}  // namespace qf

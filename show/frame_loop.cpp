@@ -2,16 +2,18 @@
 
 #include <cstring>
 
-#include "show/command_line.h"
 #include "base/fixed.h"
 #include "base/memory_plan.h"
-#include "show/start_up.h"
+#include "base/platform.h"
 #include "display/vga.h"
 #include "music/module_image.h"
 #include "music/play_info.h"
 #include "music/sound_system.h"
-#include "base/platform.h"
 #include "scenes/render_part.h"
+#include "show/command_line.h"
+#include "show/start_up.h"
+
+namespace qf {
 
 const int8_t PartSchedule[PART_COUNT + 1] = {0, 4, 10, 14, 18, 22, 26, 35, 48};
 
@@ -70,8 +72,8 @@ int runFrameLoop() {
             check(getPlayInfo(&playInfo));
             musicTime = wrapU16(playInfo->position * ROWS_PER_POSITION + playInfo->row);
         } else {
-            tick = silentTick(tick, startClock, partStartClock,
-                              wrapSub(framesDrawn, partStartFrames));
+            tick =
+                silentTick(tick, startClock, partStartClock, wrapSub(framesDrawn, partStartFrames));
             musicTime = tick >> TICKS_PER_ROW_SHIFT;
         }
         int position = musicTime >> POSITION_SHIFT;
@@ -120,3 +122,5 @@ void resetFrameLoop() {
     partStartFrames = 0;
     lastPass = {};
 }
+
+}  // namespace qf

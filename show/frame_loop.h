@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace qf {
+
 constexpr int PART_COUNT = 8;
 constexpr int ROWS_PER_POSITION = 64;  // MusicTime = position·64 + row
 constexpr int POSITION_SHIFT = 6;
@@ -25,7 +27,7 @@ void onRetrace();
 
 // What the last pass computed, for the capture tool's timeline and the tests.
 struct PassRecord {
-    int32_t pass;         // framesDrawn
+    int32_t pass;  // framesDrawn
     uint16_t tick;
     uint16_t musicTime;
     int16_t partIndex;
@@ -41,3 +43,5 @@ uint16_t silentTick(uint16_t previousTick, int16_t startClock, int16_t partStart
 int runFrameLoop();
 
 void resetFrameLoop();
+
+}  // namespace qf

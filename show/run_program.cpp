@@ -1,19 +1,21 @@
 #include "show/run_program.h"
 
+#include "base/colour_cube.h"
+#include "base/memory_plan.h"
+#include "base/platform.h"
+#include "base/program_exit.h"
 #include "content/mesh.h"
 #include "content/random.h"
 #include "content/tables.h"
-#include "show/command_line.h"
-#include "show/frame_loop.h"
-#include "base/memory_plan.h"
-#include "base/program_exit.h"
-#include "show/start_up.h"
-#include "base/colour_cube.h"
 #include "display/palette.h"
 #include "display/vga.h"
 #include "music/sound_system.h"
-#include "base/platform.h"
 #include "scenes/render_part.h"
+#include "show/command_line.h"
+#include "show/frame_loop.h"
+#include "show/start_up.h"
+
+namespace qf {
 
 namespace {
 // Every global of the show back to its value at program start, so that a process can run
@@ -50,3 +52,5 @@ int runProgram(std::vector<std::string> args) {
     argv.push_back(nullptr);
     return runProgram(static_cast<int>(args.size()), argv.data());
 }
+
+}  // namespace qf

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace qf {
+
 // Resets every global to its program-start value, runs demoMain and returns the exit status
 // (0 normal end, 1 failure).
 int runProgram(int argc, char** argv);
@@ -13,3 +15,5 @@ int runProgram(std::vector<std::string> args);
 
 // The show itself: start-up, frame loop, shutdown. Returns 0.
 int demoMain(int argc, char** argv);
+
+}  // namespace qf

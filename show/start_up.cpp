@@ -1,16 +1,18 @@
 #include "show/start_up.h"
 
-#include "content/tables.h"
-#include "content/texture_bank.h"
-#include "show/command_line.h"
-#include "show/frame_loop.h"
+#include "base/colour_cube.h"
 #include "base/memory_plan.h"
 #include "base/program_exit.h"
-#include "base/colour_cube.h"
+#include "content/tables.h"
+#include "content/texture_bank.h"
 #include "display/palette.h"
 #include "display/vga.h"
 #include "music/module_image.h"
 #include "music/sound_system.h"
+#include "show/command_line.h"
+#include "show/frame_loop.h"
+
+namespace qf {
 
 ModuleImage* loadedModule;
 
@@ -58,3 +60,5 @@ int demoMain(int argc, char** argv) {
     if (!noSound) startMusic();
     return runFrameLoop();
 }
+
+}  // namespace qf

@@ -1,6 +1,8 @@
 // start_up.h: the start-up sequence, from the command line to the first pass.
 #pragma once
 
+namespace qf {
+
 struct ModuleImage;
 extern ModuleImage* loadedModule;  // the loaded module, kept for the shutdown
 
@@ -13,3 +15,5 @@ void precalculateTables();
 
 // Start-up step 12: the sound system calls in their order, ending with the retrace timer.
 void startMusic();
+
+}  // namespace qf

@@ -24,11 +24,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::fprintf(h, "#pragma once\n#include <cstddef>\n#include <cstdint>\n");
-    std::fprintf(h, "extern const uint8_t %s[];\nextern const std::size_t %s_SIZE;\n", name, name);
-    std::fprintf(cpp, "#include \"%s.h\"\nconst uint8_t %s[] = {", name, name);
+    std::fprintf(
+        h, "namespace qf {\nextern const uint8_t %s[];\nextern const std::size_t %s_SIZE;\n}\n",
+        name, name);
+    std::fprintf(cpp, "#include \"%s.h\"\nnamespace qf {\nconst uint8_t %s[] = {", name, name);
     for (std::size_t i = 0; i < bytes.size(); i++)
         std::fprintf(cpp, "%s%u,", i % 24 ? "" : "\n", bytes[i]);
     if (bytes.empty()) std::fprintf(cpp, "0");
-    std::fprintf(cpp, "\n};\nconst std::size_t %s_SIZE = %zu;\n", name, bytes.size());
+    std::fprintf(cpp, "\n};\nconst std::size_t %s_SIZE = %zu;\n}  // namespace qf\n", name,
+                 bytes.size());
     return (std::fclose(cpp) || std::fclose(h)) ? 1 : 0;
 }

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cctype>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace qf {
 
 struct Bitmap {
     int width = 0, height = 0;
@@ -30,7 +32,8 @@ inline bool readPbm(std::istream& in, const std::string& path, Bitmap& out, std:
     out.pixels.clear();
     char c;
     while (s.get(c) && out.pixels.size() < std::size_t(out.width) * out.height) {
-        if (c == '0' || c == '1') out.pixels.push_back(c == '1');
+        if (c == '0' || c == '1')
+            out.pixels.push_back(c == '1');
         else if (!std::isspace(static_cast<unsigned char>(c))) {
             why = path + ": unexpected character in the pixels";
             return false;
@@ -106,3 +109,5 @@ inline bool readPbm(const std::string& path, Bitmap& out, std::string& why) {
 inline bool readGlyphSheet(const std::string& path, Bitmap& out, std::string& why) {
     return readSourceFile(readGlyphSheet, path, out, why);
 }
+
+}  // namespace qf

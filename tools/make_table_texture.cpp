@@ -6,6 +6,7 @@
 #include "tools/table_texture_maker.h"
 
 int main(int argc, char** argv) {
+    using namespace qf;
     if (argc != 3) {
         std::fprintf(stderr, "usage: make_table_texture PARAMETERS OUTPUT\n");
         return 2;

@@ -9,13 +9,14 @@
 #include "tools/packed_image_packer.h"
 
 int main(int argc, char** argv) {
+    using namespace qf;
     if (argc != 4) {
         std::fprintf(stderr, "usage: pack_image pbm|font INPUT OUTPUT\n");
         return 2;
     }
     std::string kind = argv[1], why;
     Bitmap picture;
-    bool ok = kind == "pbm" ? readPbm(argv[2], picture, why)
+    bool ok = kind == "pbm"    ? readPbm(argv[2], picture, why)
               : kind == "font" ? readGlyphSheet(argv[2], picture, why)
                                : (why = "unknown kind '" + kind + "'", false);
     if (ok && (picture.width != 256 || picture.height != 64)) {

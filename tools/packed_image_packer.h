@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace qf {
+
 // pixels: one byte per pixel, non-zero = set, in row order.
 inline std::vector<uint8_t> packBitmap(const std::vector<uint8_t>& pixels) {
     constexpr std::size_t RUN_MAX = 15;
@@ -33,3 +35,5 @@ inline std::vector<uint8_t> packBitmap(const std::vector<uint8_t>& pixels) {
     }
     return out;
 }
+
+}  // namespace qf

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace qf {
+
 namespace table_texture {
 
 constexpr int WIDTH = 64, SIDE_ROWS = 64, SIDES = 2;
@@ -150,3 +152,5 @@ inline bool makeTableTexture(std::istream& parameters, std::vector<uint8_t>& pic
     return paintSide(p, "upper", s, picture.data(), why) &&
            paintSide(p, "lower", s + 2, picture.data() + WIDTH * SIDE_ROWS, why);
 }
+
+}  // namespace qf

@@ -2,5 +2,6 @@
 #include "fuzz/targets/fuzz_targets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    using namespace qf;
     return fuzzTableTexture(data, size);
 }

@@ -2,10 +2,12 @@
 // whenever a test in the same process has released the memory plan).
 #pragma once
 
-#include "base/memory_plan.h"
 #include "base/colour_cube.h"
+#include "base/memory_plan.h"
 #include "display/palette.h"
 #include "platform/offline/offline_platform.h"
+
+namespace qf {
 
 inline void ensureContentBlocks() {
     if (TextureBank && textureB) return;
@@ -15,3 +17,5 @@ inline void ensureContentBlocks() {
     allocateMapBlock();
     fillBlendTable();
 }
+
+}  // namespace qf

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace qf {
+
 [[noreturn]] inline void fuzzFailure(const char* condition, const char* file, int line) {
     std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, condition);
     std::abort();
@@ -12,3 +14,5 @@
 
 #define FUZZ_CHECK(condition) \
     ((condition) ? static_cast<void>(0) : fuzzFailure(#condition, __FILE__, __LINE__))
+
+}  // namespace qf

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace qf {
+
 // decodePackedImage: the first byte is the radius argument, the rest the stream.
 int fuzzPackedImage(const uint8_t* data, std::size_t size);
 // The build-time readers of data/: PBM pictures, the font's glyph sheet, the table texture's
@@ -21,3 +23,5 @@ int fuzzSongSource(const uint8_t* data, std::size_t size);
 int fuzzModuleImage(const uint8_t* data, std::size_t size);
 // The S3M file written from the loaded input, as the player is handed it.
 int fuzzS3mWriter(const uint8_t* data, std::size_t size);
+
+}  // namespace qf

@@ -5,6 +5,8 @@
 #include "fuzz/targets/fuzz_targets.h"
 #include "fuzz/targets/picture_roundtrip.h"
 
+namespace qf {
+
 int fuzzGlyphSheet(const uint8_t* data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     Bitmap picture;
@@ -17,3 +19,5 @@ int fuzzGlyphSheet(const uint8_t* data, std::size_t size) {
     }
     return 0;
 }
+
+}  // namespace qf

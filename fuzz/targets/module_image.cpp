@@ -5,6 +5,8 @@
 #include "fuzz/targets/module_loading.h"
 #include "music/sound_instruments.h"
 
+namespace qf {
+
 namespace {
 bool inside(const ModuleImage& image, const uint8_t* start, std::size_t bytes) {
     const uint8_t* base = image.bytes.data();
@@ -22,7 +24,8 @@ void checkLoaded(const ModuleImage& image) {
     FUZZ_CHECK(inside(image, image.instrumentUsed, instrumentCount));
     for (int p = 0; p < image.header16(MODULE_PATTERN_COUNT); p++) {
         FUZZ_CHECK(inside(image, image.patterns[p], PATTERN_LENGTH_BYTES));
-        FUZZ_CHECK(inside(image, image.patterns[p], readLe16(image.patterns[p]) + PATTERN_FILLER_BYTES));
+        FUZZ_CHECK(
+            inside(image, image.patterns[p], readLe16(image.patterns[p]) + PATTERN_FILLER_BYTES));
     }
     FUZZ_CHECK(image.samples.size() == std::size_t(instrumentCount));
     int stored = 0;
@@ -37,7 +40,8 @@ void checkLoaded(const ModuleImage& image) {
         stored++;
         uint16_t length = readLe16(record + INSTRUMENT_LENGTH);
         FUZZ_CHECK(inside(image, image.samples[i], length));
-        FUZZ_CHECK(registered && registered->sample == image.samples[i] && registered->length == length);
+        FUZZ_CHECK(registered && registered->sample == image.samples[i] &&
+                   registered->length == length);
     }
     FUZZ_CHECK(soundSystemStatus().instruments == stored);
 }
@@ -53,3 +57,5 @@ int fuzzModuleImage(const uint8_t* data, std::size_t size) {
     resetSoundState();
     return 0;
 }
+
+}  // namespace qf

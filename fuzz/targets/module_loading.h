@@ -11,6 +11,8 @@
 #include "music/sound_system.h"
 #include "platform/offline/offline_platform.h"
 
+namespace qf {
+
 // Each input starts from the state at program start.
 inline void resetSoundState() {
     resetOfflinePlatform();
@@ -38,3 +40,5 @@ inline bool loadFuzzedImage(ModuleImage& image, const uint8_t* data, std::size_t
     }
     return true;
 }
+
+}  // namespace qf

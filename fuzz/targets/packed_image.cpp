@@ -10,6 +10,8 @@
 #include "fuzz/targets/fuzz_check.h"
 #include "fuzz/targets/fuzz_targets.h"
 
+namespace qf {
+
 namespace {
 constexpr uint8_t GUARD = 0xA5;
 constexpr int COVERAGE_MAX = 127;
@@ -42,9 +44,13 @@ int fuzzPackedImage(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(textureB[i] <= COVERAGE_MAX);
         setPixels += pixel;
         // A shape pixel is never transparent; outside the shape only shadow or nothing.
-        if (pixel) FUZZ_CHECK(dest[i] & 1);
-        else FUZZ_CHECK(dest[i] == IMAGE_TRANSPARENT || dest[i] == IMAGE_SHADOW);
+        if (pixel)
+            FUZZ_CHECK(dest[i] & 1);
+        else
+            FUZZ_CHECK(dest[i] == IMAGE_TRANSPARENT || dest[i] == IMAGE_SHADOW);
     }
     FUZZ_CHECK(setPixels <= setRuns);
     return 0;
 }
+
+}  // namespace qf

@@ -10,15 +10,20 @@
 #include "tools/bitmap_sources.h"
 #include "tools/packed_image_packer.h"
 
+namespace qf {
+
 inline void checkAcceptedPicture(const Bitmap& picture) {
     FUZZ_CHECK(picture.width > 0 && picture.height > 0);
     FUZZ_CHECK(picture.pixels.size() == std::size_t(picture.width) * std::size_t(picture.height));
     FUZZ_CHECK(std::all_of(picture.pixels.begin(), picture.pixels.end(),
                            [](uint8_t p) { return p <= 1; }));
-    if (picture.width != IMAGE_WIDTH || picture.height != IMAGE_HEIGHT) return;  // pack_image refuses
+    if (picture.width != IMAGE_WIDTH || picture.height != IMAGE_HEIGHT)
+        return;  // pack_image refuses
     std::vector<uint8_t> packed = packBitmap(picture.pixels);
     ensureContentBlocks();
     std::vector<uint8_t> dest(IMAGE_BYTES);
     decodePackedImage(packed.data(), packed.size(), dest.data(), 1);
     FUZZ_CHECK(std::equal(picture.pixels.begin(), picture.pixels.end(), TextureBank));
 }
+
+}  // namespace qf

@@ -11,6 +11,8 @@
 #include "music/s3m/s3m_module.h"
 #include "music/sound_mixer.h"
 
+namespace qf {
+
 namespace {
 // Where the writer's S3M layout puts things (Scream Tracker 3's file format).
 constexpr std::size_t HEADER_BYTES = 0x60, INSTRUMENT_HEADER_BYTES = 0x50, PARAGRAPH = 16;
@@ -49,8 +51,10 @@ void checkWritten(const std::vector<uint8_t>& bytes, const S3mModule& module) {
     File f{bytes};
     FUZZ_CHECK(bytes.size() % PARAGRAPH == 0 && f.has(0, HEADER_BYTES) && f.text(0x2C, "SCRM"));
     std::size_t orders = f.u16(ORDER_COUNT_AT);
-    FUZZ_CHECK(orders % 2 == 0 && orders >= module.orders.size() && orders <= module.orders.size() + 1);
-    FUZZ_CHECK(std::equal(module.orders.begin(), module.orders.end(), bytes.begin() + HEADER_BYTES));
+    FUZZ_CHECK(orders % 2 == 0 && orders >= module.orders.size() &&
+               orders <= module.orders.size() + 1);
+    FUZZ_CHECK(
+        std::equal(module.orders.begin(), module.orders.end(), bytes.begin() + HEADER_BYTES));
     FUZZ_CHECK(f.u16(INSTRUMENT_COUNT_AT) == module.instruments.size());
     FUZZ_CHECK(f.u16(PATTERN_COUNT_AT) == module.patterns.size());
     std::size_t instrumentPointers = HEADER_BYTES + orders;
@@ -86,3 +90,5 @@ int fuzzS3mWriter(const uint8_t* data, std::size_t size) {
     resetSoundState();
     return 0;
 }
+
+}  // namespace qf

@@ -6,6 +6,8 @@
 #include "fuzz/targets/fuzz_targets.h"
 #include "tools/songc/song_source.h"
 
+namespace qf {
+
 namespace {
 constexpr uint8_t CHANNEL_BITS = 0x1F, HAS_NOTE = 0x20, HAS_VOLUME = 0x40, HAS_COMMAND = 0x80;
 
@@ -43,3 +45,5 @@ int fuzzSongSource(const uint8_t* data, std::size_t size) {
         checkPacked(packPattern(pattern, song.channelCount), song);
     return 0;
 }
+
+}  // namespace qf

@@ -8,6 +8,8 @@
 #include "fuzz/targets/fuzz_targets.h"
 #include "tools/table_texture_maker.h"
 
+namespace qf {
+
 int fuzzTableTexture(const uint8_t* data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     std::vector<uint8_t> picture;
@@ -20,3 +22,5 @@ int fuzzTableTexture(const uint8_t* data, std::size_t size) {
     }
     return 0;
 }
+
+}  // namespace qf

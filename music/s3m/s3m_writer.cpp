@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace qf {
+
 namespace {
 
 constexpr std::size_t HEADER_SIZE = 0x60;
@@ -13,21 +15,21 @@ constexpr std::size_t PARAGRAPH = 16;
 constexpr std::size_t SONG_NAME_FIELD = 28;
 constexpr std::size_t FILE_NAME_FIELD = 12;
 constexpr std::size_t SAMPLE_NAME_FIELD = 28;
-constexpr std::size_t MAX_PARAGRAPH_OFFSET = 0xFFFF * PARAGRAPH;   // 16-bit parapointers
-constexpr std::size_t MAX_SAMPLE_OFFSET = 0xFFFFFF * PARAGRAPH;    // 24-bit sample pointers
-constexpr std::size_t MAX_PACKED_PATTERN = 0xFFFF - 2;             // the length counts itself
+constexpr std::size_t MAX_PARAGRAPH_OFFSET = 0xFFFF * PARAGRAPH;  // 16-bit parapointers
+constexpr std::size_t MAX_SAMPLE_OFFSET = 0xFFFFFF * PARAGRAPH;   // 24-bit sample pointers
+constexpr std::size_t MAX_PACKED_PATTERN = 0xFFFF - 2;            // the length counts itself
 
 constexpr uint8_t FILE_TYPE_S3M = 16;
 constexpr uint16_t TRACKER_ST3_20 = 0x1320;
 constexpr uint16_t SAMPLES_UNSIGNED = 2;
 constexpr uint8_t STEREO_BIT = 0x80;
-constexpr uint8_t MASTER_VOLUME = 0x30;      // ST3's default mix level
-constexpr uint8_t ULTRACLICK_VOICES = 16;    // GUS click removal; other players ignore it
+constexpr uint8_t MASTER_VOLUME = 0x30;    // ST3's default mix level
+constexpr uint8_t ULTRACLICK_VOICES = 16;  // GUS click removal; other players ignore it
 constexpr uint8_t PAN_TABLE_PRESENT = 0xFC;
 constexpr uint8_t PAN_VALID = 0x20;
 constexpr uint8_t CHANNEL_UNUSED = 255;
-constexpr uint8_t LEFT_CHANNEL_FIRST = 0;    // L1..L8
-constexpr uint8_t RIGHT_CHANNEL_FIRST = 8;   // R1..R8
+constexpr uint8_t LEFT_CHANNEL_FIRST = 0;   // L1..L8
+constexpr uint8_t RIGHT_CHANNEL_FIRST = 8;  // R1..R8
 constexpr uint8_t SIDE_CHANNELS = 8;
 constexpr uint8_t ORDER_END = 255;
 constexpr uint8_t INSTRUMENT_EMPTY = 0;
@@ -157,7 +159,8 @@ std::vector<uint8_t> writeS3m(const S3mModule& module) {
         out.resize(out.size() + INSTRUMENT_HEADER_SIZE, 0);
         writeInstrumentHeader(out, instrumentAt[i], module.instruments[i]);
         if (instrumentAt[i] > MAX_PARAGRAPH_OFFSET) return {};
-        put16(out, instrumentPointersAt + 2 * i, static_cast<uint32_t>(instrumentAt[i] / PARAGRAPH));
+        put16(out, instrumentPointersAt + 2 * i,
+              static_cast<uint32_t>(instrumentAt[i] / PARAGRAPH));
     }
     for (std::size_t p = 0; p < patternCount; p++) {
         const auto& packed = module.patterns[p];
@@ -182,3 +185,5 @@ std::vector<uint8_t> writeS3m(const S3mModule& module) {
     alignToParagraph(out);
     return out;
 }
+
+}  // namespace qf

@@ -4,6 +4,8 @@
 
 #include "base/platform.h"
 
+namespace qf {
+
 int platformCoreCount() {
     // The cores this process may run on (taskset, containers), not the machine's total.
     cpu_set_t set;
@@ -14,3 +16,5 @@ int platformCoreCount() {
     unsigned n = std::thread::hardware_concurrency();
     return n > 0 ? static_cast<int>(n) : 1;
 }
+
+}  // namespace qf

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace qf {
+
 void dacReset(Dac& dac) {
     std::memset(dac.entries, 0, sizeof dac.entries);
     dac.writeIndex = 0;
@@ -21,3 +23,5 @@ void dacWriteData(Dac& dac, uint8_t value) {
         dac.writeIndex = (dac.writeIndex + 1) & (DAC_ENTRIES - 1);
     }
 }
+
+}  // namespace qf

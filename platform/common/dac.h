@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace qf {
+
 constexpr int DAC_ENTRIES = 256;
 constexpr int DAC_BYTES = 3 * DAC_ENTRIES;
 
@@ -18,3 +20,5 @@ void dacWriteData(Dac& dac, uint8_t value);
 
 // What a 6-bit DAC component looks like on an 8-bit screen: the VGA's own bit replication.
 constexpr uint8_t dacTo8Bit(uint8_t c) { return static_cast<uint8_t>((c << 2) | (c >> 4)); }
+
+}  // namespace qf

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace qf {
+
 namespace {
 constexpr uint8_t SLOT_MASK = 0x03;
 }
@@ -32,3 +34,5 @@ const ScreenFrame* latestFrameTake(LatestFrame& exchange) {
 const ScreenFrame& latestFrameFront(const LatestFrame& exchange) {
     return exchange.slots[exchange.front];
 }
+
+}  // namespace qf

@@ -13,6 +13,8 @@
 #include "base/screen.h"
 #include "platform/common/dac.h"
 
+namespace qf {
+
 // What a VGA card shows at one moment: video memory and the DAC's 6-bit components.
 struct ScreenFrame {
     uint8_t pixels[FRAME_BUFFER_BYTES];
@@ -40,3 +42,5 @@ void latestFramePublish(LatestFrame& exchange);
 const ScreenFrame* latestFrameTake(LatestFrame& exchange);
 // Reader: the frame taken last (all black before the first take).
 const ScreenFrame& latestFrameFront(const LatestFrame& exchange);
+
+}  // namespace qf

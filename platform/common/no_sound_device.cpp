@@ -7,6 +7,8 @@
 
 #include "base/sound_device.h"
 
+namespace qf {
+
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -29,13 +31,13 @@ NoSoundState state;
 void pullInRealTime() {
     std::vector<int16_t> discard;
     Clock::time_point start = Clock::now();
-    int64_t due = 0; // frames owed by the clock since start
+    int64_t due = 0;  // frames owed by the clock since start
     while (state.running.load()) {
         std::this_thread::sleep_for(PULL_INTERVAL);
         auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
         int64_t target = elapsed.count() * state.rate / 1'000'000'000;
         int64_t frames = std::min(target - due, MAX_CATCH_UP_FRAMES);
-        due = target; // time lost beyond the catch-up limit is not made up
+        due = target;  // time lost beyond the catch-up limit is not made up
         if (frames <= 0) continue;
         discard.resize(static_cast<size_t>(frames * state.channels));
         state.pull(discard.data(), static_cast<int>(frames), state.user);
@@ -43,9 +45,7 @@ void pullInRealTime() {
     }
 }
 
-bool detectNoSound() {
-    return true;
-}
+bool detectNoSound() { return true; }
 
 bool openNoSound(int rate, int channels, SoundPull pull, void* user) {
     if (state.running.load()) return false;
@@ -65,14 +65,12 @@ void closeNoSound() {
 }
 
 // Nothing is buffered: what was pulled counts as heard.
-int64_t noSoundFramesHeard() {
-    return state.pulled.load();
-}
-bool noSoundLost() {
-    return false;
-}
-} // namespace
+int64_t noSoundFramesHeard() { return state.pulled.load(); }
+bool noSoundLost() { return false; }
+}  // namespace
 
 const SoundDevice noSoundDevice = {
     "No Sound", detectNoSound, openNoSound, closeNoSound, noSoundFramesHeard, noSoundLost, true,
 };
+
+}  // namespace qf

@@ -5,6 +5,8 @@
 #include "base/screen.h"
 #include "platform/common/dac.h"
 
+namespace qf {
+
 // GCC builds the scaler twice, for AVX2 and for any x86-64, and picks one when the program
 // starts; both give the same bytes. (clang 14 emits no dispatcher for a clone called only
 // from another file, so it builds the one plain version.)
@@ -65,8 +67,7 @@ ScreenScale planScreenScale(int width, int height) {
         place(x, upscale.width, r.width, sx, plan.column0, plan.column1, plan.columnWeight,
               plan.columnRest);
     for (int y = 0; y < r.height; y++)
-        place(y, upscale.height, r.height, sy, plan.row0, plan.row1, plan.rowWeight,
-              plan.rowRest);
+        place(y, upscale.height, r.height, sy, plan.row0, plan.row1, plan.rowWeight, plan.rowRest);
     return plan;
 }
 
@@ -74,8 +75,8 @@ namespace {
 // One screen row blended across: for every picture column and component, the horizontal
 // bilinear mix of its two neighbouring pixels. The vertical mix then only blends two of these.
 SCALER_CLONES
-void blendRowAcross(const ScreenScale& plan, const uint8_t* screenRow,
-                    const double (*colours)[3], double* out) {
+void blendRowAcross(const ScreenScale& plan, const uint8_t* screenRow, const double (*colours)[3],
+                    double* out) {
     for (int x = 0; x < plan.picture.width; x++) {
         const double* a = colours[screenRow[plan.column0[x]]];
         const double* b = colours[screenRow[plan.column1[x]]];
@@ -118,7 +119,8 @@ void renderScreenImage(const ScreenScale& plan, const uint8_t* videoMemory, cons
         double rest = plan.rowRest[y], weight = plan.rowWeight[y];
         uint8_t* out = rgb + (static_cast<std::size_t>(r.y + y) * plan.width + r.x) * 3;
         for (std::size_t i = 0; i < across; i++)
-            out[i] = static_cast<uint8_t>(static_cast<int>(top[i] * rest + bottom[i] * weight + 0.5));
+            out[i] =
+                static_cast<uint8_t>(static_cast<int>(top[i] * rest + bottom[i] * weight + 0.5));
     }
 }
 
@@ -127,3 +129,5 @@ void renderScreenImage(const uint8_t* videoMemory, const uint8_t* dac, int width
     rgb.assign(static_cast<std::size_t>(width) * height * 3, 0);
     renderScreenImage(planScreenScale(width, height), videoMemory, dac, rgb.data());
 }
+
+}  // namespace qf

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace qf {
+
 struct ScreenRect {
     int x, y, width, height;
 };
@@ -45,3 +47,5 @@ ScreenScale planScreenScale(int width, int height);
 // bars around it as they are, so a buffer cleared once keeps them black.
 void renderScreenImage(const ScreenScale& plan, const uint8_t* videoMemory, const uint8_t* dac,
                        uint8_t* rgb);
+
+}  // namespace qf

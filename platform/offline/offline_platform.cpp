@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/screen.h"
 #include "base/platform.h"
+#include "base/screen.h"
+
+namespace qf {
 
 namespace {
 
@@ -83,3 +85,5 @@ void platformErrorWrite(std::string_view text) {
     errorLog.append(text);
     if (script.echoConsole) std::fwrite(text.data(), 1, text.size(), stderr);
 }
+
+}  // namespace qf

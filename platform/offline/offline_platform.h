@@ -12,6 +12,8 @@
 
 #include "platform/common/dac.h"
 
+namespace qf {
+
 // The sound output the offline platform offers before "No Sound".
 enum class OfflineSoundCard {
     Capture,     // renders on demand into a buffer (offlineRenderAudio)
@@ -20,16 +22,16 @@ enum class OfflineSoundCard {
 };
 
 struct OfflineScript {
-    std::function<int32_t()> clock;          // clock() readings; default: always 0
-    std::function<bool()> keyWaiting;        // default: no key ever
-    std::function<void()> framePresented;    // called after each presented frame
-    int failAllocation = -1;                 // index of the platformAllocate call to refuse
-    bool failMode13h = false;                // pretend no display can be opened
-    bool echoConsole = false;                // also write the console to stdout/stderr
+    std::function<int32_t()> clock;        // clock() readings; default: always 0
+    std::function<bool()> keyWaiting;      // default: no key ever
+    std::function<void()> framePresented;  // called after each presented frame
+    int failAllocation = -1;               // index of the platformAllocate call to refuse
+    bool failMode13h = false;              // pretend no display can be opened
+    bool echoConsole = false;              // also write the console to stdout/stderr
     OfflineSoundCard soundCard = OfflineSoundCard::Capture;
-    int64_t soundCardLatency = 0;            // frames the capture output holds before they are heard
-    int64_t soundCardLostAfter = -1;         // the capture output goes away after this many frames
-    std::string failSoundCall;               // the sound system call (by name) that fails
+    int64_t soundCardLatency = 0;     // frames the capture output holds before they are heard
+    int64_t soundCardLostAfter = -1;  // the capture output goes away after this many frames
+    std::string failSoundCall;        // the sound system call (by name) that fails
 };
 
 OfflineScript& offlineScript();
@@ -40,7 +42,7 @@ void resetOfflinePlatform();
 const uint8_t* offlineVideoMemory();
 const Dac& offlineDac();
 bool offlineInMode13h();
-int offlineAllocationCount();        // platformAllocate calls so far
+int offlineAllocationCount();            // platformAllocate calls so far
 const std::string& offlineConsoleLog();  // everything written to standard output
 const std::string& offlineErrorLog();    // everything written to the error stream
 
@@ -51,3 +53,5 @@ const std::vector<int16_t>& offlineCapturedAudio();
 int offlineCapturedChannels();  // 0 before the capture output was opened
 bool offlineSoundCardOpen();
 void resetOfflineSound();
+
+}  // namespace qf

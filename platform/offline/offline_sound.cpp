@@ -5,6 +5,8 @@
 #include "base/sound_device.h"
 #include "platform/offline/offline_platform.h"
 
+namespace qf {
+
 namespace {
 struct Capture {
     bool open = false;
@@ -16,9 +18,7 @@ struct Capture {
 };
 Capture capture;
 
-bool detectCapture() {
-    return offlineScript().soundCard != OfflineSoundCard::Missing;
-}
+bool detectCapture() { return offlineScript().soundCard != OfflineSoundCard::Missing; }
 
 bool openCapture(int, int channels, SoundPull pull, void* user) {
     if (offlineScript().soundCard != OfflineSoundCard::Capture || capture.open) return false;
@@ -26,9 +26,7 @@ bool openCapture(int, int channels, SoundPull pull, void* user) {
     return true;
 }
 
-void closeCapture() {
-    capture.open = false;
-}
+void closeCapture() { capture.open = false; }
 
 int64_t captureFramesHeard() {
     return std::max<int64_t>(0, capture.pulled - offlineScript().soundCardLatency);
@@ -44,11 +42,9 @@ const SoundDevice captureDevice = {
     captureFramesHeard, captureLost,   false,
 };
 const SoundDevice* const DEVICES[] = {&captureDevice, &noSoundDevice};
-} // namespace
+}  // namespace
 
-std::span<const SoundDevice* const> platformSoundDevices() {
-    return DEVICES;
-}
+std::span<const SoundDevice* const> platformSoundDevices() { return DEVICES; }
 
 bool platformSoundCallRefused(std::string_view call) {
     return !offlineScript().failSoundCall.empty() && call == offlineScript().failSoundCall;
@@ -63,15 +59,9 @@ int offlineRenderAudio(int frames) {
     return frames;
 }
 
-const std::vector<int16_t>& offlineCapturedAudio() {
-    return capture.audio;
-}
-int offlineCapturedChannels() {
-    return capture.channels;
-}
-bool offlineSoundCardOpen() {
-    return capture.open;
-}
-void resetOfflineSound() {
-    capture = Capture{};
-}
+const std::vector<int16_t>& offlineCapturedAudio() { return capture.audio; }
+int offlineCapturedChannels() { return capture.channels; }
+bool offlineSoundCardOpen() { return capture.open; }
+void resetOfflineSound() { capture = Capture{}; }
+
+}  // namespace qf

@@ -8,6 +8,8 @@
 
 #include "base/sound_device.h"
 
+namespace qf {
+
 namespace {
 // 512 frames at 44100 Hz: 11.6 ms per buffer. SDL keeps about one more buffer queued in the
 // output, so what is heard lags what was mixed by about two buffers.
@@ -22,7 +24,7 @@ struct SdlAudio {
     int rate = 0;
     int channels = 0;
     int bufferFrames = 0;
-    std::mutex lock; // guards the two counters below between SDL's thread and the caller's
+    std::mutex lock;  // guards the two counters below between SDL's thread and the caller's
     int64_t pulled = 0;
     int64_t lastCallbackNanos = 0;
 };
@@ -76,7 +78,7 @@ bool openSdlAudio(int rate, int channels, SoundPull pull, void* user) {
 }
 
 void closeSdlAudio() {
-    if (audio.id != 0) SDL_CloseAudioDevice(audio.id); // joins SDL's audio thread
+    if (audio.id != 0) SDL_CloseAudioDevice(audio.id);  // joins SDL's audio thread
     audio.id = 0;
     if (audio.subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audio.subsystem = false;
@@ -100,12 +102,10 @@ const SoundDevice sdlAudioDevice = {
     sdlFramesHeard,     sdlAudioLost,   true,
 };
 const SoundDevice* const DEVICES[] = {&sdlAudioDevice, &noSoundDevice};
-} // namespace
+}  // namespace
 
-std::span<const SoundDevice* const> platformSoundDevices() {
-    return DEVICES;
-}
+std::span<const SoundDevice* const> platformSoundDevices() { return DEVICES; }
 
-bool platformSoundCallRefused(std::string_view) {
-    return false;
-}
+bool platformSoundCallRefused(std::string_view) { return false; }
+
+}  // namespace qf

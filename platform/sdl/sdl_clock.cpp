@@ -3,6 +3,8 @@
 
 #include "base/platform.h"
 
+namespace qf {
+
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -18,5 +20,8 @@ int32_t platformClock() {
     long long elapsed =
         std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - programStart).count();
     // elapsed · 182 stays inside 64 bits for 16 years of running.
-    return static_cast<int32_t>(elapsed * CLOCK_TICKS_PER_TEN_SECONDS / NANOSECONDS_PER_TEN_SECONDS);
+    return static_cast<int32_t>(elapsed * CLOCK_TICKS_PER_TEN_SECONDS /
+                                NANOSECONDS_PER_TEN_SECONDS);
 }
+
+}  // namespace qf

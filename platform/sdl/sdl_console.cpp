@@ -4,6 +4,8 @@
 
 #include "base/platform.h"
 
+namespace qf {
+
 void platformConsoleWrite(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
@@ -13,3 +15,5 @@ void platformErrorWrite(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
 }
+
+}  // namespace qf

@@ -6,6 +6,8 @@
 #include "base/platform.h"
 #include "platform/sdl/sdl_platform.h"
 
+namespace qf {
+
 namespace {
 enum class ModeRequest { NONE, MODE_13H, TEXT };
 
@@ -92,9 +94,8 @@ void runDisplayLoop() {
             // Without a window there is nothing to show and no event to pump: sleep until the
             // show asks for something or ends.
             if (!windowOpen())
-                requestChanged.wait(lock, [] {
-                    return pendingRequest != ModeRequest::NONE || showFinished;
-                });
+                requestChanged.wait(
+                    lock, [] { return pendingRequest != ModeRequest::NONE || showFinished; });
             if (pendingRequest == ModeRequest::NONE && showFinished) break;
             mode = pendingRequest;
         }
@@ -106,3 +107,5 @@ void runDisplayLoop() {
     }
     closeWindow();
 }
+
+}  // namespace qf

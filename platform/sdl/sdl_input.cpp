@@ -8,6 +8,8 @@
 #include "base/platform.h"
 #include "platform/sdl/sdl_platform.h"
 
+namespace qf {
+
 namespace {
 std::atomic<bool> keyLatched{false};
 // Written by the signal handler, read by both threads: a lock-free atomic serves both.
@@ -44,3 +46,5 @@ void handleInputEvent(const SDL_Event& event) {
 bool platformKeyWaiting() {
     return keyLatched.load(std::memory_order_relaxed) || stopSignalNumber() != 0;
 }
+
+}  // namespace qf

@@ -11,6 +11,8 @@
 #include "platform/common/latest_frame.h"
 #include "platform/common/screen_image.h"
 
+namespace qf {
+
 // Main thread: switch on request of the show thread until the show has finished, showing the
 // newest frame once per refresh while the window is open. The window is gone on return.
 void runDisplayLoop();
@@ -25,14 +27,14 @@ bool windowOpen();
 
 // What the open window draws with. Main thread only.
 struct SdlWindow {
-    bool videoStarted = false;        // SDL's video subsystem is up
+    bool videoStarted = false;  // SDL's video subsystem is up
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* screen = nullptr;    // 320×200, the frame's colours, streaming
     SDL_Texture* upscaled = nullptr;  // the screen scaled up by whole factors, a render target
     ScreenSize upscaledSize = {0, 0};
-    bool upscaledStale = true;        // the screen changed since it was last scaled up
-    double refreshSeconds = 0;        // one display refresh
+    bool upscaledStale = true;  // the screen changed since it was last scaled up
+    double refreshSeconds = 0;  // one display refresh
 };
 extern SdlWindow sdlWindow;
 
@@ -50,3 +52,5 @@ bool makeScreenTexture(const ScreenFrame& frame);
 void installStopSignals();
 int stopSignalNumber();  // SIGINT or SIGTERM once one has arrived, else 0
 void handleInputEvent(const SDL_Event& event);
+
+}  // namespace qf

@@ -7,6 +7,8 @@
 
 #include "platform/sdl/sdl_platform.h"
 
+namespace qf {
+
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -119,3 +121,5 @@ void handleRenderEvent(const SDL_Event& event, const LatestFrame& exchange) {
         makeScreenTexture(latestFrameFront(exchange));
     }
 }
+
+}  // namespace qf

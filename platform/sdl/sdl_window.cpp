@@ -2,9 +2,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/common/window_size.h"
 #include "base/platform.h"
+#include "platform/common/window_size.h"
 #include "platform/sdl/sdl_platform.h"
+
+namespace qf {
 
 SdlWindow sdlWindow;
 
@@ -29,8 +31,7 @@ ScreenSize desktopWindowSize() {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) return defaultWindowSize(usable.w, usable.h);
     SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
-        return defaultWindowSize(desktop.w, desktop.h);
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) return defaultWindowSize(desktop.w, desktop.h);
     return defaultWindowSize(0, 0);
 }
 
@@ -75,10 +76,9 @@ bool openWindow() {
                          size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdlWindow.window) return cannotOpen(SDL_GetError());
     // Vsync: a frame is put on the screen whole, between two refreshes, never torn.
-    sdlWindow.renderer = SDL_CreateRenderer(
-        sdlWindow.window, -1, SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (!sdlWindow.renderer)
-        sdlWindow.renderer = SDL_CreateRenderer(sdlWindow.window, -1, 0);
+    sdlWindow.renderer = SDL_CreateRenderer(sdlWindow.window, -1,
+                                            SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!sdlWindow.renderer) sdlWindow.renderer = SDL_CreateRenderer(sdlWindow.window, -1, 0);
     if (!sdlWindow.renderer) return cannotOpen(SDL_GetError());
     sdlWindow.refreshSeconds = refreshSeconds(sdlWindow.window);
     // Video memory after the mode switch: all 0, and DAC entry 0 black until the first upload.
@@ -95,3 +95,5 @@ void closeWindow() {
     if (sdlWindow.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     sdlWindow = SdlWindow{};
 }
+
+}  // namespace qf

@@ -6,6 +6,8 @@
 
 #include "capture/capture_options.h"
 
+namespace qf {
+
 namespace {
 
 ParseOutcome parse(CaptureKind kind, std::vector<std::string> args, CaptureOptions& options,
@@ -88,3 +90,5 @@ TEST(CaptureOptions, ValuesAndNames) {
 }
 
 }  // namespace
+
+}  // namespace qf

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "show/frame_loop.h"
 #include "base/screen.h"
-#include "platform/common/dac.h"
 #include "capture/capture_audio.h"
 #include "capture/capture_run.h"
 #include "capture/capture_signals.h"
+#include "platform/common/dac.h"
+#include "show/frame_loop.h"
+
+namespace qf {
 
 namespace {
 
@@ -28,7 +30,7 @@ struct SeenFrame {
     uint16_t sourceTick;  // frameCounter: the ticks before this frame's own
     int32_t passes;       // framesDrawn when the frame was taken
     int position, part;
-    uint64_t screen;      // hash of video memory and DAC
+    uint64_t screen;  // hash of video memory and DAC
 };
 
 struct Capture {
@@ -221,3 +223,5 @@ TEST(CaptureRun, TheSoundIsNotSilent) {
 }
 
 }  // namespace
+
+}  // namespace qf

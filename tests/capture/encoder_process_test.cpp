@@ -16,6 +16,8 @@
 #include "capture/encoder_process.h"
 #include "capture/stream_writer.h"
 
+namespace qf {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -68,7 +70,8 @@ TEST_F(EncoderProcessTest, ArgumentsAndPipesArriveUntouched) {
     EXPECT_FALSE(fs::exists(dir / "pwned"));
     EXPECT_FALSE(fs::exists("pwned"));
     EXPECT_EQ(encoder.errorTail(2), "complaint 4\ncomplaint 5");
-    EXPECT_EQ(encoder.errorTail(9), "complaint 1\ncomplaint 2\ncomplaint 3\ncomplaint 4\ncomplaint 5");
+    EXPECT_EQ(encoder.errorTail(9),
+              "complaint 1\ncomplaint 2\ncomplaint 3\ncomplaint 4\ncomplaint 5");
 }
 
 TEST_F(EncoderProcessTest, AKilledOrVanishedEncoderIsReported) {
@@ -107,3 +110,5 @@ TEST_F(EncoderProcessTest, FindsOnlyExecutablesOnPath) {
 }
 
 }  // namespace
+
+}  // namespace qf

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "base/screen.h"
+#include "capture/frame_pipeline.h"
 #include "platform/common/dac.h"
 #include "platform/common/screen_image.h"
-#include "capture/frame_pipeline.h"
+
+namespace qf {
 
 namespace {
 
@@ -73,3 +75,5 @@ TEST(FramePipeline, AFailingConsumerStopsTheProducer) {
 }
 
 }  // namespace
+
+}  // namespace qf

@@ -12,6 +12,8 @@
 
 #include "capture/wav_file.h"
 
+namespace qf {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -73,7 +75,11 @@ TEST_F(WavFileTest, DiscardedFileLeavesAnExistingOneAlone) {
         wav.append(s, 1);
         wav.discard();
     }
-    { WavFile dropped; std::string why; ASSERT_TRUE(dropped.open(path, 44100, 1, why)); }
+    {
+        WavFile dropped;
+        std::string why;
+        ASSERT_TRUE(dropped.open(path, 44100, 1, why));
+    }
     std::vector<uint8_t> b = bytes(path);
     EXPECT_EQ(std::string(b.begin(), b.end()), "precious");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
@@ -85,3 +91,5 @@ TEST_F(WavFileTest, DiscardedFileLeavesAnExistingOneAlone) {
 }
 
 }  // namespace
+
+}  // namespace qf

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/colour_cube.h"
+#include "base/memory_plan.h"
 #include "content/random.h"
 #include "content/tables.h"
-#include "base/memory_plan.h"
-#include "base/colour_cube.h"
 #include "display/palette.h"
 #include "platform/offline/offline_platform.h"
+
+namespace qf {
 
 struct ContentTest : ::testing::Test {
     void SetUp() override {
@@ -33,3 +35,5 @@ struct ContentTest : ::testing::Test {
     static uint8_t* slot(int k) { return TextureBank + k * TEXTURE_BYTES; }
     static std::vector<uint8_t> copyOf(const uint8_t* p, std::size_t n) { return {p, p + n}; }
 };
+
+}  // namespace qf

@@ -10,6 +10,8 @@
 #include "content/textures.h"
 #include "tests/content/content_fixture.h"
 
+namespace qf {
+
 namespace {
 
 struct CubeMapTest : ContentTest {
@@ -20,7 +22,9 @@ struct CubeMapTest : ContentTest {
         generateTexture(TEXTURE_BOWL);
     }
     std::vector<uint8_t> faces() const { return copyOf(ImageBank, 6 * TEXTURE_BYTES); }
-    static int dY(int face, int column) { return face < 4 ? 2 * column - 127 : face == 4 ? -128 : 128; }
+    static int dY(int face, int column) {
+        return face < 4 ? 2 * column - 127 : face == 4 ? -128 : 128;
+    }
 };
 
 std::string expectedProgress() {
@@ -114,7 +118,8 @@ TEST_F(CubeMapTest, EveryRayOfTheUpwardFaceMissesTheBowl) {
     for (int shade = -3; shade <= 6; shade++) {  // uprightness 64 at most: shade −3 at least
         uint8_t c = blendRows[BLEND_UNCHANGED_ROW + shade][CUBE_BLUE];
         sky[c] = true;
-        for (int haze = 0; haze < 4; haze++) sky[blendRows[BLEND_UNCHANGED_ROW - 1 + haze][c]] = true;
+        for (int haze = 0; haze < 4; haze++)
+            sky[blendRows[BLEND_UNCHANGED_ROW - 1 + haze][c]] = true;
     }
     for (int c = 0; c < 256; c++) ASSERT_FALSE(ground[c] && sky[c]) << c;
 
@@ -126,3 +131,5 @@ TEST_F(CubeMapTest, EveryRayOfTheUpwardFaceMissesTheBowl) {
 }
 
 }  // namespace
+
+}  // namespace qf

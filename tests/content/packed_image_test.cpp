@@ -9,6 +9,8 @@
 #include "tests/content/content_fixture.h"
 #include "tools/packed_image_packer.h"
 
+namespace qf {
+
 namespace {
 
 struct PackedImageTest : ContentTest {
@@ -84,7 +86,10 @@ TEST_F(PackedImageTest, StreamsNeverCarryPastThePictureNorPastTheirLength) {
 TEST_F(PackedImageTest, CoverageCountsOnlySamplesInsideThePicture) {
     std::vector<uint8_t> corner(IMAGE_BYTES, 0);
     corner[0] = 1;
-    struct { uint8_t radius; int y, x, c; } cases[] = {
+    struct {
+        uint8_t radius;
+        int y, x, c;
+    } cases[] = {
         {2, 0, 0, 127 / 9}, {2, 0, 1, 127 / 12}, {2, 2, 2, 127 / 25}, {2, 0, 3, 0},
         {1, 0, 0, 127 / 4}, {1, 1, 1, 127 / 9},  {1, 0, 2, 0},
     };
@@ -107,7 +112,10 @@ TEST_F(PackedImageTest, AFlatInteriorKeepsTheTextureColour) {
 TEST_F(PackedImageTest, ReliefLightsUpperLeftEdgesAndShadesLowerRightOnes) {
     // A 20×10 block at rows 20..29, columns 100..119, shaded with radius 1 and as font.
     auto picture = block(20, 100, 10, 20);
-    struct { bool font; int y, x, value; } cases[] = {
+    struct {
+        bool font;
+        int y, x, value;
+    } cases[] = {
         // relief: v = 2c + 64 − above − above-left, folded below 64
         {false, 20, 110, 12},  // top edge: lit, v clamps at 127
         {false, 25, 110, 6},   // flat interior: unchanged
@@ -126,9 +134,11 @@ TEST_F(PackedImageTest, ReliefLightsUpperLeftEdgesAndShadesLowerRightOnes) {
         decodePicture(picture, font ? FONT_RADIUS : 1);
         for (auto c : cases) {
             if (c.font != font) continue;
-            int expected = c.value == -1 ? IMAGE_SHADOW : c.value == -2 ? IMAGE_TRANSPARENT
-                                                                        : shaded(c.y, c.x, c.value);
-            EXPECT_EQ(dest[c.y * 256 + c.x], expected) << (font ? "font " : "") << c.y << "," << c.x;
+            int expected = c.value == -1   ? IMAGE_SHADOW
+                           : c.value == -2 ? IMAGE_TRANSPARENT
+                                           : shaded(c.y, c.x, c.value);
+            EXPECT_EQ(dest[c.y * 256 + c.x], expected)
+                << (font ? "font " : "") << c.y << "," << c.x;
         }
     }
 }
@@ -162,3 +172,5 @@ TEST_F(PackedImageTest, NoShapePixelIsTransparentAndEveryShapeHasARim) {
 }
 
 }  // namespace
+
+}  // namespace qf

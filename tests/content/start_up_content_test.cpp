@@ -4,11 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "content/random.h"
-#include "show/frame_loop.h"
 #include "base/memory_plan.h"
+#include "content/random.h"
 #include "platform/offline/offline_platform.h"
+#include "show/frame_loop.h"
 #include "tests/support/offline_run.h"
+
+namespace qf {
 
 namespace {
 
@@ -35,13 +37,18 @@ TEST_F(StartUpContentTest, PrintsOnlyTheSwitchAndTheProgressCount) {
 TEST_F(StartUpContentTest, TextureAIsACopyOfTheFirstSlot) {
     EXPECT_EQ(std::memcmp(textureA, TextureBank, TEXTURE_BYTES), 0);
     EXPECT_NE(std::memcmp(TextureBank + 2 * TEXTURE_BYTES, TextureBank + 3 * TEXTURE_BYTES,
-                          TEXTURE_BYTES), 0);
+                          TEXTURE_BYTES),
+              0);
 }
 
 // A change here changes every picture of the show: review it like code. The values follow
 // from the generator, the embedded pictures in data/ and the order of the draws.
 TEST_F(StartUpContentTest, ContentIsStable) {
-    struct { const char* what; uint32_t hash; uint32_t expected; } cases[] = {
+    struct {
+        const char* what;
+        uint32_t hash;
+        uint32_t expected;
+    } cases[] = {
         {"texture bank", fnv1a(TextureBank, TEXTURE_BANK_BYTES), 0x9838f000},
         {"textureB", fnv1a(textureB, TEXTURE_BYTES), 0x3db29c29},
         {"cube map", fnv1a(ImageBank, 6 * IMAGE_BYTES), 0x60eb5906},
@@ -53,3 +60,5 @@ TEST_F(StartUpContentTest, ContentIsStable) {
 }
 
 }  // namespace
+
+}  // namespace qf

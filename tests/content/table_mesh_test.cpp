@@ -8,6 +8,8 @@
 #include "content/table_mesh.h"
 #include "tests/content/content_fixture.h"
 
+namespace qf {
+
 namespace {
 
 struct TableMeshTest : ContentTest {
@@ -25,12 +27,14 @@ TEST_F(TableMeshTest, VerticesAreScaledAndProjectedOntoThePicture) {
     buildTableMesh();
     EXPECT_EQ(vertexCount, 46);
     EXPECT_EQ(faceCount, 88);
-    struct { int i, x, y, z, u, v; } cases[] = {
-        {0, 0, 0, -96, 32, 61},     // (0, −64, 0)
-        {21, 60, 0, 48, 52, 13},    // (40, 32, 0)
-        {2, 0, -27, -36, 32, 41},   // (0, −24, 18): height comes from −tz
-        {9, 0, 9, -60, 32, 49},     // (0, −40, −6)
-        {44, -18, 6, 6, 26, 27},    // (−12, 4, −4)
+    struct {
+        int i, x, y, z, u, v;
+    } cases[] = {
+        {0, 0, 0, -96, 32, 61},    // (0, −64, 0)
+        {21, 60, 0, 48, 52, 13},   // (40, 32, 0)
+        {2, 0, -27, -36, 32, 41},  // (0, −24, 18): height comes from −tz
+        {9, 0, 9, -60, 32, 49},    // (0, −40, −6)
+        {44, -18, 6, 6, 26, 27},   // (−12, 4, −4)
     };
     for (auto c : cases) {
         const MeshVertex& v = vertices[c.i];
@@ -79,3 +83,5 @@ TEST_F(TableMeshTest, RebuildingKeepsRecordsBeyondTheCountsAndReloadsThePicture)
 }
 
 }  // namespace
+
+}  // namespace qf

@@ -7,13 +7,18 @@
 #include "content/textures.h"
 #include "tests/content/content_fixture.h"
 
+namespace qf {
+
 namespace {
 
 using TexturesTest = ContentTest;
 
 TEST_F(TexturesTest, TheStartUpSequenceDrawsExactlyItsCount) {
     // 16384 for the heights, 49152 more for each dithered type, 20 for the spots.
-    struct { int16_t type; uint64_t draws; } sequence[] = {
+    struct {
+        int16_t type;
+        uint64_t draws;
+    } sequence[] = {
         {0, 65556}, {1, 65556}, {2, 16384}, {3, 65536}, {2, 16384},
         {3, 65536}, {2, 16384}, {5, 65536}, {4, 16384},
     };
@@ -74,9 +79,11 @@ TEST_F(TexturesTest, BowlAddsTwiceTheDistanceFromTheCentre) {
     auto heights = copyOf(textureA, TEXTURE_BYTES);
     resetRandom();
     generateTexture(TEXTURE_BOWL);
-    struct { int x, y, added; } cases[] = {
-        {64, 64, 0},   {0, 0, 128},   {0, 77, 128},  {77, 0, 128}, {127, 127, 126},
-        {127, 5, 126}, {5, 127, 126}, {63, 63, 2},   {100, 64, 72},
+    struct {
+        int x, y, added;
+    } cases[] = {
+        {64, 64, 0},   {0, 0, 128},   {0, 77, 128}, {77, 0, 128},  {127, 127, 126},
+        {127, 5, 126}, {5, 127, 126}, {63, 63, 2},  {100, 64, 72},
     };
     for (auto c : cases) {
         int i = c.y * 128 + c.x;
@@ -106,9 +113,12 @@ TEST_F(TexturesTest, FourToneIsBlackWhereEitherHeightIsTheMiddle) {
 }
 
 TEST_F(TexturesTest, DitherRoundsUpInProportionToTheRemainder) {
-    struct { int16_t r, g, b; uint8_t colour; } exact[] = {
-        {0, 0, 0, 0},          {19, 22, 22, 43},       {114, 110, 0, 246},
-        {128, 128, 128, 251},  {300, 300, 300, 251},   {38, 0, 44, 74},
+    struct {
+        int16_t r, g, b;
+        uint8_t colour;
+    } exact[] = {
+        {0, 0, 0, 0},         {19, 22, 22, 43},     {114, 110, 0, 246},
+        {128, 128, 128, 251}, {300, 300, 300, 251}, {38, 0, 44, 74},
     };
     for (auto c : exact) {
         uint64_t before = randomDrawCount();
@@ -136,3 +146,5 @@ TEST_F(TexturesTest, ColouredTypesAreCubeColours) {
 }
 
 }  // namespace
+
+}  // namespace qf

@@ -2,11 +2,13 @@
 
 #include <cstring>
 
-#include "content/tables.h"
 #include "base/colour_cube.h"
+#include "content/tables.h"
 #include "display/palette.h"
 #include "display/vga.h"
 #include "platform/offline/offline_platform.h"
+
+namespace qf {
 
 namespace {
 
@@ -50,3 +52,5 @@ TEST_F(FadeTest, EntryTwoFiftyFiveIsNeverUploaded) {
 }
 
 }  // namespace
+
+}  // namespace qf

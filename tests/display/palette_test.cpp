@@ -2,10 +2,12 @@
 
 #include <vector>
 
-#include "content/tables.h"
-#include "base/memory_plan.h"
 #include "base/colour_cube.h"
+#include "base/memory_plan.h"
+#include "content/tables.h"
 #include "display/palette.h"
+
+namespace qf {
 
 namespace {
 
@@ -22,8 +24,10 @@ struct ColourCubeTest : ::testing::Test {
 };
 
 TEST_F(ColourCubeTest, MixRowsAverageRoundingUpAndClamp) {
-    struct { int k, j, v; } cases[] = {{0, 251, 129}, {251, 251, 251}, {1, 0, 1},
-                                        {100, 200, 171}, {0, 252, 144}, {254, 254, 218}};
+    struct {
+        int k, j, v;
+    } cases[] = {{0, 251, 129},   {251, 251, 251}, {1, 0, 1},
+                 {100, 200, 171}, {0, 252, 144},   {254, 254, 218}};
     for (auto c : cases) EXPECT_EQ(at(c.k, c.j), c.v) << c.k << "," << c.j;
     for (int k = 0; k < 255; k++)
         for (int j = 0; j < 255; j++) ASSERT_EQ(at(k, j), at(j, k));
@@ -32,8 +36,9 @@ TEST_F(ColourCubeTest, MixRowsAverageRoundingUpAndClamp) {
 
 TEST_F(ColourCubeTest, BrightnessRamp) {
     for (int j = 0; j < 256; j++) EXPECT_EQ(at(255, j), 0);
-    struct { int k, j, v; } cases[] = {{258, 251, 129}, {260, 251, 208}, {256, 251, 43},
-                                        {267, 0, 251},   {262, 251, 251}};
+    struct {
+        int k, j, v;
+    } cases[] = {{258, 251, 129}, {260, 251, 208}, {256, 251, 43}, {267, 0, 251}, {262, 251, 251}};
     for (auto c : cases) EXPECT_EQ(at(c.k, c.j), c.v) << c.k << "," << c.j;
     for (int v = 0; v < CUBE_COLOURS; v++) EXPECT_EQ(at(261, v), v);
     for (int v = 252; v < 256; v++) EXPECT_EQ(at(261, v), 216 + (v - 252));
@@ -52,3 +57,5 @@ TEST_F(ColourCubeTest, PaletteLevels) {
 }
 
 }  // namespace
+
+}  // namespace qf

@@ -18,6 +18,8 @@
 #include "music/sound_system.h"
 #include "platform/offline/offline_platform.h"
 
+namespace qf {
+
 namespace {
 // Fine enough to place a position within a third of a millisecond; coarse enough to be quick.
 constexpr int READ_FRAMES = 16;
@@ -27,12 +29,16 @@ bool ok(SoundError error, const char* call) {
     std::fprintf(stderr, "song_positions: %s failed (%u)\n", call, static_cast<unsigned>(error));
     return false;
 }
-} // namespace
+}  // namespace
+
+}  // namespace qf
 
 int main(int argc, char** argv) {
+    using namespace qf;
     resetOfflinePlatform();
     offlineScript().soundCard = OfflineSoundCard::Capture;
-    if (!ok(setSoundDefaults(), "setSoundDefaults") || !ok(detectSoundDevice(), "detectSoundDevice"))
+    if (!ok(setSoundDefaults(), "setSoundDefaults") ||
+        !ok(detectSoundDevice(), "detectSoundDevice"))
         return 1;
     outputMode = OUTPUT_MODE_MONO;
     if (!ok(initSound(), "initSound")) return 1;
@@ -54,7 +60,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     int16_t samples[READ_FRAMES];
-    long long frames = 0; // rendered before the current read
+    long long frames = 0;  // rendered before the current read
     int position = -1;
     for (;;) {
         std::size_t got = openmpt_module_read_mono(player, SOUND_MIXING_RATE, READ_FRAMES, samples);

@@ -7,6 +7,8 @@
 #include "music/sound_errors.h"
 #include "tests/music/music_fixture.h"
 
+namespace qf {
+
 namespace {
 
 struct LoaderTest : MusicTest {
@@ -28,11 +30,11 @@ FixtureInstrument instrument(uint8_t flag, uint16_t length, std::vector<uint8_t>
 TEST_F(LoaderTest, OnlyFlaggedInstrumentsWithALengthConsumeBytesAndGetHandles) {
     FixtureModule m = smallSong(3);
     m.instruments = {
-        instrument(1, 4, {10, 246, 0, 5}), // stored
-        instrument(1, 0, {}),              // flagged, but empty
-        instrument(0, 300, {}),            // a length, but not flagged
-        instrument(2, 3, {}),              // only exactly 1 counts as stored
-        instrument(1, 2, {1, 1}),          // stored
+        instrument(1, 4, {10, 246, 0, 5}),  // stored
+        instrument(1, 0, {}),               // flagged, but empty
+        instrument(0, 300, {}),             // a length, but not flagged
+        instrument(2, 3, {}),               // only exactly 1 counts as stored
+        instrument(1, 2, {1, 1}),           // stored
     };
     load(m);
     const uint8_t* sampleStart = image.bytes.data() + image.bytes.size() - 6;
@@ -83,7 +85,7 @@ TEST_F(LoaderTest, EmbeddedModuleFillsItsImageExactly) {
 }
 
 TEST_F(LoaderTest, FreeReleasesTheTableAndEveryHandleButNone) {
-    load(smallSong()); // two stored instruments and one with handle 0
+    load(smallSong());  // two stored instruments and one with handle 0
     EXPECT_EQ(soundSystemStatus().blocks, 1);
     EXPECT_EQ(soundSystemStatus().instruments, 2);
     // removeInstrument(0) would be an error and end the program: handle 0 must be skipped.
@@ -103,9 +105,7 @@ TEST_F(LoaderTest, AModuleWithoutPatternsOrInstrumentsLoads) {
 }
 
 // Byte offsets of the fields a corruption changes, in the small song's image.
-std::vector<uint8_t> smallImage() {
-    return layOutModuleImage(smallSong());
-}
+std::vector<uint8_t> smallImage() { return layOutModuleImage(smallSong()); }
 std::size_t firstPatternAt(const std::vector<uint8_t>& img) {
     return MODULE_HEADER_BYTES + readLe16(img.data() + MODULE_ORDER_COUNT) +
            INSTRUMENT_RECORD_BYTES * readLe16(img.data() + MODULE_INSTRUMENT_COUNT);
@@ -145,7 +145,7 @@ TEST_F(LoaderTest, ImagesThatDoNotFitTheirCountsAreRefusedWithAMessage) {
         SetUp();
         image.bytes = smallImage();
         c.corrupt(image.bytes);
-        image.bytes.shrink_to_fit(); // a read past the end is then one the sanitizer sees
+        image.bytes.shrink_to_fit();  // a read past the end is then one the sanitizer sees
         EXPECT_EQ(exitStatusOf([&] { loadModuleImage(&image, &modulePlayer); }), 1) << c.what;
         EXPECT_EQ(offlineErrorLog(),
                   std::string("MIDAS Error: ") + soundErrorMessage(c.error) + "\n")
@@ -164,4 +164,6 @@ TEST_F(LoaderTest, EveryTruncationIsRefused) {
     }
 }
 
-} // namespace
+}  // namespace
+
+}  // namespace qf

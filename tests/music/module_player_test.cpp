@@ -8,16 +8,14 @@
 #include "music/module_s3m.h"
 #include "tests/music/music_fixture.h"
 
+namespace qf {
+
 namespace {
 
 struct PlayerTest : MusicTest {};
 
-uint16_t le16(const std::vector<uint8_t>& b, std::size_t at) {
-    return readLe16(b.data() + at);
-}
-uint32_t le32(const std::vector<uint8_t>& b, std::size_t at) {
-    return readLe32(b.data() + at);
-}
+uint16_t le16(const std::vector<uint8_t>& b, std::size_t at) { return readLe16(b.data() + at); }
+uint32_t le32(const std::vector<uint8_t>& b, std::size_t at) { return readLe32(b.data() + at); }
 
 TEST_F(PlayerTest, TheS3mFileAgreesWithTheModuleImage) {
     FixtureModule song = smallSong();
@@ -51,7 +49,7 @@ TEST_F(PlayerTest, TheS3mFileAgreesWithTheModuleImage) {
 
 TEST_F(PlayerTest, DescriptionCarriesHeaderPatternsAndRegisteredSamples) {
     FixtureModule song = smallSong(3);
-    song.tempo = 32; // stands for the default tempo
+    song.tempo = 32;  // stands for the default tempo
     song.panning[1] = 17;
     song.instruments[0].looping = 1;
     song.instruments[0].loopStart = 8;
@@ -84,12 +82,10 @@ TEST_F(PlayerTest, RetraceTicksOncePerRefreshPeriodOfAudio) {
     offlineRenderAudio(1);
     EXPECT_EQ(retraces, 1);
     // However the output slices its pulls, 70 ticks per second of audio.
-    for (int frames : {1, 100, 441, 1000, 4410, 44100 - 5952})
-        offlineRenderAudio(frames);
+    for (int frames : {1, 100, 441, 1000, 4410, 44100 - 5952}) offlineRenderAudio(frames);
     EXPECT_EQ(soundSystemStatus().framesMixed, 44100 + 630);
     EXPECT_EQ(retraces, 71);
-    for (int i = 0; i < 3 * 70; i++)
-        offlineRenderAudio(630);
+    for (int i = 0; i < 3 * 70; i++) offlineRenderAudio(630);
     EXPECT_EQ(retraces, 4 * 70 + 1);
 }
 
@@ -108,8 +104,7 @@ TEST_F(PlayerTest, PlaysThroughPositionFortyEightAndStaysAtTheEnd) {
         silentAfterEnd = silent && info.position == 48 ? silentAfterEnd + 1 : 0;
     }
     std::vector<int> expected(49);
-    for (int i = 0; i < 49; i++)
-        expected[i] = i;
+    for (int i = 0; i < 49; i++) expected[i] = i;
     EXPECT_EQ(positions, expected) << "every position once, in order, and no loop back to 0";
     EXPECT_EQ(info.row, 63);
     EXPECT_EQ(silentAfterEnd, 70) << "the song ended and the output fell silent";
@@ -146,8 +141,8 @@ TEST_F(PlayerTest, PlayInfoFollowsWhatIsHeardNotWhatIsMixed) {
 
 TEST_F(PlayerTest, StereoRendersInterleavedWithTheChannelPanning) {
     FixtureModule song = smallSong();
-    song.panning[0] = -64; // bass left
-    song.panning[1] = 64;  // hat right
+    song.panning[0] = -64;  // bass left
+    song.panning[1] = 64;   // hat right
     // Only the bass plays: every hat note removed.
     song.patterns = {packPattern({{0, 0, 0x40, 1}})};
     song.orders = {0, 0};
@@ -167,4 +162,6 @@ TEST_F(PlayerTest, StereoRendersInterleavedWithTheChannelPanning) {
     EXPECT_GT(left, 2 * right);
 }
 
-} // namespace
+}  // namespace
+
+}  // namespace qf

@@ -13,10 +13,10 @@
 #include "platform/offline/offline_platform.h"
 #include "tests/support/module_image_builder.h"
 
+namespace qf {
+
 inline std::atomic<int> retraces;
-inline void countRetrace() {
-    retraces++;
-}
+inline void countRetrace() { retraces++; }
 
 struct MusicTest : ::testing::Test {
     ModuleImage image;
@@ -51,7 +51,8 @@ struct MusicTest : ::testing::Test {
 };
 
 // Runs `body`, which must end the program; returns the exit status (-1 if it returned).
-template <typename F> int exitStatusOf(F body) {
+template <typename F>
+int exitStatusOf(F body) {
     try {
         body();
     } catch (const ProgramExit& exit) {
@@ -59,3 +60,5 @@ template <typename F> int exitStatusOf(F body) {
     }
     return -1;
 }
+
+}  // namespace qf

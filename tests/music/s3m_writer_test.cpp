@@ -11,6 +11,8 @@
 #include "music/s3m/s3m_module.h"
 #include "tests/music/song_openmpt.h"
 
+namespace qf {
+
 namespace {
 
 constexpr int ROWS = 64;
@@ -44,8 +46,8 @@ S3mModule fixtureModule() {
     sine.name = "sine";
     sine.fileName = "SINE.SMP";
     for (int i = 0; i < 64; i++)
-        sine.sample.push_back(static_cast<uint8_t>(static_cast<int8_t>(std::lround(
-            100 * std::sin(i * 2 * 3.14159 / 64)))));
+        sine.sample.push_back(static_cast<uint8_t>(
+            static_cast<int8_t>(std::lround(100 * std::sin(i * 2 * 3.14159 / 64)))));
     sine.looping = true;
     sine.loopStart = 16;
     sine.loopEnd = 64;
@@ -91,8 +93,7 @@ TEST(S3mWriter, LibopenmptReadsItAsScreamTracker320) {
     OpenmptModule mod = openS3m(writeS3m(m));
     ASSERT_TRUE(mod);
     EXPECT_EQ(metadata(mod.get(), "tracker"), "Scream Tracker 3.20 (SB)");
-    EXPECT_EQ(metadata(mod.get(), "title"),
-              m.songName.substr(0, 27));
+    EXPECT_EQ(metadata(mod.get(), "title"), m.songName.substr(0, 27));
     EXPECT_EQ(openmpt_module_get_num_orders(mod.get()), 3);
     EXPECT_EQ(openmpt_module_get_num_patterns(mod.get()), 2);
     EXPECT_EQ(openmpt_module_get_num_channels(mod.get()), 3);
@@ -115,7 +116,8 @@ TEST(S3mWriter, LibxmpReadsTheSamplesAndPanning) {
     S3mModule m = fixtureModule();
     std::vector<uint8_t> file = writeS3m(m);
     XmpContext xmp;
-    ASSERT_EQ(xmp_load_module_from_memory(xmp.context, file.data(), static_cast<long>(file.size())), 0);
+    ASSERT_EQ(xmp_load_module_from_memory(xmp.context, file.data(), static_cast<long>(file.size())),
+              0);
     xmp_module_info info;
     xmp_get_module_info(xmp.context, &info);
     const xmp_module& mod = *info.mod;
@@ -191,8 +193,11 @@ TEST(S3mWriter, ModulesTheFormatCannotHoldGiveNoFile) {
         {"33 channels", [](S3mModule& m) { m.channelCount = 33; }},
         {"pattern over 65533 bytes", [](S3mModule& m) { m.patterns[0].resize(65534, 0); }},
         {"loop end past the sample", [](S3mModule& m) { m.instruments[0].loopEnd = 65; }},
-        {"loop start after its end", [](S3mModule& m) { m.instruments[0].loopStart = 64;
-                                                        m.instruments[0].loopEnd = 32; }},
+        {"loop start after its end",
+         [](S3mModule& m) {
+             m.instruments[0].loopStart = 64;
+             m.instruments[0].loopEnd = 32;
+         }},
     };
     for (const Case& c : cases) {
         S3mModule m = fixtureModule();
@@ -215,3 +220,5 @@ TEST(S3mWriter, StaleLoopPointsOfAOneShotDoNotMatter) {
     }
     FAIL() << "the fixture has no one-shot sample";
 }
+
+}  // namespace qf

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <string>
 
-#include "show/frame_loop.h"
 #include "music/sound_errors.h"
 #include "music/sound_system.h"
 #include "platform/offline/offline_platform.h"
+#include "show/frame_loop.h"
 #include "tests/support/offline_run.h"
+
+namespace qf {
 
 namespace {
 
@@ -42,7 +44,7 @@ struct ShowWithSoundTest : ::testing::Test {
 };
 
 TEST_F(ShowWithSoundTest, TheShowFollowsThePlayerToPositionFortyEight) {
-    recordPasses(630); // one retrace of audio per pass
+    recordPasses(630);  // one retrace of audio per pass
     ASSERT_EQ(runShow({"quarterframe"}), 0);
     EXPECT_EQ(offlineErrorLog(), "");
     EXPECT_FALSE(offlineInMode13h());
@@ -76,8 +78,8 @@ TEST_F(ShowWithSoundTest, OutputModeAndDeviceFollowTheSwitchesAndTheMachine) {
     struct Case {
         std::vector<std::string> args;
         OfflineSoundCard card;
-        const char* device; // "" when the sound system is never touched
-        int channels;       // of the capture output; 0 when it was never opened
+        const char* device;  // "" when the sound system is never touched
+        int channels;        // of the capture output; 0 when it was never opened
     } cases[] = {
         {{"quarterframe"}, OfflineSoundCard::Capture, "Offline capture", 1},
         {{"quarterframe", "-stereo"}, OfflineSoundCard::Capture, "Offline capture", 2},
@@ -162,4 +164,6 @@ TEST_F(ShowWithSoundTest, EverySoundSystemCallCanFailAndEndsTheProgramCleanly) {
     }
 }
 
-} // namespace
+}  // namespace
+
+}  // namespace qf

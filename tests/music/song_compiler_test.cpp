@@ -8,6 +8,8 @@
 
 #include "tests/music/song_openmpt.h"
 
+namespace qf {
+
 namespace {
 
 const std::string SONG_HEAD = R"(song "fixture"
@@ -63,7 +65,8 @@ CompileRun compile(const std::string& source) {
     std::string in = tempPath("song.txt");
     std::ofstream(in) << source;
     std::string command = std::string(QF_BINARY_DIR "/songc ") + in + " " + tempPath("image.bin") +
-                          " " + tempPath("song.s3m") + " 2>" + tempPath("errors.txt") + " >/dev/null";
+                          " " + tempPath("song.s3m") + " 2>" + tempPath("errors.txt") +
+                          " >/dev/null";
     int status = std::system(command.c_str());
     std::ifstream err(tempPath("errors.txt"));
     std::string errors((std::istreambuf_iterator<char>(err)), {});
@@ -87,16 +90,18 @@ TEST(SongCompiler, WritesTheCellsAsWritten) {
     EXPECT_EQ(openmpt_module_get_current_tempo(mod.get()), 130);
     EXPECT_EQ(sampleName(mod.get(), 1), "empty slot");
 
-    constexpr int NOTE = OPENMPT_MODULE_COMMAND_NOTE, INSTRUMENT = OPENMPT_MODULE_COMMAND_INSTRUMENT,
-                  VOLUME = OPENMPT_MODULE_COMMAND_VOLUME, PARAMETER = OPENMPT_MODULE_COMMAND_PARAMETER;
+    constexpr int NOTE = OPENMPT_MODULE_COMMAND_NOTE,
+                  INSTRUMENT = OPENMPT_MODULE_COMMAND_INSTRUMENT,
+                  VOLUME = OPENMPT_MODULE_COMMAND_VOLUME,
+                  PARAMETER = OPENMPT_MODULE_COMMAND_PARAMETER;
     constexpr int C_SHARP_4 = 62, B_7 = 61 + 3 * 12 + 11, NOTE_CUT = 254;
     struct Expected {
         int pattern, row, channel, what, value;
     };
     const Expected expected[] = {
-        {0, 0, 2, NOTE, C_SHARP_4},   {0, 0, 2, INSTRUMENT, 1}, {0, 0, 2, VOLUME, 40},
-        {0, 0, 2, PARAMETER, 0x44},   {0, 17, 2, NOTE, NOTE_CUT}, {0, 17, 0, NOTE, B_7},
-        {0, 17, 0, PARAMETER, 0x0F},  {1, 63, 1, VOLUME, 12},   {0, 1, 2, NOTE, 0},
+        {0, 0, 2, NOTE, C_SHARP_4},  {0, 0, 2, INSTRUMENT, 1},   {0, 0, 2, VOLUME, 40},
+        {0, 0, 2, PARAMETER, 0x44},  {0, 17, 2, NOTE, NOTE_CUT}, {0, 17, 0, NOTE, B_7},
+        {0, 17, 0, PARAMETER, 0x0F}, {1, 63, 1, VOLUME, 12},     {0, 1, 2, NOTE, 0},
     };
     for (const Expected& e : expected)
         EXPECT_EQ(cell(mod.get(), e.pattern, e.row, e.channel, e.what), e.value)
@@ -122,7 +127,8 @@ TEST(SongCompiler, StopsAtTheLineAtFault) {
         {"volume over 64", withRow("00 | C-4 01 65 ... | ... .. .. ..."), 28},
         {"a lower-case effect", withRow("00 | C-4 01 .. h44 | ... .. .. ..."), 28},
         {"a missing cell", withRow("00 | C-4 01 .. ..."), 28},
-        {"rows out of order", withRow("05 | C-4 01 .. ... | ... .. .. ...\n04 | ... .. .. ... | ... .. .. ..."), 29},
+        {"rows out of order",
+         withRow("05 | C-4 01 .. ... | ... .. .. ...\n04 | ... .. .. ... | ... .. .. ..."), 29},
         {"a channel past the last", replaced("columns 1", "columns 3"), 32},
         {"an unknown synthesis parameter", replaced("  peak 0.8", "  peak 0.8\n  resonance 2"), 7},
         {"a synthesis parameter left out", replaced("  slope 2\n", ""), 7},
@@ -139,3 +145,5 @@ TEST(SongCompiler, StopsAtTheLineAtFault) {
     EXPECT_EQ(undefined.status, 1);
     EXPECT_NE(undefined.errors.find("pattern 2"), std::string::npos) << undefined.errors;
 }
+
+}  // namespace qf

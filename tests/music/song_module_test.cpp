@@ -10,6 +10,8 @@
 #include "MODULE_IMAGE.h"
 #include "tests/music/song_openmpt.h"
 
+namespace qf {
+
 namespace {
 
 constexpr std::size_t HEADER_SIZE = 105;
@@ -64,8 +66,13 @@ WalkedImage walkImage(const uint8_t* image, std::size_t size) {
     cursor += w.instrumentCount;
     for (unsigned i = 0; i < w.instrumentCount; i++) {
         const uint8_t* r = image + instrumentsAt + INSTRUMENT_SIZE * i;
-        ImageInstrument ins{read16(r + 49), read16(r + 51), read16(r + 53), read32(r + 57),
-                            r[55] == 1, used[i] == 1 && read16(r + 49) != 0, {}};
+        ImageInstrument ins{read16(r + 49),
+                            read16(r + 51),
+                            read16(r + 53),
+                            read32(r + 57),
+                            r[55] == 1,
+                            used[i] == 1 && read16(r + 49) != 0,
+                            {}};
         if (ins.stored) {
             need(ins.length);
             uint8_t s = 0;
@@ -87,7 +94,9 @@ struct Level {
     double peak = 0, sumSquares = 0;
     long frames = 0;
     double peakDb() const { return 20 * std::log10(std::max(peak, 1e-12)); }
-    double rmsDb() const { return 10 * std::log10(std::max(sumSquares / std::max(frames, 1L), 1e-24)); }
+    double rmsDb() const {
+        return 10 * std::log10(std::max(sumSquares / std::max(frames, 1L), 1e-24));
+    }
 };
 
 // Peak and RMS per order position of a full render (stereo counts both sides).
@@ -100,8 +109,9 @@ std::vector<Level> levelsByPosition(bool stereo) {
     float left[CHUNK], right[CHUNK];
     for (;;) {
         int position = openmpt_module_get_current_order(mod.get());
-        std::size_t n = stereo ? openmpt_module_read_float_stereo(mod.get(), RENDER_RATE, CHUNK, left, right)
-                               : openmpt_module_read_float_mono(mod.get(), RENDER_RATE, CHUNK, left);
+        std::size_t n =
+            stereo ? openmpt_module_read_float_stereo(mod.get(), RENDER_RATE, CHUNK, left, right)
+                   : openmpt_module_read_float_mono(mod.get(), RENDER_RATE, CHUNK, left);
         if (n == 0 || position < 0 || position > SHOW_END_POSITION) break;
         Level& l = levels[position];
         for (std::size_t i = 0; i < n; i++) {
@@ -210,3 +220,5 @@ TEST(SongModule, PlaysThroughTheShowLoudButUnclipped) {
         EXPECT_LE(levels[SHOW_END_POSITION].peakDb(), -1.0);
     }
 }
+
+}  // namespace qf

@@ -3,10 +3,11 @@
 #include <fstream>
 #include <iterator>
 
+namespace qf {
+
 OpenmptModule openS3m(const std::vector<uint8_t>& bytes) {
-    return OpenmptModule(openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr,
-                                                            nullptr, nullptr, nullptr, nullptr,
-                                                            nullptr, nullptr));
+    return OpenmptModule(openmpt_module_create_from_memory2(
+        bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
 }
 
 std::vector<uint8_t> readFileBytes(const char* path) {
@@ -29,3 +30,5 @@ std::string metadata(openmpt_module* mod, const char* key) {
 std::string sampleName(openmpt_module* mod, int index) {
     return takeText(openmpt_module_get_sample_name(mod, index));
 }
+
+}  // namespace qf

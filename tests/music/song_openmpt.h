@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace qf {
+
 struct OpenmptModuleDeleter {
     void operator()(openmpt_module* m) const { openmpt_module_destroy(m); }
 };
@@ -23,3 +25,5 @@ std::string metadata(openmpt_module* mod, const char* key);
 std::string sampleName(openmpt_module* mod, int index);
 
 constexpr int RENDER_RATE = 44100;
+
+}  // namespace qf

@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+namespace qf {
+
 namespace {
 
 void fill(ScreenFrame& frame, uint8_t value) {
@@ -70,7 +72,8 @@ TEST(LatestFrame, AResetExchangeStartsOver) {
 // Two threads as in the real-time show: every frame the reader gets is whole and never older
 // than the one it had. Each frame carries its 16-bit sequence number in every pair of bytes.
 void fillSequence(ScreenFrame& frame, uint16_t sequence) {
-    for (std::size_t i = 0; i < sizeof frame.pixels; i += 2) std::memcpy(&frame.pixels[i], &sequence, 2);
+    for (std::size_t i = 0; i < sizeof frame.pixels; i += 2)
+        std::memcpy(&frame.pixels[i], &sequence, 2);
     for (std::size_t i = 0; i < sizeof frame.dac; i += 2) std::memcpy(&frame.dac[i], &sequence, 2);
 }
 
@@ -112,3 +115,5 @@ TEST(LatestFrame, ConcurrentFramesArriveWholeAndInOrder) {
 }
 
 }  // namespace
+
+}  // namespace qf

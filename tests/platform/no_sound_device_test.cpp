@@ -7,11 +7,13 @@
 
 #include "base/sound_device.h"
 
+namespace qf {
+
 namespace {
 
 std::atomic<int64_t> pulled;
 void countPull(int16_t* samples, int frames, void*) {
-    samples[2 * frames - 1] = 1; // the whole stereo buffer is there to be written
+    samples[2 * frames - 1] = 1;  // the whole stereo buffer is there to be written
     pulled += frames;
 }
 
@@ -33,7 +35,9 @@ TEST(NoSoundDeviceTest, PullsAtTheMixingRateUntilClosed) {
     EXPECT_FALSE(noSoundDevice.lost());
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(pulled.load(), atClose) << "no pull after close";
-    noSoundDevice.close(); // closing twice is harmless
+    noSoundDevice.close();  // closing twice is harmless
 }
 
-} // namespace
+}  // namespace
+
+}  // namespace qf

@@ -10,6 +10,8 @@
 #include "platform/common/dac.h"
 #include "platform/common/screen_image.h"
 
+namespace qf {
+
 namespace {
 
 // The picture worked out pixel by pixel, every weight computed where it is used: the
@@ -51,7 +53,8 @@ struct Screen {
     uint8_t dac[DAC_BYTES];
     Screen() {
         uint32_t state = 12345;
-        for (auto& p : pixels) p = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+        for (auto& p : pixels)
+            p = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
         for (int i = 0; i < DAC_BYTES; i++) dac[i] = static_cast<uint8_t>((i * 37) & 63);
     }
 };
@@ -72,8 +75,8 @@ TEST(ScreenImage, PlannedScalerMatchesThePerPixelFormula) {
         {1, 1},        // no room for a picture at all
     };
     for (const Size& s : sizes) {
-        std::vector<uint8_t> expected = referencePicture(screen.pixels.data(), screen.dac,
-                                                         s.width, s.height);
+        std::vector<uint8_t> expected =
+            referencePicture(screen.pixels.data(), screen.dac, s.width, s.height);
         std::vector<uint8_t> direct;
         renderScreenImage(screen.pixels.data(), screen.dac, s.width, s.height, direct);
         EXPECT_EQ(direct, expected) << s.width << "x" << s.height;
@@ -103,3 +106,5 @@ TEST(ScreenImage, BarsStayBlackAndThePictureIsCentred) {
 }
 
 }  // namespace
+
+}  // namespace qf

@@ -15,12 +15,12 @@
 #include "music/sound_system.h"
 #include "tests/support/module_image_builder.h"
 
+namespace qf {
+
 namespace {
 
 int retraces;
-void countRetrace() {
-    retraces++;
-}
+void countRetrace() { retraces++; }
 
 TEST(SdlAudioDeviceTest, PlaysTheModuleIntoTheDiskDriversFile) {
     std::string path = std::string(QF_BINARY_DIR) + "/sdl_disk_audio.raw";
@@ -38,7 +38,7 @@ TEST(SdlAudioDeviceTest, PlaysTheModuleIntoTheDiskDriversFile) {
     image.bytes = layOutModuleImage(smallSong());
     loadModuleImage(&image, &modulePlayer);
     ASSERT_EQ(playModule(&image, 0), SOUND_OK);
-    int64_t timerStart = soundSystemStatus().framesMixed; // SDL may pull once more meanwhile
+    int64_t timerStart = soundSystemStatus().framesMixed;  // SDL may pull once more meanwhile
     ASSERT_EQ(startRetraceTimer(refreshPeriod, countRetrace, nullptr, nullptr), SOUND_OK);
     // The output latency getPlayInfo compensates: frames mixed but not yet heard, sampled
     // through the second.
@@ -75,10 +75,11 @@ TEST(SdlAudioDeviceTest, PlaysTheModuleIntoTheDiskDriversFile) {
     EXPECT_NEAR(retraces, (mixed - timerStart) / 630.0, 1.0);
     const int16_t* samples = reinterpret_cast<const int16_t*>(bytes.data());
     int64_t loud = 0;
-    for (std::size_t i = 0; i < bytes.size() / 2; i++)
-        loud += std::abs(samples[i]) > 256;
+    for (std::size_t i = 0; i < bytes.size() / 2; i++) loud += std::abs(samples[i]) > 256;
     EXPECT_GT(loud, mixed / 4) << "the file holds music, not silence";
     std::remove(path.c_str());
 }
 
-} // namespace
+}  // namespace
+
+}  // namespace qf

@@ -9,6 +9,8 @@
 #include "raster/raster.h"
 #include "raster_fixture.h"
 
+namespace qf {
+
 namespace {
 
 constexpr int32_t F = 65536;
@@ -40,14 +42,21 @@ TEST_F(BlendedTest, UniformLevelsShadeEveryCoveredCellThroughOneRow) {
         int32_t level;
         int times;
         int row;  // what each covered cell goes through, `times` times
-    } cases[] = {{6, 1, 261}, {0, 1, 255}, {12, 1, 267}, {3, 2, 258}, {2, 1, 257},
+    } cases[] = {{6, 1, 261},
+                 {0, 1, 255},
+                 {12, 1, 267},
+                 {3, 2, 258},
+                 {2, 1, 257},
                  // Levels past either end take the nearest row.
-                 {13, 1, 267}, {-5, 1, 255}};
+                 {13, 1, 267},
+                 {-5, 1, 255}};
     for (const auto& level : cases) {
         const auto& c = level;
         SCOPED_TRACE(::testing::Message() << "level " << c.level << " × " << c.times);
-        fillFrame([](int x, int y) { return static_cast<uint8_t>((x * 7 + y * 13) % CUBE_COLOURS); });
-        for (int t = 0; t < c.times; t++) draw({a.x, a.y, c.level}, {b.x, b.y, c.level}, {cv.x, cv.y, c.level});
+        fillFrame(
+            [](int x, int y) { return static_cast<uint8_t>((x * 7 + y * 13) % CUBE_COLOURS); });
+        for (int t = 0; t < c.times; t++)
+            draw({a.x, a.y, c.level}, {b.x, b.y, c.level}, {cv.x, cv.y, c.level});
         for (int i = 0; i < GRID_CELLS; i++) {
             int x = i % GRID_WIDTH, y = i / GRID_WIDTH;
             uint8_t expected = cellBefore(x, y);
@@ -98,7 +107,9 @@ TEST_F(BlendedTest, FadeFromUnchangedToBlackMovesInWholeLevels) {
 TEST_F(BlendedTest, SpanShadesItsCellsWithTheClippedStartOfTheWholeSpan) {
     // Mid grey changes under every row but 261, brightening as well as darkening.
     const uint8_t grey = static_cast<uint8_t>(cubeColour(3, 2, 2));
-    auto span = [](int32_t xLeft, int32_t xRight) { drawBlendedSpan(xLeft, xRight, 9, 0, 12 * F + F / 2); };
+    auto span = [](int32_t xLeft, int32_t xRight) {
+        drawBlendedSpan(xLeft, xRight, 9, 0, 12 * F + F / 2);
+    };
     fillFrame(grey);
     span(-10, 170);
     EXPECT_EQ(changedRun(9), std::pair(0, 159));
@@ -106,7 +117,8 @@ TEST_F(BlendedTest, SpanShadesItsCellsWithTheClippedStartOfTheWholeSpan) {
 
     fillFrame(grey);
     span(0, 180);
-    for (int x = 0; x + 10 < GRID_WIDTH; x++) ASSERT_EQ(clipped[GRID_WIDTH * 9 + x], cell(x + 10, 9)) << x;
+    for (int x = 0; x + 10 < GRID_WIDTH; x++)
+        ASSERT_EQ(clipped[GRID_WIDTH * 9 + x], cell(x + 10, 9)) << x;
 
     struct Case {
         int32_t xLeft, xRight, levelLeft, levelRight;
@@ -128,3 +140,5 @@ TEST_F(BlendedTest, SpanShadesItsCellsWithTheClippedStartOfTheWholeSpan) {
 }
 
 }  // namespace
+
+}  // namespace qf

@@ -7,6 +7,8 @@
 #include "raster/raster.h"
 #include "raster_fixture.h"
 
+namespace qf {
+
 namespace {
 
 // The disc of a glow: cells closer than size / 2 to a centre a quarter cell off (x, y), up
@@ -35,9 +37,21 @@ TEST_F(GlowTest, BrightensTheDiscOnTheGridRowsAndColumnsAfterTheFirst) {
     struct Case {
         int16_t x, y, size;
     } cases[] = {
-        {80, 50, 10}, {80, 50, 11}, {80, 50, 40}, {81, 49, 41}, {80, 50, 63}, {3, 70, 1}, {3, 70, 2},
+        {80, 50, 10},
+        {80, 50, 11},
+        {80, 50, 40},
+        {81, 49, 41},
+        {80, 50, 63},
+        {3, 70, 1},
+        {3, 70, 2},
         // Off the edges: row 0 and column 0 stay dark, row 99 and column 159 do not.
-        {0, 0, 20}, {1, 1, 9}, {159, 99, 20}, {170, 50, 30}, {-100, 50, 20}, {80, -40, 63}, {80, 50, 0},
+        {0, 0, 20},
+        {1, 1, 9},
+        {159, 99, 20},
+        {170, 50, 30},
+        {-100, 50, 20},
+        {80, -40, 63},
+        {80, 50, 0},
         {80, 50, -7},
     };
     for (auto c : cases) {
@@ -90,3 +104,5 @@ TEST_F(GlowTest, SamplesPastTheMapCountAsOutsideTheDisc) {
 }
 
 }  // namespace
+
+}  // namespace qf

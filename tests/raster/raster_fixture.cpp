@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-#include "content/tables.h"
-#include "base/memory_plan.h"
 #include "base/colour_cube.h"
+#include "base/memory_plan.h"
+#include "content/tables.h"
 #include "display/palette.h"
+
+namespace qf {
 
 namespace {
 std::size_t phaseStart(int phase) { return (phase & 1) + SCREEN_WIDTH * ((phase >> 1) & 1); }
@@ -58,7 +60,8 @@ uint8_t& RasterFixture::cell(int x, int y) {
 }
 
 uint8_t RasterFixture::cellBefore(int x, int y) const {
-    return frameBefore[GUARD_BYTES + phaseStart(currentPhase) + GRID_ROW_STRIDE * y + GRID_COLUMN_STRIDE * x];
+    return frameBefore[GUARD_BYTES + phaseStart(currentPhase) + GRID_ROW_STRIDE * y +
+                       GRID_COLUMN_STRIDE * x];
 }
 
 int RasterFixture::changedCount() {
@@ -89,8 +92,13 @@ void RasterFixture::expectOnlyDrawnPhasesChanged() {
         if (frame[i] == frameBefore[i]) continue;
         bool inFrame = i >= GUARD_BYTES && i < GUARD_BYTES + FRAME_BUFFER_BYTES;
         std::size_t pixel = i - GUARD_BYTES;
-        int phase = inFrame ? static_cast<int>((pixel % SCREEN_WIDTH) % 2 + 2 * ((pixel / SCREEN_WIDTH) % 2)) : -1;
+        int phase =
+            inFrame
+                ? static_cast<int>((pixel % SCREEN_WIDTH) % 2 + 2 * ((pixel / SCREEN_WIDTH) % 2))
+                : -1;
         if (!inFrame || !phaseDrawn[phase]) strays++;
     }
     EXPECT_EQ(strays, 0) << "bytes written outside the grid cells of the phases drawn";
 }
+
+}  // namespace qf

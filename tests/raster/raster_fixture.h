@@ -12,11 +12,14 @@
 
 #include "base/screen.h"
 
+namespace qf {
+
 struct RasterFixture : ::testing::Test {
     static constexpr std::size_t GUARD_BYTES = 4096;
     static constexpr uint8_t GUARD_VALUE = 0xA5;
 
-    std::vector<uint8_t> frame = std::vector<uint8_t>(GUARD_BYTES + FRAME_BUFFER_BYTES + GUARD_BYTES);
+    std::vector<uint8_t> frame =
+        std::vector<uint8_t>(GUARD_BYTES + FRAME_BUFFER_BYTES + GUARD_BYTES);
     std::vector<uint8_t> frameBefore;  // the frame as filled, to tell what a test changed
     std::vector<uint8_t> blendTable;
     std::vector<uint8_t> textureBank;
@@ -51,3 +54,5 @@ struct RasterFixture : ::testing::Test {
 private:
     int currentPhase = 0;
 };
+
+}  // namespace qf

@@ -10,6 +10,8 @@
 #include "raster/raster.h"
 #include "raster_fixture.h"
 
+namespace qf {
+
 namespace {
 
 // A small fixed generator, so every run draws the same primitives.
@@ -24,20 +26,21 @@ struct Random {
     }
     // Mostly near the grid, some far off it, some at the extremes of 32 bits.
     int32_t coordinate() {
-        static const int32_t extremes[] = {INT_MIN, INT_MAX, INT_MIN + 1, -1, 0, 98, 99, 100, 159, 160,
-                                           32767, -32768, 65535, -65536};
+        static const int32_t extremes[] = {INT_MIN, INT_MAX, INT_MIN + 1, -1,    0,
+                                           98,      99,      100,         159,   160,
+                                           32767,   -32768,  65535,       -65536};
         switch (next() % 8) {
-            case 0: return range(-40000, 40000);
-            case 1: return static_cast<int32_t>(next());
-            case 2: return extremes[next() % std::size(extremes)];
-            default: return range(-60, 220);
+        case 0: return range(-40000, 40000);
+        case 1: return static_cast<int32_t>(next());
+        case 2: return extremes[next() % std::size(extremes)];
+        default: return range(-60, 220);
         }
     }
     int32_t fixed() {
         switch (next() % 4) {
-            case 0: return static_cast<int32_t>(next());
-            case 1: return coordinate();
-            default: return range(-20, 140) * 65536 + range(0, 65535);
+        case 0: return static_cast<int32_t>(next());
+        case 1: return coordinate();
+        default: return range(-20, 140) * 65536 + range(0, 65535);
         }
     }
     int16_t small() { return static_cast<int16_t>(next() % 3 == 0 ? next() : range(-200, 300)); }
@@ -46,7 +49,8 @@ struct Random {
 struct RasterPropertyTest : RasterFixture {
     Random random{20240531};
     void fillRandom(uint8_t* bytes, std::size_t count) {
-        for (std::size_t i = 0; i < count; i++) bytes[i] = static_cast<uint8_t>(random.next() % 4 == 0 ? 0 : random.next());
+        for (std::size_t i = 0; i < count; i++)
+            bytes[i] = static_cast<uint8_t>(random.next() % 4 == 0 ? 0 : random.next());
     }
     std::vector<uint8_t> row(int y) {
         std::vector<uint8_t> cells(GRID_WIDTH);
@@ -65,7 +69,8 @@ struct RasterPropertyTest : RasterFixture {
         if (random.next() % 2) {
             drawText(x, y, "%s", text.c_str());
         } else {
-            drawText(x, y, "%ld %s %d", static_cast<long>(random.next()), text.c_str(), random.coordinate());
+            drawText(x, y, "%ld %s %d", static_cast<long>(random.next()), text.c_str(),
+                     random.coordinate());
         }
     }
 };
@@ -83,13 +88,15 @@ TEST_F(RasterPropertyTest, RandomPrimitivesKeepToTheGridOfThePhase) {
 
         Random& r = random;
         for (int i = 0; i < count; i++) {
-            drawTexturedTriangle(r.coordinate(), r.coordinate(), r.coordinate(), r.coordinate(), r.coordinate(),
-                                 r.coordinate(), r.coordinate(), r.coordinate(), r.coordinate(), r.coordinate(),
-                                 r.coordinate(), r.coordinate(), r.coordinate(), r.coordinate(), r.coordinate());
-            drawBlendedTriangle(r.coordinate(), r.coordinate(), r.coordinate(), r.coordinate(), r.coordinate(),
-                                r.coordinate(), r.coordinate(), r.coordinate(), r.coordinate());
-            drawTexturedSpan(r.coordinate(), r.coordinate(), r.coordinate(), r.fixed(), r.fixed(), r.fixed(),
-                             r.fixed(), r.fixed(), r.fixed());
+            drawTexturedTriangle(r.coordinate(), r.coordinate(), r.coordinate(), r.coordinate(),
+                                 r.coordinate(), r.coordinate(), r.coordinate(), r.coordinate(),
+                                 r.coordinate(), r.coordinate(), r.coordinate(), r.coordinate(),
+                                 r.coordinate(), r.coordinate(), r.coordinate());
+            drawBlendedTriangle(r.coordinate(), r.coordinate(), r.coordinate(), r.coordinate(),
+                                r.coordinate(), r.coordinate(), r.coordinate(), r.coordinate(),
+                                r.coordinate());
+            drawTexturedSpan(r.coordinate(), r.coordinate(), r.coordinate(), r.fixed(), r.fixed(),
+                             r.fixed(), r.fixed(), r.fixed(), r.fixed());
             drawBlendedSpan(r.coordinate(), r.coordinate(), r.coordinate(), r.fixed(), r.fixed());
         }
         EXPECT_EQ(row(GRID_LAST_ROW), lastRow) << "triangles and their spans never draw row 99";
@@ -103,11 +110,15 @@ TEST_F(RasterPropertyTest, RandomPrimitivesKeepToTheGridOfThePhase) {
         EXPECT_EQ(row(0), firstRow) << "glows never draw row 0";
         EXPECT_EQ(column0(), firstColumn) << "glows never draw column 0";
 
-        for (int i = 0; i < count / 10; i++) drawSprite(r.small(), r.small(), r.next() % 2 ? imageA : imageB);
-        for (int i = 0; i < count; i++) drawGlyph(r.small(), r.small(), static_cast<uint8_t>(r.next()));
+        for (int i = 0; i < count / 10; i++)
+            drawSprite(r.small(), r.small(), r.next() % 2 ? imageA : imageB);
+        for (int i = 0; i < count; i++)
+            drawGlyph(r.small(), r.small(), static_cast<uint8_t>(r.next()));
         for (int i = 0; i < count / 10; i++) drawRandomText();
         expectOnlyDrawnPhasesChanged();
     }
 }
 
 }  // namespace
+
+}  // namespace qf

@@ -3,11 +3,13 @@
 
 #include <string>
 
-#include "base/memory_plan.h"
 #include "base/colour_cube.h"
+#include "base/memory_plan.h"
 #include "raster/grid.h"
 #include "raster/raster.h"
 #include "raster_fixture.h"
+
+namespace qf {
 
 namespace {
 
@@ -58,7 +60,8 @@ TEST_F(SpriteTest, BlocksReachingPastTheGridAreCutToIt) {
     fillImage(imageB, [](int, int) { return CUBE_WHITE; });
     struct Case {
         int16_t x, y;
-    } cases[] = {{16, 32}, {100, 80}, {-50, -10}, {-127, -31}, {-128, 0}, {160, 0}, {0, 100}, {32000, -32000}};
+    } cases[] = {{16, 32},  {100, 80}, {-50, -10}, {-127, -31},
+                 {-128, 0}, {160, 0},  {0, 100},   {32000, -32000}};
     for (auto c : cases) {
         for (int phase = 0; phase < 4; phase++) {
             SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " phase " << phase);
@@ -68,7 +71,8 @@ TEST_F(SpriteTest, BlocksReachingPastTheGridAreCutToIt) {
             for (int y = 0; y < GRID_HEIGHT; y++) {
                 for (int x = 0; x < GRID_WIDTH; x++) {
                     bool inside = x >= c.x && x < c.x + 128 && y >= c.y && y < c.y + 32;
-                    ASSERT_EQ(cell(x, y), inside ? blend(CUBE_WHITE, CUBE_BLACK) : CUBE_BLACK) << x << "," << y;
+                    ASSERT_EQ(cell(x, y), inside ? blend(CUBE_WHITE, CUBE_BLACK) : CUBE_BLACK)
+                        << x << "," << y;
                 }
             }
         }
@@ -87,8 +91,9 @@ TEST_F(SpriteTest, GlyphReadsItsOwnCellOfTheFontInEveryPhase) {
         uint8_t glyph;
         int16_t x, y;
         int cells;  // how many of its 64 cells lie on the grid
-    } cases[] = {{0, 0, 0, 64}, {1, 20, 10, 64}, {15, 152, 92, 64}, {16, 40, 40, 64}, {47, 156, 96, 16},
-                 {63, -4, 3, 32}, {64, 20, 10, 0}, {200, 20, 10, 0}, {255, 20, 10, 0}};
+    } cases[] = {{0, 0, 0, 64},    {1, 20, 10, 64},   {15, 152, 92, 64},
+                 {16, 40, 40, 64}, {47, 156, 96, 16}, {63, -4, 3, 32},
+                 {64, 20, 10, 0},  {200, 20, 10, 0},  {255, 20, 10, 0}};
     for (auto c : cases) {
         for (int phase = 0; phase < 4; phase++) {
             SCOPED_TRACE(::testing::Message() << "glyph " << int(c.glyph) << " phase " << phase);
@@ -99,7 +104,8 @@ TEST_F(SpriteTest, GlyphReadsItsOwnCellOfTheFontInEveryPhase) {
             for (int r = 0; r < 8; r++) {
                 for (int col = 0; col < 8; col++) {
                     int x = c.x + col, y = c.y + r;
-                    if (c.cells == 0 || x < 0 || y < 0 || x >= GRID_WIDTH || y >= GRID_HEIGHT) continue;
+                    if (c.cells == 0 || x < 0 || y < 0 || x >= GRID_WIDTH || y >= GRID_HEIGHT)
+                        continue;
                     int fx = 16 * (c.glyph % 16) + 2 * col + (phase & 1);
                     int fy = 16 * (c.glyph / 16) + 2 * r + (phase >> 1);
                     ASSERT_EQ(cell(x, y), blend(fontPixel(fx, fy), CUBE_BLACK)) << col << "," << r;
@@ -122,12 +128,16 @@ TEST_F(TextTest, NegativeXCentresTheFormattedLine) {
     struct Case {
         std::string text;
         int first;
-    } cases[] = {{"AB", 72}, {"FOURTEEN CHARS", 24}, {"SEVENTEEN LETTERS", 12}, {"TWENTY CHARACTERS!!!", 0}};
+    } cases[] = {
+        {"AB", 72}, {"FOURTEEN CHARS", 24}, {"SEVENTEEN LETTERS", 12}, {"TWENTY CHARACTERS!!!", 0}};
     for (const auto& c : cases) {
         fillFrame(CUBE_BLACK);
         drawText(-1, 40, "%s", c.text.c_str());
-        EXPECT_EQ(changedRun(40), std::pair(c.first, c.first + 8 * static_cast<int>(c.text.size()) - 1)) << c.text;
-        EXPECT_EQ(changedCount(), 64 * static_cast<int>(c.text.size()) - 64 * (c.text.find(' ') != std::string::npos));
+        EXPECT_EQ(changedRun(40),
+                  std::pair(c.first, c.first + 8 * static_cast<int>(c.text.size()) - 1))
+            << c.text;
+        EXPECT_EQ(changedCount(), 64 * static_cast<int>(c.text.size()) -
+                                      64 * (c.text.find(' ') != std::string::npos));
     }
     // Centred by the length after formatting: "123456" has six characters, not three.
     fillFrame(CUBE_BLACK);
@@ -147,9 +157,15 @@ TEST_F(TextTest, EveryCharacterTakesEightColumnsAndSpaceIsGlyphZero) {
 
     // Characters outside 32..95 have no glyph and draw nothing, but still take their columns.
     fillFrame(CUBE_BLACK);
-    drawText(0, 20, "A\x01" "a" "\xF0" "B");
+    drawText(0, 20,
+             "A\x01"
+             "a"
+             "\xF0"
+             "B");
     EXPECT_EQ(changedRun(20), std::pair(0, 39));
     EXPECT_EQ(changedCount(), 2 * 64);
 }
 
 }  // namespace
+
+}  // namespace qf

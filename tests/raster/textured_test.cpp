@@ -7,6 +7,8 @@
 #include "raster/raster.h"
 #include "raster_fixture.h"
 
+namespace qf {
+
 namespace {
 
 constexpr int32_t F = 65536;  // 1.0 in 16.16
@@ -83,7 +85,8 @@ TEST_F(TexturedTest, SingleCellSpanUsesTheAveragesOfItsEnds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fillFrame(NOT_A_TEXEL);
-        drawTexturedSpan(33, 33, 4, c.uLeft, c.uRight, c.vLeft, c.vRight, c.lightLeft, c.lightRight);
+        drawTexturedSpan(33, 33, 4, c.uLeft, c.uRight, c.vLeft, c.vRight, c.lightLeft,
+                         c.lightRight);
         EXPECT_EQ(cell(33, 4), c.expected);
         EXPECT_EQ(changedCount(), 1);
     }
@@ -92,7 +95,7 @@ TEST_F(TexturedTest, SingleCellSpanUsesTheAveragesOfItsEnds) {
 TEST_F(TexturedTest, SpansOffTheGridOrReversedDrawNothing) {
     struct Case {
         int32_t xLeft, xRight, y;
-    } cases[] = {{10, 5, 3},  {160, 200, 3}, {-50, -1, 3},      {INT_MIN, -1, 3},
+    } cases[] = {{10, 5, 3},   {160, 200, 3}, {-50, -1, 3},     {INT_MIN, -1, 3},
                  {0, 159, 99}, {0, 159, -1},  {0, 159, 100000}, {INT_MAX, INT_MIN, 3}};
     for (const auto& c : cases) {
         spanOfU(c.xLeft, c.xRight, c.y, 0, 127 * F);
@@ -115,9 +118,12 @@ TEST_F(TexturedTest, LightSelectsTheLevelOfEightTimesItsValue) {
         int32_t a, b, c;
         Expect expect;
     } cases[] = {
-        {48, 55, 51, UNCHANGED}, {55, 55, 55, UNCHANGED}, {0, 7, 3, BLACK},
+        {48, 55, 51, UNCHANGED},
+        {55, 55, 55, UNCHANGED},
+        {0, 7, 3, BLACK},
         // Past either end of the ramp the nearest row is taken.
-        {104, 200, 1000, WHITE}, {-1, -8, -4000, BLACK},
+        {104, 200, 1000, WHITE},
+        {-1, -8, -4000, BLACK},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.a << " " << c.b << " " << c.c);
@@ -129,7 +135,9 @@ TEST_F(TexturedTest, LightSelectsTheLevelOfEightTimesItsValue) {
                 ASSERT_FALSE(changed(x, y)) << x << "," << y;
                 continue;
             }
-            uint8_t expected = c.expect == UNCHANGED ? unchanged[i] : c.expect == BLACK ? CUBE_BLACK : CUBE_WHITE;
+            uint8_t expected = c.expect == UNCHANGED ? unchanged[i]
+                               : c.expect == BLACK   ? CUBE_BLACK
+                                                     : CUBE_WHITE;
             ASSERT_EQ(cell(x, y), expected) << x << "," << y;
         }
     }
@@ -141,7 +149,10 @@ TEST_F(TexturedTest, TexelAddressWrapsAcrossTheWholeBank) {
     struct Case {
         int32_t u, v;
         uint8_t expected;
-    } cases[] = {{5, 130, 135}, {5, 512 + 130, 135}, {128, 0, 1}, {127, 511, (127 + 511) % CUBE_COLOURS},
+    } cases[] = {{5, 130, 135},
+                 {5, 512 + 130, 135},
+                 {128, 0, 1},
+                 {127, 511, (127 + 511) % CUBE_COLOURS},
                  {-1, 0, (127 + 511) % CUBE_COLOURS}};
     for (const auto& c : cases) {
         drawTexturedSpan(0, 0, 0, c.u * F, c.u * F, c.v * F, c.v * F, 48 * F, 48 * F);
@@ -150,3 +161,5 @@ TEST_F(TexturedTest, TexelAddressWrapsAcrossTheWholeBank) {
 }
 
 }  // namespace
+
+}  // namespace qf

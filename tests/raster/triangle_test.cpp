@@ -10,6 +10,8 @@
 #include "raster/raster.h"
 #include "raster_fixture.h"
 
+namespace qf {
+
 namespace {
 
 struct Point {
@@ -36,13 +38,51 @@ TEST_F(TriangleTest, CoversRowsTopToBeforeBottomBetweenTheLeftAndRightEdges) {
         int firstRow, endRow;
         std::function<std::pair<int, int>(int y)> run;
     } cases[] = {
-        {"long edge right", {0, 0}, {0, 16}, {16, 16}, 0, 16, [](int y) { return std::pair{0, y}; }},
-        {"long edge left", {16, 0}, {0, 16}, {16, 16}, 0, 16, [](int y) { return std::pair{16 - y, 16}; }},
-        {"flat top", {0, 0}, {0, 16}, {16, 0}, 0, 16, [](int y) { return std::pair{0, 16 - y}; }},
-        {"middle vertex left", {8, 0}, {0, 8}, {8, 16}, 0, 16,
-         [](int y) { return y < 8 ? std::pair{8 - y, 8} : std::pair{y - 8, 8}; }},
-        {"middle vertex right", {8, 0}, {8, 16}, {16, 8}, 0, 16,
-         [](int y) { return y < 8 ? std::pair{8, 8 + y} : std::pair{8, 24 - y}; }},
+        {"long edge right",
+         {0, 0},
+         {0, 16},
+         {16, 16},
+         0,
+         16,
+         [](int y) {
+             return std::pair{0, y};
+         }},
+        {"long edge left",
+         {16, 0},
+         {0, 16},
+         {16, 16},
+         0,
+         16,
+         [](int y) {
+             return std::pair{16 - y, 16};
+         }},
+        {"flat top",
+         {0, 0},
+         {0, 16},
+         {16, 0},
+         0,
+         16,
+         [](int y) {
+             return std::pair{0, 16 - y};
+         }},
+        {"middle vertex left",
+         {8, 0},
+         {0, 8},
+         {8, 16},
+         0,
+         16,
+         [](int y) {
+             return y < 8 ? std::pair{8 - y, 8} : std::pair{y - 8, 8};
+         }},
+        {"middle vertex right",
+         {8, 0},
+         {8, 16},
+         {16, 8},
+         0,
+         16,
+         [](int y) {
+             return y < 8 ? std::pair{8, 8 + y} : std::pair{8, 24 - y};
+         }},
         {"clockwise is culled", {0, 0}, {16, 16}, {0, 16}, 0, 0, nullptr},
         {"all in one row", {0, 5}, {10, 5}, {20, 5}, 0, 0, nullptr},
         {"wholly above", {0, -30}, {0, -10}, {20, -10}, 0, 0, nullptr},
@@ -56,7 +96,8 @@ TEST_F(TriangleTest, CoversRowsTopToBeforeBottomBetweenTheLeftAndRightEdges) {
         for (int y = 0; y < GRID_HEIGHT; y++) {
             auto expected = y >= c.firstRow && y < c.endRow ? c.run(y) : std::pair{GRID_WIDTH, -1};
             ASSERT_EQ(changedRun(y), expected) << "row " << y;
-            for (int x = expected.first; x <= expected.second; x++) ASSERT_EQ(cell(x, y), CUBE_WHITE);
+            for (int x = expected.first; x <= expected.second; x++)
+                ASSERT_EQ(cell(x, y), CUBE_WHITE);
         }
     }
 }
@@ -165,3 +206,5 @@ TEST_F(TriangleTest, TrianglesSharingAnEdgeBothDrawItSoNoGapOpens) {
 }
 
 }  // namespace
+
+}  // namespace qf

@@ -3,6 +3,8 @@
 #include "scenes/map_tracers.h"
 #include "tests/scenes/scene_fixture.h"
 
+namespace qf {
+
 namespace {
 
 constexpr int32_t F = 65536;
@@ -50,15 +52,18 @@ TEST_F(MapTracersTest, CircularTunnelCentreAndFarEnd) {
 }
 
 TEST_F(MapTracersTest, CubeMapFaceChoiceAndEdgeFix) {
-    struct { double rx, ry, rz; int face, row, column; } cases[] = {
+    struct {
+        double rx, ry, rz;
+        int face, row, column;
+    } cases[] = {
         {0, 0, 100, 1, 64, 64},
         {0, 0, -100, 0, 64, 64},
         {50, 10, 50, 3, 64 + (50 * 1310 >> 10), 64 + (10 * 1310 >> 10)},  // |z| = |x|: x face
         {-50, 10, 50, 2, 64 + (50 * 1310 >> 10), 64 + (10 * 1310 >> 10)},
         {10, 50, -50, 5, 64 + (10 * 1310 >> 10), 64 + (-50 * 1310 >> 10)},  // |z| = |y|: y face
         {50, -50, 10, 4, 64 + (50 * 1310 >> 10), 64 + (10 * 1310 >> 10)},   // |x| = |y|: y face
-        {-100.4, 0, 100.5, 1, 0, 64},   // −65 + 64 = −1 folds to 0
-        {64, 0, 64.5, 1, 127, 64},      // 64·1024 >> 10 = 64: 128 folds to 127
+        {-100.4, 0, 100.5, 1, 0, 64},  // −65 + 64 = −1 folds to 0
+        {64, 0, 64.5, 1, 127, 64},     // 64·1024 >> 10 = 64: 128 folds to 127
     };
     for (auto c : cases) {
         auto fixed = [](double v) { return static_cast<int32_t>(v * F); };
@@ -82,3 +87,5 @@ TEST_F(MapTracersTest, FloorBelowThePlaneLimit) {
 }
 
 }  // namespace
+
+}  // namespace qf

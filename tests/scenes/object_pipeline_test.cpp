@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "scenes/object_pipeline.h"
-#include "tests/scenes/scene_fixture.h"
 #include "scenes/scene_meshes.h"
+#include "tests/scenes/scene_fixture.h"
+
+namespace qf {
 
 namespace {
 
@@ -87,12 +89,16 @@ TEST_F(ObjectPipelineTest, SortLeavesOutFacesBelowItsStartingDepth) {
 }
 
 TEST_F(ObjectPipelineTest, ShadeFollowsTheYPartOfTheNormal) {
-    struct { int32_t b[3], c[3]; bool lit; int32_t shade; } cases[] = {
-        {{10, 0, 0}, {0, 0, 10}, true, 12},    // ny = 100 of length 100
-        {{0, 0, 10}, {10, 0, 0}, true, 0},     // the other way round
-        {{10, 0, 0}, {0, 10, 0}, true, 6},     // edge-on to y
-        {{40, 0, 0}, {0, 40, 10}, true, 9},    // length 1649: 400 · (65536 / 1649) >> 12 = 3
-        {{10, 0, 0}, {20, 0, 0}, false, 0},    // degenerate: no light
+    struct {
+        int32_t b[3], c[3];
+        bool lit;
+        int32_t shade;
+    } cases[] = {
+        {{10, 0, 0}, {0, 0, 10}, true, 12},  // ny = 100 of length 100
+        {{0, 0, 10}, {10, 0, 0}, true, 0},   // the other way round
+        {{10, 0, 0}, {0, 10, 0}, true, 6},   // edge-on to y
+        {{40, 0, 0}, {0, 40, 10}, true, 9},  // length 1649: 400 · (65536 / 1649) >> 12 = 3
+        {{10, 0, 0}, {20, 0, 0}, false, 0},  // degenerate: no light
     };
     for (auto& c : cases) {
         setView(0, 0, 0, 0);
@@ -107,11 +113,14 @@ TEST_F(ObjectPipelineTest, ShadeFollowsTheYPartOfTheNormal) {
 }
 
 TEST_F(ObjectPipelineTest, VertexLightIsTheClampedAverageTimesEight) {
-    struct { int16_t light, count, result; } cases[] = {
+    struct {
+        int16_t light, count, result;
+    } cases[] = {
         {13, 2, 48}, {0, 1, 8}, {40, 3, 88}, {24, 2, 88}, {0, 0, 48},
     };
     vertexCount = 5;
-    for (int i = 0; i < 5; i++) vertices[i].light = cases[i].light, vertices[i].lightCount = cases[i].count;
+    for (int i = 0; i < 5; i++)
+        vertices[i].light = cases[i].light, vertices[i].lightCount = cases[i].count;
     averageVertexLights();
     for (int i = 0; i < 5; i++) EXPECT_EQ(vertices[i].light, cases[i].result) << i;
 }
@@ -128,10 +137,15 @@ TEST_F(ObjectPipelineTest, SortedFacesClearTheLightsForTheNextFrame) {
 }
 
 TEST_F(ObjectPipelineTest, GlowSizePulsesAndShrinksWithDepth) {
-    struct { int32_t row, viewZ, size; } cases[] = {
+    struct {
+        int32_t row, viewZ, size;
+    } cases[] = {
         {0, 0, 4}, {32, 0, 11}, {16, 0, 8}, {0, -199, 844}, {32, 100, 7}, {64, 0, 4},
     };
-    for (auto c : cases) EXPECT_EQ(cloudGlowSize(c.row, c.viewZ), c.size) << c.row << "," << c.viewZ;
+    for (auto c : cases)
+        EXPECT_EQ(cloudGlowSize(c.row, c.viewZ), c.size) << c.row << "," << c.viewZ;
 }
 
 }  // namespace
+
+}  // namespace qf

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "scenes/part_overlay.h"
-#include "tests/scenes/scene_fixture.h"
 #include "scenes/show_texts.h"
+#include "tests/scenes/scene_fixture.h"
+
+namespace qf {
 
 namespace {
 
@@ -37,9 +39,15 @@ std::vector<Line> namePage(const char* heading, const char* const* names) {
 
 TEST_F(PartOverlayTest, LinesByPattern) {
     const ShowTexts& t = SHOW_TEXTS;
-    const std::vector<Line> closing = {{-1, 31, "AND ALL OF YOU"}, {-1, 41, "WHO WERE WITH US"},
-                                       {-1, 51, t.eventLine}, {-1, 61, t.placeLine}};
-    struct { int part; int32_t position; std::vector<Line> lines; } cases[] = {
+    const std::vector<Line> closing = {{-1, 31, "AND ALL OF YOU"},
+                                       {-1, 41, "WHO WERE WITH US"},
+                                       {-1, 51, t.eventLine},
+                                       {-1, 61, t.placeLine}};
+    struct {
+        int part;
+        int32_t position;
+        std::vector<Line> lines;
+    } cases[] = {
         {0, 0, {}},
         {0, 1, {{16, 84, t.firstCredit}}},
         {0, 2, {{104, 84, t.secondCredit}}},
@@ -55,7 +63,8 @@ TEST_F(PartOverlayTest, LinesByPattern) {
         {1, 1, {}},
         {5, 2, {}},
     };
-    for (auto& c : cases) EXPECT_EQ(linesOf(c.part, c.position), c.lines) << c.part << "/" << c.position;
+    for (auto& c : cases)
+        EXPECT_EQ(linesOf(c.part, c.position), c.lines) << c.part << "/" << c.position;
 }
 
 TEST_F(PartOverlayTest, TitleSpriteByPattern) {
@@ -77,3 +86,5 @@ TEST_F(PartOverlayTest, OurTextsFitTheirPlaces) {
 }
 
 }  // namespace
+
+}  // namespace qf

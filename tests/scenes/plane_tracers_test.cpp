@@ -3,6 +3,8 @@
 #include "scenes/plane_tracers.h"
 #include "tests/scenes/scene_fixture.h"
 
+namespace qf {
+
 namespace {
 
 constexpr int32_t F = 65536;
@@ -37,7 +39,10 @@ TEST_F(PlaneTracersTest, PlaneLimitIsExclusive) {
 TEST_F(PlaneTracersTest, FogStartsBeyondItsThreshold) {
     // |c| = 64.5 gives R = 1024, 63.5 gives 1040; 32.5 gives 2048, 31.5 gives 2114, 10.5 gives
     // 6553 (10.0 itself is the limit).
-    struct { int32_t c; int wallsRow, boxRow; } cases[] = {
+    struct {
+        int32_t c;
+        int wallsRow, boxRow;
+    } cases[] = {
         {64, 261, 261}, {63, 262, 261}, {32, 263, 261}, {31, 263, 260}, {10, 267, 256},
     };
     for (auto c : cases) {
@@ -57,9 +62,9 @@ TEST_F(PlaneTracersTest, EqualComponentsUseTheXPair) {
     int uBox = ((-20 * 3276) >> 11) & 127, vBox = ((3 * 3276) >> 11) & 127;
     int uTunnel = ((-20 * 3276) >> 10) & 127, vTunnel = ((3 * 3276) >> 10) & 127;
     int t = 9;
-    EXPECT_EQ(traceInvertedBox(rx, ry, rz, t),
-              row(261 - ((3276 - 1024) >> 10),
-                  row(A(uBox * 128 + vBox + t), B(uBox * 128 + vBox - t))));
+    EXPECT_EQ(
+        traceInvertedBox(rx, ry, rz, t),
+        row(261 - ((3276 - 1024) >> 10), row(A(uBox * 128 + vBox + t), B(uBox * 128 + vBox - t))));
     EXPECT_EQ(traceSquareTunnel(rx, ry, rz, t),
               row(261 + (3276 >> 10),
                   row(A(uTunnel * 128 + vTunnel + t), B(uTunnel * 128 + vTunnel - t))));
@@ -75,3 +80,5 @@ TEST_F(PlaneTracersTest, NegativeCoordinatesWrapAndTexturesScroll) {
 }
 
 }  // namespace
+
+}  // namespace qf

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tests/scenes/scene_fixture.h"
 #include "scenes/scene_meshes.h"
 #include "scenes/texture_pair.h"
 #include "scenes/view_rays.h"
+#include "tests/scenes/scene_fixture.h"
+
+namespace qf {
 
 namespace {
 
@@ -33,7 +35,10 @@ TEST_F(RenderPartTest, FirstCallCopiesPairZeroAndARepeatCopiesNothing) {
 
 TEST_F(RenderPartTest, PairCyclesThroughTheSlotsAndFollowsTheLowBits) {
     fillSlots();
-    struct { int32_t position; int slotA, slotB; } cases[] = {
+    struct {
+        int32_t position;
+        int slotA, slotB;
+    } cases[] = {
         {1, 2, 1}, {2, 2, 3}, {3, 0, 3}, {0, 0, 1}, {-1, 0, 3}, {-4, 0, 1}, {6, 2, 3},
     };
     for (auto c : cases) {
@@ -75,12 +80,16 @@ TEST_F(RenderPartTest, StraightAheadRaysAtTickZero) {
 }
 
 TEST_F(RenderPartTest, ViewAngleLaws) {
-    struct { int16_t t; int part; int32_t tilt, turn; } cases[] = {
-        {0, 6, 88, 264},      // trunc(800 − 200) & 511; 448·sin(0.5) + 200·sin(0.25)
-        {0, 7, 18, 0},        // 50 + 32 − 64
-        {12, 0, 9, 4},        // 6 + 3, 12 / 3
-        {-12, 1, 503, 508},   // −9 & 511, −4 & 511: divisions truncate toward zero
-        {-7, 2, 508, 510},    // −3 + −1, −2
+    struct {
+        int16_t t;
+        int part;
+        int32_t tilt, turn;
+    } cases[] = {
+        {0, 6, 88, 264},     // trunc(800 − 200) & 511; 448·sin(0.5) + 200·sin(0.25)
+        {0, 7, 18, 0},       // 50 + 32 − 64
+        {12, 0, 9, 4},       // 6 + 3, 12 / 3
+        {-12, 1, 503, 508},  // −9 & 511, −4 & 511: divisions truncate toward zero
+        {-7, 2, 508, 510},   // −3 + −1, −2
     };
     for (auto c : cases) {
         ViewAngles v = backgroundViewAngles(c.t, c.part);
@@ -129,7 +138,10 @@ TEST_F(RenderPartTest, MeshesAreRebuiltOnlyWhenTheCountsSaySo) {
     EXPECT_EQ(vertexCount, 0);
     EXPECT_EQ(faceCount, 88) << "parts 1, 2 and 7 keep the face count";
 
-    struct { int32_t position; int16_t vertices; } clouds[] = {{0, 100}, {1, 125}, {2, 86}, {3, 128}};
+    struct {
+        int32_t position;
+        int16_t vertices;
+    } clouds[] = {{0, 100}, {1, 125}, {2, 86}, {3, 128}};
     for (auto c : clouds) {
         renderPart(0, 0, 0, c.position);
         EXPECT_EQ(vertexCount, c.vertices);
@@ -138,3 +150,5 @@ TEST_F(RenderPartTest, MeshesAreRebuiltOnlyWhenTheCountsSaySo) {
 }
 
 }  // namespace
+
+}  // namespace qf

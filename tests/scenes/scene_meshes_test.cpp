@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "content/random.h"
-#include "tests/scenes/scene_fixture.h"
 #include "scenes/scene_meshes.h"
+#include "tests/scenes/scene_fixture.h"
+
+namespace qf {
 
 namespace {
 
@@ -66,7 +68,9 @@ TEST_F(SceneMeshesTest, TorusMesh) {
     EXPECT_EQ(model(0), (Point{0, 63, 15}));
     EXPECT_EQ(vertices[0].texU, 64);
     EXPECT_EQ(vertices[0].texV, 74);
-    struct { int face, a, b, c; } cases[] = {{0, 0, 8, 9}, {1, 0, 9, 1}, {254, 127, 7, 0}, {255, 127, 0, 120}};
+    struct {
+        int face, a, b, c;
+    } cases[] = {{0, 0, 8, 9}, {1, 0, 9, 1}, {254, 127, 7, 0}, {255, 127, 0, 120}};
     for (auto c : cases) {
         EXPECT_EQ(faces[c.face].vertexA, c.a) << c.face;
         EXPECT_EQ(faces[c.face].vertexB, c.b) << c.face;
@@ -84,3 +88,5 @@ TEST_F(SceneMeshesTest, TorusMesh) {
 }
 
 }  // namespace
+
+}  // namespace qf

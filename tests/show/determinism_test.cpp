@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "show/frame_loop.h"
 #include "base/screen.h"
 #include "platform/offline/offline_platform.h"
+#include "show/frame_loop.h"
 #include "tests/support/offline_run.h"
+
+namespace qf {
 
 namespace {
 
@@ -54,3 +56,5 @@ TEST(DeterminismTest, ThreeRunsDrawTheSameFramesAndKeepTheHeapFlat) {
 }
 
 }  // namespace
+
+}  // namespace qf

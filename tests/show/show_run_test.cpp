@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "show/frame_loop.h"
 #include "base/memory_plan.h"
 #include "platform/offline/offline_platform.h"
+#include "show/frame_loop.h"
 #include "tests/support/offline_run.h"
+
+namespace qf {
 
 namespace {
 
@@ -140,3 +142,5 @@ TEST_F(ShowRunTest, NoDisplayEndsWithStatusOneAndAMessage) {
 }
 
 }  // namespace
+
+}  // namespace qf

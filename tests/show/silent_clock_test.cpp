@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "show/frame_loop.h"
 #include "platform/offline/offline_platform.h"
+#include "show/frame_loop.h"
+
+namespace qf {
 
 namespace {
 
@@ -14,9 +16,12 @@ struct SilentClockTest : ::testing::Test {
 };
 
 TEST_F(SilentClockTest, ConvertsSystemTicksToSeventyHertz) {
-    struct { int32_t clock; uint16_t tick; } cases[] = {
-        {0, 0}, {1, 3}, {13, 50}, {182, 700}, {3195, 12288},
-        {17040, 2},  // 65538 ticks wrap to 16 bits
+    struct {
+        int32_t clock;
+        uint16_t tick;
+    } cases[] = {
+        {0, 0},     {1, 3},        {13, 50},
+        {182, 700}, {3195, 12288}, {17040, 2},  // 65538 ticks wrap to 16 bits
     };
     for (auto c : cases) {
         now = c.clock;
@@ -51,3 +56,5 @@ TEST_F(SilentClockTest, ConstantClockAlternatesBetweenClockTickAndRefinedTick) {
 }
 
 }  // namespace
+
+}  // namespace qf

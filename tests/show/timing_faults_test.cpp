@@ -4,9 +4,11 @@
 
 #include <vector>
 
-#include "show/frame_loop.h"
 #include "platform/offline/offline_platform.h"
+#include "show/frame_loop.h"
 #include "tests/support/offline_run.h"
+
+namespace qf {
 
 namespace {
 
@@ -93,3 +95,5 @@ TEST_F(TimingFaultsTest, RetraceCounterWrapsInsideAPartWithoutDisturbingIt) {
 }
 
 }  // namespace
+
+}  // namespace qf

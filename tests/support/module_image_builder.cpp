@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+namespace qf {
+
 namespace {
 void put16(std::vector<uint8_t>& out, std::size_t at, uint16_t v) {
     out[at] = static_cast<uint8_t>(v);
     out[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 void put32(std::vector<uint8_t>& out, std::size_t at, uint32_t v) {
-    for (int i = 0; i < 4; i++)
-        out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; i++) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 void putText(std::vector<uint8_t>& out, std::size_t at, const std::string& text, std::size_t max) {
     std::copy_n(text.begin(), std::min(text.size(), max - 1), out.begin() + at);
 }
-} // namespace
+}  // namespace
 
 std::vector<uint8_t> layOutModuleImage(const FixtureModule& m) {
     std::vector<uint8_t> out(105, 0);
@@ -55,10 +56,9 @@ std::vector<uint8_t> layOutModuleImage(const FixtureModule& m) {
         out.resize(at + 2);
         put16(out, at, static_cast<uint16_t>(rows.size() + 2));
         out.insert(out.end(), rows.begin(), rows.end());
-        out.insert(out.end(), {0, 0}); // filler
+        out.insert(out.end(), {0, 0});  // filler
     }
-    for (const FixtureInstrument& in : m.instruments)
-        out.push_back(in.flag);
+    for (const FixtureInstrument& in : m.instruments) out.push_back(in.flag);
     for (const FixtureInstrument& in : m.instruments)
         if (in.flag == 1 && in.length != 0)
             out.insert(out.end(), in.stored.begin(), in.stored.end());
@@ -134,14 +134,15 @@ FixtureModule smallSong(int orderCount) {
     const uint8_t line[] = {0x30, 0x30, 0x37, 0x35, 0x33, 0x33, 0x3A, 0x37};
     for (int i = 0; i < 8; i++) {
         a.push_back({8 * i, 0, line[i], 1});
-        c.push_back({8 * i, 0, static_cast<uint8_t>(line[7 - i] + 0x10), 1}); // an octave up
+        c.push_back({8 * i, 0, static_cast<uint8_t>(line[7 - i] + 0x10), 1});  // an octave up
     }
     for (int row = 0; row < 64; row += 4) {
         a.push_back({row, 1, 0x50, 2});
         c.push_back({row + 2, 1, 0x52, 2});
     }
     m.patterns = {packPattern(a), packPattern(c)};
-    for (int i = 0; i < orderCount; i++)
-        m.orders.push_back(static_cast<uint8_t>((i / 2) % 2));
+    for (int i = 0; i < orderCount; i++) m.orders.push_back(static_cast<uint8_t>((i / 2) % 2));
     return m;
 }
+
+}  // namespace qf

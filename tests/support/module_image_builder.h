@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+namespace qf {
+
 struct FixtureInstrument {
-    uint8_t flag = 1;            // the instrumentUsed byte
-    uint16_t length = 0;         // the record's length field
-    std::vector<uint8_t> stored; // the bytes laid out when flag is 1 and length is not 0
+    uint8_t flag = 1;             // the instrumentUsed byte
+    uint16_t length = 0;          // the record's length field
+    std::vector<uint8_t> stored;  // the bytes laid out when flag is 1 and length is not 0
     uint16_t loopStart = 0;
     uint16_t loopEnd = 0;
     uint8_t looping = 0;
@@ -22,7 +24,7 @@ struct FixtureModule {
     std::string songName = "fixture";
     std::vector<uint8_t> orders;
     std::vector<FixtureInstrument> instruments;
-    std::vector<std::vector<uint8_t>> patterns; // packed rows, without the length field
+    std::vector<std::vector<uint8_t>> patterns;  // packed rows, without the length field
     uint16_t channelCount = 2;
     uint16_t flags = 0;
     uint8_t globalVolume = 64;
@@ -43,8 +45,8 @@ FixtureInstrument storedInstrument(const std::vector<int8_t>& samples);
 struct FixtureNote {
     int row;
     int channel;
-    uint8_t note;       // octave << 4 | semitone
-    uint8_t instrument; // 1-based
+    uint8_t note;        // octave << 4 | semitone
+    uint8_t instrument;  // 1-based
 };
 // 64 packed rows holding these notes.
 std::vector<uint8_t> packPattern(const std::vector<FixtureNote>& notes);
@@ -52,3 +54,5 @@ std::vector<uint8_t> packPattern(const std::vector<FixtureNote>& notes);
 // A small playable song of our own: two channels (bass and hi-hat), three instruments of which
 // two are stored, two patterns, `orderCount` orders alternating between them.
 FixtureModule smallSong(int orderCount = 49);
+
+}  // namespace qf

@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+namespace qf {
+
 // Runs runProgram with these arguments (argv[0] included) and returns its exit status. The
 // offline platform keeps whatever script the caller set before.
 int runShow(std::vector<std::string> args);
 
 // A clock for silent runs: during pass n every clock() reading is floor(n·k / 1000).
 std::function<int32_t()> passClock(int k);
+
+}  // namespace qf

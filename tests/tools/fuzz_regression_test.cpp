@@ -13,6 +13,8 @@
 
 #include "fuzz/targets/fuzz_targets.h"
 
+namespace qf {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,9 +25,7 @@ struct Target {
 };
 
 // For gtest's test names and messages: the target's name, not its bytes.
-void PrintTo(const Target& target, std::ostream* out) {
-    *out << target.name;
-}
+void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
 
 const Target TARGETS[] = {
     {"packed_image", fuzzPackedImage}, {"pbm_reader", fuzzPbmReader},
@@ -81,3 +81,5 @@ TEST(FuzzInputFolders, EachNamesATarget) {
 }
 
 }  // namespace
+
+}  // namespace qf

@@ -8,13 +8,15 @@
 #include "PACKED_FONT.h"
 #include "PACKED_IMAGE_A.h"
 #include "PACKED_IMAGE_B.h"
-#include "content/packed_image.h"
-#include "base/memory_plan.h"
 #include "base/colour_cube.h"
+#include "base/memory_plan.h"
+#include "content/packed_image.h"
 #include "display/palette.h"
 #include "platform/offline/offline_platform.h"
 #include "tools/bitmap_sources.h"
 #include "tools/packed_image_packer.h"
+
+namespace qf {
 
 namespace {
 
@@ -37,7 +39,10 @@ struct PackerTest : ::testing::Test {
 
 TEST_F(PackerTest, RoundTripsThroughTheDecoder) {
     std::mt19937 noise(11);
-    struct { const char* what; std::vector<uint8_t> pixels; } cases[] = {
+    struct {
+        const char* what;
+        std::vector<uint8_t> pixels;
+    } cases[] = {
         {"all clear", std::vector<uint8_t>(IMAGE_BYTES, 0)},
         {"all set", std::vector<uint8_t>(IMAGE_BYTES, 1)},
         {"alternating", {}},
@@ -64,7 +69,12 @@ TEST_F(PackerTest, RoundTripsThroughTheDecoder) {
 }
 
 TEST_F(PackerTest, EmbeddedPicturesAreTheirSources) {
-    struct { const char* source; bool font; const uint8_t* stream; std::size_t size; } cases[] = {
+    struct {
+        const char* source;
+        bool font;
+        const uint8_t* stream;
+        std::size_t size;
+    } cases[] = {
         {"data/image-a.pbm", false, PACKED_IMAGE_A, PACKED_IMAGE_A_SIZE},
         {"data/image-b.pbm", false, PACKED_IMAGE_B, PACKED_IMAGE_B_SIZE},
         {"data/font.txt", true, PACKED_FONT, PACKED_FONT_SIZE},
@@ -80,3 +90,5 @@ TEST_F(PackerTest, EmbeddedPicturesAreTheirSources) {
 }
 
 }  // namespace
+
+}  // namespace qf

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+namespace qf {
+
 namespace {
 
 const std::string TOOL = std::string(QF_BINARY_DIR) + "/texts2cpp";
@@ -15,7 +17,8 @@ const char* GOOD =
     "# a comment\n"
     "credit: ABCDEFG\ncredit: HIJKL\n"
     "group: SDL\ngroup: GROUP-TWO\ngroup: G3X\ngroup: G4X\ngroup: G5X\ngroup: TEN_CHARS!\n"
-    "person: P%1P\nperson: PERSON2\nperson: P3PP\nperson: P4PP\nperson: P5PP\nperson: \"ELEVEN\\\"\"\n"
+    "person: P%1P\nperson: PERSON2\nperson: P3PP\nperson: P4PP\nperson: P5PP\nperson: "
+    "\"ELEVEN\\\"\"\n"
     "event: AT TESTJAMS 99\n"
     "place: SOMEWHERE, NOWAY!\n";
 
@@ -49,14 +52,17 @@ TEST(TextsTool, GoodTextsBecomeEscapedLiterals) {
 }
 
 TEST(TextsTool, RejectsTextsThatDoNotFit) {
-    struct { const char* from; const char* to; } cases[] = {
-        {"credit: ABCDEFG", "credit: ABCDEF"},          // 6 letters
-        {"credit: HIJKL", "credit: HIJ1L"},              // a digit in a name
-        {"group: SDL", "group: SD"},                     // too short
-        {"group: SDL\n", ""},                            // five groups
-        {"person: PERSON2", "person: PERSONTWELVE"},     // 12 characters
-        {"person: P3PP", "person: p3pp"},                // lower case is not in the font
-        {"person: P4PP", "person: P4`P"},                // 96 is past the font
+    struct {
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"credit: ABCDEFG", "credit: ABCDEF"},        // 6 letters
+        {"credit: HIJKL", "credit: HIJ1L"},           // a digit in a name
+        {"group: SDL", "group: SD"},                  // too short
+        {"group: SDL\n", ""},                         // five groups
+        {"person: PERSON2", "person: PERSONTWELVE"},  // 12 characters
+        {"person: P3PP", "person: p3pp"},             // lower case is not in the font
+        {"person: P4PP", "person: P4`P"},             // 96 is past the font
         {"event: AT TESTJAMS 99", "event: IN TESTJAMS 99"},
         {"place: SOMEWHERE, NOWAY!", "place: SOMEWHERE, NOWAY"},
         {"place: SOMEWHERE, NOWAY!", "place: SOMEWHERE, NOWAY! "},
@@ -66,3 +72,5 @@ TEST(TextsTool, RejectsTextsThatDoNotFit) {
 }
 
 }  // namespace
+
+}  // namespace qf

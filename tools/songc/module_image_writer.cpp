@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace qf {
+
 namespace {
 
 constexpr uint32_t MAX_16 = 0xFFFF;
@@ -24,8 +26,10 @@ void put32(std::vector<uint8_t>& out, std::size_t at, uint32_t value) {
     for (int i = 0; i < 4; i++) out[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-void putText(std::vector<uint8_t>& out, std::size_t at, const std::string& text, std::size_t field) {
-    std::copy_n(text.begin(), std::min(text.size(), field - 1), out.begin() + static_cast<std::ptrdiff_t>(at));
+void putText(std::vector<uint8_t>& out, std::size_t at, const std::string& text,
+             std::size_t field) {
+    std::copy_n(text.begin(), std::min(text.size(), field - 1),
+                out.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 bool stored(const S3mInstrument& ins) { return !ins.sample.empty(); }
@@ -37,7 +41,8 @@ std::vector<uint8_t> writeModuleImage(const S3mModule& m) {
     std::copy_n("SCRM", 4, out.begin() + MODULE_ID);
     putText(out, MODULE_SONG_NAME, m.songName, MODULE_SONG_NAME_BYTES);
     put16(out, MODULE_ORDER_COUNT, static_cast<uint32_t>(m.orders.size()), "orderCount");
-    put16(out, MODULE_INSTRUMENT_COUNT, static_cast<uint32_t>(m.instruments.size()), "instrumentCount");
+    put16(out, MODULE_INSTRUMENT_COUNT, static_cast<uint32_t>(m.instruments.size()),
+          "instrumentCount");
     put16(out, MODULE_PATTERN_COUNT, static_cast<uint32_t>(m.patterns.size()), "patternCount");
     put16(out, MODULE_CHANNEL_COUNT, m.channelCount, "channelCount");
     put16(out, MODULE_FLAGS, m.flags, "flags");
@@ -47,7 +52,8 @@ std::vector<uint8_t> writeModuleImage(const S3mModule& m) {
     out[HEADER_BYTE_55] = HEADER_BYTE_55_VALUE;
     out[HEADER_BYTE_55 + 1] = HEADER_BYTE_56_VALUE;
     for (std::size_t c = 0; c < MODULE_PANNING_CHANNELS; c++)
-        out[MODULE_PANNING + c] = static_cast<uint8_t>(c < m.channelCount ? m.channelPanning[c] : 0);
+        out[MODULE_PANNING + c] =
+            static_cast<uint8_t>(c < m.channelCount ? m.channelPanning[c] : 0);
 
     out.insert(out.end(), m.orders.begin(), m.orders.end());
 
@@ -56,7 +62,8 @@ std::vector<uint8_t> writeModuleImage(const S3mModule& m) {
         out.resize(at + INSTRUMENT_RECORD_BYTES, 0);
         putText(out, at + INSTRUMENT_FILE_NAME, ins.fileName, INSTRUMENT_FILE_NAME_BYTES);
         putText(out, at + INSTRUMENT_NAME, ins.name, INSTRUMENT_NAME_BYTES);
-        put16(out, at + INSTRUMENT_LENGTH, static_cast<uint32_t>(ins.sample.size()), "sample length");
+        put16(out, at + INSTRUMENT_LENGTH, static_cast<uint32_t>(ins.sample.size()),
+              "sample length");
         bool loops = ins.looping && ins.loopEnd > ins.loopStart;
         put16(out, at + INSTRUMENT_LOOP_START, loops ? ins.loopStart : 0, "loopStart");
         put16(out, at + INSTRUMENT_LOOP_END, loops ? ins.loopEnd : 0, "loopEnd");
@@ -69,12 +76,14 @@ std::vector<uint8_t> writeModuleImage(const S3mModule& m) {
     for (const auto& packed : m.patterns) {
         std::size_t at = out.size();
         out.resize(at + PATTERN_LENGTH_BYTES, 0);
-        put16(out, at, static_cast<uint32_t>(packed.size() + PATTERN_LENGTH_BYTES), "pattern length");
+        put16(out, at, static_cast<uint32_t>(packed.size() + PATTERN_LENGTH_BYTES),
+              "pattern length");
         out.insert(out.end(), packed.begin(), packed.end());
         out.resize(out.size() + PATTERN_FILLER_BYTES, 0);
     }
 
-    for (const S3mInstrument& ins : m.instruments) out.push_back(stored(ins) ? INSTRUMENT_STORED : 0);
+    for (const S3mInstrument& ins : m.instruments)
+        out.push_back(stored(ins) ? INSTRUMENT_STORED : 0);
 
     for (const S3mInstrument& ins : m.instruments) {
         uint8_t previous = 0;
@@ -85,3 +94,5 @@ std::vector<uint8_t> writeModuleImage(const S3mModule& m) {
     }
     return out;
 }
+
+}  // namespace qf

@@ -9,5 +9,9 @@
 
 #include "music/s3m/s3m_module.h"
 
+namespace qf {
+
 // Throws std::length_error when a count, a sample or a pattern does not fit its field.
 std::vector<uint8_t> writeModuleImage(const S3mModule& module);
+
+}  // namespace qf

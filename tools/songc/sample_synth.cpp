@@ -6,6 +6,8 @@
 #include <cmath>
 #include <set>
 
+namespace qf {
+
 namespace {
 
 constexpr double TWO_PI = 2 * 3.14159265358979323846;
@@ -15,7 +17,7 @@ constexpr double NYQUIST_MARGIN = 0.45;  // partials stay below 0.45 × the samp
 
 // Reads named numbers and remembers which it read, so unknown names can be reported.
 class Parameters {
-  public:
+public:
     explicit Parameters(const SongInstrument& ins) : ins_(ins) {}
 
     double number(const std::string& name, double low, double high) {
@@ -40,7 +42,7 @@ class Parameters {
                 throw SongError(ins_.line, "unknown parameter for " + ins_.synth + ": " + name);
     }
 
-  private:
+private:
     const std::vector<std::string>& list(const std::string& name) {
         auto it = ins_.parameters.find(name);
         if (it == ins_.parameters.end())
@@ -57,8 +59,8 @@ class Parameters {
             used = 0;
         }
         if (used != text.size() || !(v >= low && v <= high))
-            throw SongError(ins_.line, name + " must be a number in " + std::to_string(low) +
-                                           ".." + std::to_string(high) + ": " + text);
+            throw SongError(ins_.line, name + " must be a number in " + std::to_string(low) + ".." +
+                                           std::to_string(high) + ": " + text);
         return v;
     }
 
@@ -69,7 +71,7 @@ class Parameters {
 // A small deterministic noise source, seeded per instrument, so every build makes the same
 // samples.
 class Noise {
-  public:
+public:
     explicit Noise(uint32_t seed) : state_(seed * 2654435761u + 1) {}
     double next() {
         state_ ^= state_ << 13;
@@ -78,13 +80,13 @@ class Noise {
         return static_cast<double>(state_) / 2147483648.0 - 1.0;
     }
 
-  private:
+private:
     uint32_t state_;
 };
 
 // One-pole high-pass, enough to take the body out of noise.
 class HighPass {
-  public:
+public:
     HighPass(double cutoffHz, double rate) : a_(std::exp(-TWO_PI * cutoffHz / rate)) {}
     double step(double x) {
         double y = a_ * (previousOut_ + x - previousIn_);
@@ -93,7 +95,7 @@ class HighPass {
         return y;
     }
 
-  private:
+private:
     double a_;
     double previousIn_ = 0, previousOut_ = 0;
 };
@@ -106,9 +108,12 @@ uint32_t frameCount(double seconds, double rate) {
 
 // Linear fades at both ends, so a one-shot neither starts nor stops with a step.
 void fadeEnds(std::vector<double>& wave, double rate, double fadeInSeconds, double fadeOutSeconds) {
-    std::size_t in = std::min<std::size_t>(wave.size(), static_cast<std::size_t>(fadeInSeconds * rate));
-    std::size_t out = std::min<std::size_t>(wave.size(), static_cast<std::size_t>(fadeOutSeconds * rate));
-    for (std::size_t i = 0; i < in; i++) wave[i] *= static_cast<double>(i) / static_cast<double>(in);
+    std::size_t in =
+        std::min<std::size_t>(wave.size(), static_cast<std::size_t>(fadeInSeconds * rate));
+    std::size_t out =
+        std::min<std::size_t>(wave.size(), static_cast<std::size_t>(fadeOutSeconds * rate));
+    for (std::size_t i = 0; i < in; i++)
+        wave[i] *= static_cast<double>(i) / static_cast<double>(in);
     for (std::size_t i = 0; i < out; i++)
         wave[wave.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(out);
 }
@@ -156,7 +161,8 @@ std::vector<double> snare(Parameters& p, double rate) {
     for (uint32_t i = 0; i < n; i++) {
         double t = i / rate;
         double tone = std::sin(phase) * std::exp(-t / toneDecay);
-        wave[i] = toneMix * tone + noiseMix * highPass.step(noise.next()) * std::exp(-t / noiseDecay);
+        wave[i] =
+            toneMix * tone + noiseMix * highPass.step(noise.next()) * std::exp(-t / noiseDecay);
         phase += TWO_PI * toneHz * (1 + 0.4 * std::exp(-t / 0.008)) / rate;
     }
     return wave;
@@ -216,7 +222,8 @@ S3mInstrument tone(Parameters& p, const SongInstrument& ins, double rate) {
 
     const uint32_t loopLength = static_cast<uint32_t>(cycle * loopCycles);
     const uint32_t loopStart = static_cast<uint32_t>(cycle * attackCycles);
-    if (loopStart + loopLength > MAX_SAMPLE_BYTES) throw SongError(ins.line, "tone sample too long");
+    if (loopStart + loopLength > MAX_SAMPLE_BYTES)
+        throw SongError(ins.line, "tone sample too long");
 
     struct Partial {
         double step;    // radians per sample
@@ -246,12 +253,15 @@ S3mInstrument tone(Parameters& p, const SongInstrument& ins, double rate) {
         double sum = 0;
         for (const Partial& q : partials) {
             double angle = q.step * i + q.offset;
-            sum += q.amplitude * lowPass(q.harmonic, c, slope) * (q.cosine ? std::cos(angle) : std::sin(angle));
+            sum += q.amplitude * lowPass(q.harmonic, c, slope) *
+                   (q.cosine ? std::cos(angle) : std::sin(angle));
         }
         samples[i] = sum;
     }
-    std::size_t fadeLength = std::min<std::size_t>(loopStart, static_cast<std::size_t>(fadeIn * rate));
-    for (std::size_t i = 0; i < fadeLength; i++) samples[i] *= static_cast<double>(i) / static_cast<double>(fadeLength);
+    std::size_t fadeLength =
+        std::min<std::size_t>(loopStart, static_cast<std::size_t>(fadeIn * rate));
+    for (std::size_t i = 0; i < fadeLength; i++)
+        samples[i] *= static_cast<double>(i) / static_cast<double>(fadeLength);
 
     S3mInstrument out;
     out.sample = toSignedBytes(samples, peak);
@@ -273,10 +283,15 @@ S3mInstrument synthesizeInstrument(const SongInstrument& ins) {
                 out = tone(p, ins, rate);
             } else {
                 std::vector<double> wave;
-                if (ins.synth == "kick") wave = kick(p, rate);
-                else if (ins.synth == "snare") wave = snare(p, rate);
-                else if (ins.synth == "hat") wave = hat(p, rate);
-                else throw SongError(ins.line, "unknown synth " + ins.synth + " (kick, snare, hat, tone)");
+                if (ins.synth == "kick")
+                    wave = kick(p, rate);
+                else if (ins.synth == "snare")
+                    wave = snare(p, rate);
+                else if (ins.synth == "hat")
+                    wave = hat(p, rate);
+                else
+                    throw SongError(ins.line,
+                                    "unknown synth " + ins.synth + " (kick, snare, hat, tone)");
                 double peak = p.number("peak", 0.05, 1);
                 fadeEnds(wave, rate, 0.0005, p.number("fade", 0.0005, 1));
                 out.sample = toSignedBytes(wave, peak);
@@ -292,3 +307,5 @@ S3mInstrument synthesizeInstrument(const SongInstrument& ins) {
     out.volume = ins.volume;
     return out;
 }
+
+}  // namespace qf

@@ -15,5 +15,9 @@
 #include "music/s3m/s3m_module.h"
 #include "tools/songc/song_source.h"
 
+namespace qf {
+
 // Throws SongError for a missing, unknown or out-of-range parameter.
 S3mInstrument synthesizeInstrument(const SongInstrument& instrument);
+
+}  // namespace qf

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <sstream>
 
+namespace qf {
+
 namespace {
 
 constexpr int MAX_OCTAVE = 7;
@@ -88,12 +90,15 @@ int hexDigit(char c) {
 
 SongCell parseCell(const std::string& text, int instrumentCount, int line) {
     std::vector<std::string> w = splitWords(text, line);
-    if (w.size() != 4) throw SongError(line, "a cell is: note instrument volume effect, got: " + text);
+    if (w.size() != 4)
+        throw SongError(line, "a cell is: note instrument volume effect, got: " + text);
     SongCell cell;
     cell.note = parseNote(w[0], line);
     if (w[1] != "..")
-        cell.instrument = static_cast<uint8_t>(toInteger(w[1], 1, instrumentCount, line, "instrument"));
-    if (w[2] != "..") cell.volume = static_cast<int>(toInteger(w[2], 0, MAX_VOLUME, line, "volume"));
+        cell.instrument =
+            static_cast<uint8_t>(toInteger(w[1], 1, instrumentCount, line, "instrument"));
+    if (w[2] != "..")
+        cell.volume = static_cast<int>(toInteger(w[2], 0, MAX_VOLUME, line, "volume"));
     if (w[3] != "...") {
         const std::string& e = w[3];
         int hi = e.size() == 3 ? hexDigit(e[1]) : -1, lo = e.size() == 3 ? hexDigit(e[2]) : -1;
@@ -106,7 +111,7 @@ SongCell parseCell(const std::string& text, int instrumentCount, int line) {
 }
 
 class Reader {
-  public:
+public:
     explicit Reader(const std::string& text) {
         std::istringstream in(text);
         std::string raw;
@@ -135,14 +140,16 @@ class Reader {
                 song.speed = static_cast<uint8_t>(toInteger(l.words[1], 1, 255, l.number, "speed"));
             } else if (key == "tempo") {
                 expectWords(l, 2, "tempo N");
-                song.tempo = static_cast<uint8_t>(toInteger(l.words[1], 33, 255, l.number, "tempo"));
+                song.tempo =
+                    static_cast<uint8_t>(toInteger(l.words[1], 33, 255, l.number, "tempo"));
             } else if (key == "global-volume") {
                 expectWords(l, 2, "global-volume N");
                 song.globalVolume = static_cast<uint8_t>(
                     toInteger(l.words[1], 0, MAX_VOLUME, l.number, "global volume"));
             } else if (key == "flags") {
                 expectWords(l, 2, "flags N");
-                song.flags = static_cast<uint16_t>(toInteger(l.words[1], 0, 0xFFFF, l.number, "flags"));
+                song.flags =
+                    static_cast<uint16_t>(toInteger(l.words[1], 0, 0xFFFF, l.number, "flags"));
             } else if (key == "channels") {
                 expectWords(l, 2, "channels N");
                 song.channelCount = static_cast<uint16_t>(
@@ -177,7 +184,7 @@ class Reader {
         return song;
     }
 
-  private:
+private:
     const Line& next(const Line& opening) {
         if (at_ >= lines_.size()) throw SongError(opening.number, "missing end");
         return lines_[at_++];
@@ -199,11 +206,13 @@ class Reader {
             if (key == "file") {
                 ins.fileName = p.words[1];
             } else if (key == "volume") {
-                ins.volume = static_cast<uint8_t>(toInteger(p.words[1], 0, MAX_VOLUME, p.number, "volume"));
+                ins.volume =
+                    static_cast<uint8_t>(toInteger(p.words[1], 0, MAX_VOLUME, p.number, "volume"));
             } else if (key == "synth") {
                 ins.synth = p.words[1];
             } else {
-                if (ins.parameters.count(key)) throw SongError(p.number, "repeated parameter " + key);
+                if (ins.parameters.count(key))
+                    throw SongError(p.number, "repeated parameter " + key);
                 ins.parameters[key] = std::vector<std::string>(p.words.begin() + 1, p.words.end());
             }
         }
@@ -213,7 +222,8 @@ class Reader {
     }
 
     SongPattern readPattern(const Line& l, const SongSource& song) {
-        if (l.words.size() < 2 || l.words.size() > 3) throw SongError(l.number, "expected: pattern N \"title\"");
+        if (l.words.size() < 2 || l.words.size() > 3)
+            throw SongError(l.number, "expected: pattern N \"title\"");
         if (toInteger(l.words[1], 0, MAX_PATTERNS - 1, l.number, "pattern") !=
             static_cast<long>(song.patterns.size()))
             throw SongError(l.number, "patterns are numbered 0, 1, ... in order");
@@ -231,8 +241,8 @@ class Reader {
                 if (lastRow >= 0) throw SongError(r.number, "columns after the first row");
                 columns.clear();
                 for (std::size_t i = 1; i < r.words.size(); i++)
-                    columns.push_back(static_cast<int>(
-                        toInteger(r.words[i], 0, song.channelCount - 1, r.number, "column channel")));
+                    columns.push_back(static_cast<int>(toInteger(
+                        r.words[i], 0, song.channelCount - 1, r.number, "column channel")));
                 continue;
             }
             if (columns.empty()) throw SongError(r.number, "a row before the columns line");
@@ -290,3 +300,5 @@ std::vector<uint8_t> packPattern(const SongPattern& pattern, int channelCount) {
     }
     return packed;
 }
+
+}  // namespace qf

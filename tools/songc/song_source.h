@@ -11,6 +11,8 @@
 
 #include "music/s3m/s3m_module.h"
 
+namespace qf {
+
 constexpr int SONG_ROWS = 64;
 constexpr uint8_t NOTE_NONE = 255;
 constexpr uint8_t NOTE_CUT = 254;
@@ -68,3 +70,5 @@ SongSource parseSong(const std::string& text);
 
 // The S3M packed form of one pattern: per row its non-empty cells, then a 0 byte.
 std::vector<uint8_t> packPattern(const SongPattern& pattern, int channelCount);
+
+}  // namespace qf

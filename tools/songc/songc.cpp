@@ -10,6 +10,8 @@
 #include "tools/songc/sample_synth.h"
 #include "tools/songc/song_source.h"
 
+namespace qf {
+
 namespace {
 
 constexpr std::size_t MAX_IMAGE_BYTES = 64 * 1024;
@@ -24,20 +26,26 @@ S3mModule compileSong(const SongSource& song) {
     m.initialSpeed = song.speed;
     m.initialTempo = song.tempo;
     std::copy(std::begin(song.panning), std::end(song.panning), m.channelPanning);
-    for (const SongInstrument& ins : song.instruments) m.instruments.push_back(synthesizeInstrument(ins));
-    for (const SongPattern& p : song.patterns) m.patterns.push_back(packPattern(p, song.channelCount));
+    for (const SongInstrument& ins : song.instruments)
+        m.instruments.push_back(synthesizeInstrument(ins));
+    for (const SongPattern& p : song.patterns)
+        m.patterns.push_back(packPattern(p, song.channelCount));
     return m;
 }
 
 bool writeFile(const char* path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 
 }  // namespace
 
+}  // namespace qf
+
 int main(int argc, char** argv) {
+    using namespace qf;
     if (argc != 4) {
         std::fprintf(stderr, "usage: songc SONG.txt MODULE_IMAGE.bin SONG.s3m\n");
         return 2;

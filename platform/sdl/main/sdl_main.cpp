@@ -5,11 +5,12 @@
 #include <string>
 #include <thread>
 
-#include "show/run_program.h"
 #include "base/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "show/run_program.h"
 
 int main(int argc, char** argv) {
+    using namespace qf;
     // SIGINT and SIGTERM stop the show as a key does; SDL must not turn them into its own
     // quit events (it would, once any of its subsystems is up).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
