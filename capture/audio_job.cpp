@@ -19,7 +19,7 @@ int captureAudio(const CaptureOptions& options) {
     installCaptureSignalHandlers();
     WavFile wav;
     std::string why;
-    if (!wav.open(options.output, CAPTURE_SAMPLE_RATE, options.stereo ? 2 : 1, why)) {
+    if (!wav.open(options.output, MIXING_RATE, options.stereo ? 2 : 1, why)) {
         captureError(why);
         return 1;
     }

@@ -22,13 +22,13 @@ bool captureAudioOpen(bool stereo) {
 }
 
 void captureAudioAdvanceTick(std::vector<int16_t>& out) {
-    int rendered = offlineRenderAudio(CAPTURE_SAMPLES_PER_TICK);
+    int rendered = offlineRenderAudio(FRAMES_PER_RETRACE);
     const std::vector<int16_t>& audio = offlineCapturedAudio();
     out.insert(out.end(), audio.begin() + static_cast<std::ptrdiff_t>(consumed), audio.end());
     consumed = audio.size();
     // A tick always holds 630 frames and moves the timeline by one, even if the output did
     // not render (it is only closed after the show): the capture must never stand still.
-    std::size_t wanted = static_cast<std::size_t>(CAPTURE_SAMPLES_PER_TICK - rendered) * channels;
+    std::size_t wanted = static_cast<std::size_t>(FRAMES_PER_RETRACE - rendered) * channels;
     out.insert(out.end(), wanted, 0);
     if (rendered == 0) onRetrace();
 }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "capture/capture_clock.h"
+#include "base/timing.h"
 
 namespace qf {
 

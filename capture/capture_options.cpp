@@ -115,7 +115,7 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
         if (name == "--size") {
             ok = parseSize(value, options.width, options.height);
         } else if (name == "--fps") {
-            ok = parseInt(value, 1, CAPTURE_TICKS_PER_SECOND, options.fps);
+            ok = parseInt(value, 1, RETRACE_RATE, options.fps);
         } else if (name == "--from") {
             ok = parseInt(value, 0, LAST_CAPTURE_POSITION, options.from);
         } else if (name == "--to") {

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "capture/capture_clock.h"
+#include "base/timing.h"
 
 namespace qf {
 
 enum class CaptureKind { video, audio, png };
 
-constexpr int LAST_CAPTURE_POSITION = 47;  // the show ends when position 48 begins
+constexpr int LAST_CAPTURE_POSITION = SHOW_END_POSITION - 1;
 
 // x264's preset unless --preset says otherwise: "veryfast", or "ultrafast" on a machine with
 // fewer cores, where veryfast at 1440×1080 and 70 fps falls behind real time.
@@ -19,7 +19,7 @@ std::string defaultX264Preset();
 struct CaptureOptions {
     std::string output;  // a path, used as it stands (never shell text)
     int width = 1440, height = 1080;
-    int fps = CAPTURE_TICKS_PER_SECOND;
+    int fps = RETRACE_RATE;
     int from = 0, to = LAST_CAPTURE_POSITION;
     int passesPerFrame = 4;
     bool stereo = false;

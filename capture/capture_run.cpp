@@ -14,10 +14,9 @@ namespace qf {
 
 namespace {
 
-// clock() in the silent stand-in: 18.2 system ticks per 70 retrace ticks, i.e. 13 per 50.
-constexpr int64_t CLOCK_PER_TICKS_NUM = 13;
-constexpr int64_t CLOCK_PER_TICKS_DEN = 50;
-static_assert(CLOCK_PER_TICKS_NUM * 70 * 10 == CLOCK_PER_TICKS_DEN * 182);
+// clock() in the silent stand-in: 18.2 system ticks per 70 retrace ticks.
+constexpr int64_t CLOCK_PER_TICKS_NUM = CLOCK_TICKS_PER_TEN_SECONDS;
+constexpr int64_t CLOCK_PER_TICKS_DEN = 10 * RETRACE_RATE;
 
 struct RunState {
     RunState(const CaptureRunSettings& s, const CaptureSink& k) : settings(s), sink(k) {}
@@ -37,14 +36,14 @@ struct RunState {
 
 // The first output frame that shows source frame r or one after it.
 int64_t firstOutputFrameFor(int64_t r, int fps) {
-    return (r * fps + CAPTURE_TICKS_PER_SECOND - 1) / CAPTURE_TICKS_PER_SECOND;
+    return (r * fps + RETRACE_RATE - 1) / RETRACE_RATE;
 }
 
 void logLine(RunState& s, int64_t r, int position, int part) {
     if (!s.settings.log) return;
     std::fprintf(s.settings.log, "frame %lld sample %lld position %d part %d\n",
                  static_cast<long long>(firstOutputFrameFor(r, s.settings.fps)),
-                 static_cast<long long>(r * CAPTURE_SAMPLES_PER_TICK), position, part);
+                 static_cast<long long>(r * FRAMES_PER_RETRACE), position, part);
 }
 
 void endOfTick(RunState& s) {
@@ -63,7 +62,7 @@ void endOfTick(RunState& s) {
         if (position != s.lastPosition || part != s.lastPart) logLine(s, r, position, part);
         s.lastPosition = position;
         s.lastPart = part;
-        if (s.sink.frame && s.nextOutput * CAPTURE_TICKS_PER_SECOND / s.settings.fps == r) {
+        if (s.sink.frame && s.nextOutput * RETRACE_RATE / s.settings.fps == r) {
             if (!s.sink.frame(s.nextOutput, offlineVideoMemory(), offlineDac().entries))
                 s.failed = true;
             s.nextOutput++;
@@ -75,7 +74,7 @@ void endOfTick(RunState& s) {
     s.ticks++;
     if (s.started) {
         if (s.sink.audio && !s.sink.audio(s.audio.data(), s.audio.size())) s.failed = true;
-        s.result.sampleFrames += CAPTURE_SAMPLES_PER_TICK;
+        s.result.sampleFrames += FRAMES_PER_RETRACE;
     }
     updateCaptureProgress(s.progress, lastPass.musicTime, part);
 }

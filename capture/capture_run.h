@@ -15,14 +15,14 @@
 #include <functional>
 #include <string>
 
-#include "capture/capture_clock.h"
+#include "base/timing.h"
 #include "capture/capture_options.h"
 
 namespace qf {
 
 struct CaptureRunSettings {
     int passesPerFrame = 4;
-    int fps = CAPTURE_TICKS_PER_SECOND;  // output frame j shows source frame floor(j·70 / fps)
+    int fps = RETRACE_RATE;  // output frame j shows source frame floor(j·70 / fps)
     int from = 0, to = LAST_CAPTURE_POSITION;
     bool stereo = false;
     bool progress = false;  // the progress bar on the error stream

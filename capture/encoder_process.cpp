@@ -12,6 +12,8 @@
 #include <cstring>
 #include <utility>
 
+#include "base/argv.h"
+
 extern char** environ;
 
 namespace qf {
@@ -110,9 +112,7 @@ bool EncoderProcess::start(const std::string& program, const std::vector<std::st
     posix_spawnattr_setflags(
         &attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(args);
     int error = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);

@@ -1,6 +1,6 @@
 #include "capture/ffmpeg_command.h"
 
-#include "capture/capture_clock.h"
+#include "base/timing.h"
 #include "capture/encoder_process.h"
 
 namespace qf {
@@ -23,7 +23,7 @@ std::vector<std::string> ffmpegArguments(const CaptureOptions& o) {
         "-video_size", size, "-framerate", std::to_string(o.fps), "-i", "pipe:0",
         // The sound, on its own pipe.
         "-probesize", "32", "-analyzeduration", "0", "-f", "s16le", "-ar",
-        std::to_string(CAPTURE_SAMPLE_RATE), "-ac", o.stereo ? "2" : "1", "-i",
+        std::to_string(MIXING_RATE), "-ac", o.stereo ? "2" : "1", "-i",
         "pipe:" + std::to_string(ENCODER_AUDIO_FD), "-map", "0:v:0", "-map", "1:a:0"};
     auto add = [&](std::initializer_list<const char*> more) {
         a.insert(a.end(), more.begin(), more.end());

@@ -10,10 +10,6 @@
 
 namespace qf {
 
-int32_t virtualClock(int32_t pass, int k) {
-    return static_cast<int32_t>(static_cast<int64_t>(pass) * k / 1000);
-}
-
 int runSilentShow(int k, const std::function<bool()>& afterPass) {
     resetOfflinePlatform();
     bool stop = false;

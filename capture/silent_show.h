@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/timing.h"
 #include "platform/common/dac.h"
 
 namespace qf {
 
-constexpr int DEFAULT_CLOCK_RATE = 260;  // 0.26 clock ticks a pass: 70 passes a virtual second
-
-// clock() during pass n: floor(n·k / 1000) for k ≥ 0.
-int32_t virtualClock(int32_t pass, int k);
+// The virtual clock's default rate: 0.26 clock ticks a pass, 70 passes a virtual second.
+constexpr int DEFAULT_CLOCK_RATE = CLOCK_TICKS_PER_TEN_SECONDS * 100 / RETRACE_RATE;
+static_assert(DEFAULT_CLOCK_RATE == 260);
 
 // Runs the show with "-nosound"; every clock() reading of pass n is virtualClock(n, k) (pass 0
 // being start-up and the reading before the loop). afterPass runs after each presented frame

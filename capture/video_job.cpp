@@ -25,7 +25,7 @@ constexpr int ERROR_LINES_SHOWN = 8;
 constexpr auto ENCODER_EXIT_GRACE = std::chrono::seconds(5);
 // The audio queue holds far more than ffmpeg ever reads ahead of the picture (its encoder
 // and muxer buffers), so the show never waits on it while ffmpeg waits for frames.
-constexpr std::size_t AUDIO_QUEUE_BYTES = 20 * CAPTURE_SAMPLE_RATE * 2 * sizeof(int16_t);
+constexpr std::size_t AUDIO_QUEUE_BYTES = 20 * MIXING_RATE * 2 * sizeof(int16_t);
 
 int captureVideo(const CaptureOptions& options) {
     std::string ffmpeg = findOnPath("ffmpeg");

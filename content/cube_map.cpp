@@ -25,7 +25,6 @@ namespace qf {
 namespace {
 
 constexpr int CUBE_ROWS = CUBE_MAP_FACES * CUBE_FACE_SIZE;
-constexpr int RANDOM_RANGE = 32768;
 
 constexpr int32_t EYE_X = 64 << FRACBITS;  // the eye above texel (64, 64), at height 128
 constexpr int32_t EYE_Y = 128 << FRACBITS;

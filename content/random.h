@@ -9,6 +9,9 @@ namespace qf {
 constexpr uint32_t RANDOM_SEED = 1;
 constexpr uint32_t RANDOM_MULTIPLIER = 22695477;
 
+// nextRandom() returns 0..RANDOM_RANGE - 1.
+constexpr int RANDOM_RANGE = 32768;
+
 // state = state·22695477 + 1 (mod 2^32); returns (state >> 16) & 0x7FFF, 0..32767.
 int32_t nextRandom();
 

@@ -14,7 +14,6 @@ namespace qf {
 
 namespace {
 
-constexpr int RANDOM_RANGE = 32768;  // nextRandom() is 0..32767
 constexpr int SEED_SPACING = 16;     // one random seed height every 16 texels
 constexpr int HEIGHT_MAX = 255;
 constexpr int HEIGHT_MID = 127;      // the heights above it count as "high"

@@ -26,9 +26,6 @@ bool sampleIsStored(const uint8_t* record, uint8_t flag) {
     return flag == INSTRUMENT_STORED && readLe16(record + INSTRUMENT_LENGTH) != 0;
 }
 
-void check(SoundError error) {
-    if (error != SOUND_OK) reportSoundError(error);
-}
 
 void decodeDelta(uint8_t* sample, std::size_t length) {
     uint8_t sum = 0;
@@ -77,7 +74,7 @@ ModuleImage* embeddedModuleImage() {
 
 ModuleImage* loadModuleImage(ModuleImage* image, ModulePlayer* player) {
     // The pointers below are only formed once the whole layout is known to fit.
-    check(checkModuleImageLayout(image->bytes.data(), image->bytes.size()).error);
+    checkSound(checkModuleImageLayout(image->bytes.data(), image->bytes.size()).error);
     uint8_t* base = image->bytes.data();
     int orderCount = image->header16(MODULE_ORDER_COUNT);
     int instrumentCount = image->header16(MODULE_INSTRUMENT_COUNT);
@@ -91,7 +88,7 @@ ModuleImage* loadModuleImage(ModuleImage* image, ModulePlayer* player) {
     cursor += INSTRUMENT_RECORD_BYTES * instrumentCount;
 
     void* table = nullptr;
-    check(soundAlloc(sizeof(uint8_t*) * patternCount, &table));
+    checkSound(soundAlloc(sizeof(uint8_t*) * patternCount, &table));
     image->patterns = static_cast<uint8_t**>(table);
     for (int p = 0; p < patternCount; p++) {
         image->patterns[p] = cursor;
@@ -110,7 +107,7 @@ ModuleImage* loadModuleImage(ModuleImage* image, ModulePlayer* player) {
             cursor += length;
             decodeDelta(image->samples[i], length);
             // 0: the sample stays in the image for the whole run, the device need not copy it.
-            check(addInstrument(image->samples[i], SAMPLE_TYPE_8BIT, length,
+            checkSound(addInstrument(image->samples[i], SAMPLE_TYPE_8BIT, length,
                                 readLe16(record + INSTRUMENT_LOOP_START),
                                 readLe16(record + INSTRUMENT_LOOP_END), record[INSTRUMENT_VOLUME],
                                 record[INSTRUMENT_LOOPING], 0, &handle));
@@ -121,12 +118,12 @@ ModuleImage* loadModuleImage(ModuleImage* image, ModulePlayer* player) {
 }
 
 void freeModuleImage(ModuleImage* image) {
-    check(soundFree(image->patterns));
+    checkSound(soundFree(image->patterns));
     image->patterns = nullptr;
     int instrumentCount = image->header16(MODULE_INSTRUMENT_COUNT);
     for (int i = 0; i < instrumentCount; i++) {
         uint16_t handle = readLe16(image->instrument(i) + INSTRUMENT_HANDLE);
-        if (handle != 0) check(removeInstrument(handle));
+        if (handle != 0) checkSound(removeInstrument(handle));
     }
 }
 

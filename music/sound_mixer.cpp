@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <mutex>
 
+#include "base/steady_nanos.h"
 #include "music/sound_errors.h"
 
 namespace qf {
@@ -48,12 +48,6 @@ struct History {
     std::size_t count = 0;  // entries ever written
 };
 History history;
-
-int64_t steadyNanos() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 MixedRow playerRow() {
     return {static_cast<uint16_t>(openmpt_module_get_current_order(mixer.module)),

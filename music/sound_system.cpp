@@ -2,12 +2,12 @@
 #include "music/sound_system.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 #include "base/platform.h"
 #include "base/program_exit.h"
 #include "base/sound_device.h"
+#include "base/steady_nanos.h"
 #include "display/vga.h"
 #include "music/module_image.h"
 #include "music/module_s3m.h"
@@ -24,7 +24,6 @@ int32_t mixingRate;
 
 namespace {
 constexpr int64_t NANOS_PER_SECOND = 1'000'000'000;
-constexpr int32_t MODE_13H_REFRESH_HZ = 70;
 // A real-time output that has not pulled for this long has stalled: the show goes on without it.
 constexpr int64_t STALLED_OUTPUT_NANOS = 500'000'000;
 
@@ -32,12 +31,6 @@ const SoundDevice* detected;  // the device detectSoundDevice kept
 const SoundDevice* device;    // the device that is open and pulling
 int64_t framesBeforeDevice;   // frames mixed before the current device took over
 PlayInfo playerInfo;
-
-int64_t steadyNanos() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 bool refused(const char* call) { return platformSoundCallRefused(call); }
 
@@ -97,14 +90,14 @@ int64_t framesHeard() {
 SoundError measureRefreshPeriod() {
     if (refused("measureRefreshPeriod")) return SOUND_ERROR_NO_REFRESH;
     // Mode 13h refreshes 70 times a second; the retrace timer keeps that rate on the audio clock.
-    refreshPeriod = static_cast<int32_t>(NANOS_PER_SECOND / MODE_13H_REFRESH_HZ);
+    refreshPeriod = static_cast<int32_t>(NANOS_PER_SECOND / RETRACE_RATE);
     return SOUND_OK;
 }
 
 SoundError setSoundDefaults() {
     if (refused("setSoundDefaults")) return SOUND_ERROR_BAD_CONFIG;
     outputMode = OUTPUT_MODE_DEVICE_DEFAULT;
-    mixingRate = SOUND_MIXING_RATE;
+    mixingRate = MIXING_RATE;
     return SOUND_OK;
 }
 

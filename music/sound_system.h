@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/timing.h"
+
 namespace qf {
 
 struct PlayInfo;
@@ -13,7 +15,6 @@ struct ModuleImage;
 using SoundError = uint16_t;
 constexpr SoundError SOUND_OK = 0;
 
-constexpr int32_t SOUND_MIXING_RATE = 44100;
 constexpr int OUTPUT_MODE_DEVICE_DEFAULT = 0;  // the Sound Device chooses
 constexpr int OUTPUT_MODE_MONO = 1;
 constexpr int OUTPUT_MODE_STEREO = 2;
@@ -51,6 +52,10 @@ SoundError removeInstrument(uint16_t handle);
 [[noreturn]] void reportSoundError(SoundError code);
 // The same for a failure inside closeSound: "FATAL MIDAS uninitialization failure: ".
 [[noreturn]] void reportCloseError(SoundError code);
+// Hands a failed call's code to reportSoundError.
+inline void checkSound(SoundError code) {
+    if (code != SOUND_OK) reportSoundError(code);
+}
 
 // What is open right now, for the capture tool and the tests.
 struct SoundSystemStatus {

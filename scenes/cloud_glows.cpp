@@ -9,7 +9,6 @@ namespace qf {
 namespace {
 constexpr int32_t GLOW_BASE = 1600;
 constexpr int32_t GLOW_PULSE = 12;  // 844 at row 0 up to 2344 at row 32
-constexpr int ROWS_TO_ANGLE = 4;
 }  // namespace
 
 int32_t cloudGlowSize(int32_t musicRow, int32_t viewZ) {

@@ -21,6 +21,8 @@ constexpr int SHADE_EDGE_ON = 6;
 constexpr int LIGHT_PER_LEVEL = 8;  // the fillers' light is 8 × level
 constexpr int16_t UNLIT_LIGHT = SHADE_EDGE_ON * LIGHT_PER_LEVEL;  // a vertex no face lit
 constexpr int32_t NO_DEPTH = -999;  // below every depth sum the meshes produce
+// The pulses follow the music: one pattern of 64 rows is one turn of the 256-step tables.
+constexpr int ROWS_TO_ANGLE = 4;
 
 inline bool inFront(const MeshVertex& v) { return v.viewZ > NEAR_LIMIT; }
 inline bool faceInFront(const MeshFace& f) {

@@ -11,7 +11,6 @@ namespace {
 constexpr int ROTATION_SHIFT = 6;  // the tables' amplitude 63 is taken as 64
 constexpr int PULSE_SHIFT = 7;
 constexpr int PULSE_BASE = 64;
-constexpr int ROWS_TO_ANGLE = 4;  // one pattern of 64 rows is one turn of the pulse
 
 struct Rotation {
     int32_t c, s;

@@ -15,8 +15,6 @@ namespace qf {
 
 namespace {
 
-constexpr int16_t TABLE_MESH_FACE_COUNT = 88;
-
 // Each part decides from the counts whether its mesh is still in place, so a mesh survives
 // across frames and is rebuilt only when another part has changed the counts.
 void prepareMesh(int part, int pair) {

@@ -5,6 +5,7 @@
 #include "base/fixed.h"
 #include "base/memory_plan.h"
 #include "base/platform.h"
+#include "base/timing.h"
 #include "display/vga.h"
 #include "music/module_image.h"
 #include "music/play_info.h"
@@ -15,7 +16,7 @@
 
 namespace qf {
 
-const int8_t PartSchedule[PART_COUNT + 1] = {0, 4, 10, 14, 18, 22, 26, 35, 48};
+const int8_t PartSchedule[PART_COUNT + 1] = {0, 4, 10, 14, 18, 22, 26, 35, SHOW_END_POSITION};
 
 std::atomic<uint16_t> frameCounter;
 int32_t framesDrawn;
@@ -23,19 +24,13 @@ int32_t partStartFrames;
 PassRecord lastPass;
 
 namespace {
-// The system clock ticks 18.2 times a second; the timeline counts 70 ticks a second.
-constexpr int32_t TIMELINE_RATE = 70;
-constexpr double SYSTEM_CLOCK_RATE = 18.2;
 constexpr int TICKS_PER_ROW_SHIFT = 2;  // silent: one row per four ticks
 
 double clockTicksSince(int16_t since) {
     int32_t elapsed = wrapSub(platformClock(), since);
-    return wrapMul(elapsed, TIMELINE_RATE) / SYSTEM_CLOCK_RATE;
+    return wrapMul(elapsed, RETRACE_RATE) / CLOCK_RATE;
 }
 
-void check(SoundError error) {
-    if (error != SOUND_OK) reportSoundError(error);
-}
 }  // namespace
 
 void onRetrace() { frameCounter.fetch_add(1, std::memory_order_relaxed); }
@@ -69,7 +64,7 @@ int runFrameLoop() {
         uint16_t musicTime;
         if (!noSound) {
             tick = frameCounter.load(std::memory_order_relaxed);
-            check(getPlayInfo(&playInfo));
+            checkSound(getPlayInfo(&playInfo));
             musicTime = wrapU16(playInfo->position * ROWS_PER_POSITION + playInfo->row);
         } else {
             tick =
@@ -106,8 +101,8 @@ int runFrameLoop() {
 
     if (!noSound) {
         // Playback stops before the module's data is released.
-        check(stopRetraceTimer());
-        check(stopModule(loadedModule));
+        checkSound(stopRetraceTimer());
+        checkSound(stopModule(loadedModule));
         freeModuleImage(loadedModule);
         SoundError error = closeSound();
         if (error != SOUND_OK) reportCloseError(error);

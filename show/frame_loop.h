@@ -5,13 +5,14 @@
 #include <atomic>
 #include <cstdint>
 
+#include "base/timing.h"
+
 namespace qf {
 
 constexpr int PART_COUNT = 8;
 constexpr int ROWS_PER_POSITION = 64;  // MusicTime = position·64 + row
 constexpr int POSITION_SHIFT = 6;
 constexpr int ROW_MASK = ROWS_PER_POSITION - 1;
-constexpr int FADE_OUT_POSITION = 47;  // the last position of the last part fades to black
 constexpr int FADE_IN_TICKS = 64;      // white to unfaded over a part's first 64 ticks
 constexpr int FADE_HOLD_TICKS = 96;    // then the unfaded palette again until tick 96
 

@@ -1,5 +1,6 @@
 #include "show/run_program.h"
 
+#include "base/argv.h"
 #include "base/colour_cube.h"
 #include "base/memory_plan.h"
 #include "base/platform.h"
@@ -47,9 +48,7 @@ int runProgram(int argc, char** argv) {
 }
 
 int runProgram(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(args);
     return runProgram(static_cast<int>(args.size()), argv.data());
 }
 

@@ -19,20 +19,17 @@ ModuleImage* loadedModule;
 namespace {
 constexpr int OUTPUT_MODE_KEEP_BITS = 0x0C;
 
-void check(SoundError error) {
-    if (error != SOUND_OK) reportSoundError(error);
-}
 }  // namespace
 
 void startMusic() {
-    check(measureRefreshPeriod());
-    check(setSoundDefaults());
-    check(detectSoundDevice());
+    checkSound(measureRefreshPeriod());
+    checkSound(setSoundDefaults());
+    checkSound(detectSoundDevice());
     if (!stereo) outputMode = (outputMode & OUTPUT_MODE_KEEP_BITS) + OUTPUT_MODE_MONO;
-    check(initSound());
+    checkSound(initSound());
     loadedModule = loadModuleImage(embeddedModuleImage(), &modulePlayer);
-    check(playModule(loadedModule, 0));
-    check(startRetraceTimer(refreshPeriod, onRetrace, nullptr, nullptr));
+    checkSound(playModule(loadedModule, 0));
+    checkSound(startRetraceTimer(refreshPeriod, onRetrace, nullptr, nullptr));
 }
 
 void precalculateTables() {

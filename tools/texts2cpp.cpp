@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "scenes/show_texts.h"
+
 namespace qf {
 
 namespace {
@@ -25,14 +27,16 @@ struct Rule {
 };
 
 // credit: the two names the show is signed with; event and place close the greetings.
+constexpr int CREDIT_LENGTHS[2] = {FIRST_CREDIT_LENGTH, SECOND_CREDIT_LENGTH};
 const std::map<std::string, Rule> RULES = {
-    {"credit", {2, 5, 7, true, "", "credit name"}},
-    {"group", {6, 3, 10, false, "", "group name"}},
-    {"person", {6, 4, 11, false, "", "person name"}},
-    {"event", {1, 14, 14, false, "AT ", "event line"}},
-    {"place", {1, 17, 17, false, "", "place line"}},
+    {"credit", {2, SECOND_CREDIT_LENGTH, FIRST_CREDIT_LENGTH, true, "", "credit name"}},
+    {"group",
+     {GREETED_NAMES, GROUP_NAME_MIN_LENGTH, GROUP_NAME_MAX_LENGTH, false, "", "group name"}},
+    {"person",
+     {GREETED_NAMES, PERSON_NAME_MIN_LENGTH, PERSON_NAME_MAX_LENGTH, false, "", "person name"}},
+    {"event", {1, EVENT_LINE_LENGTH, EVENT_LINE_LENGTH, false, "AT ", "event line"}},
+    {"place", {1, PLACE_LINE_LENGTH, PLACE_LINE_LENGTH, false, "", "place line"}},
 };
-constexpr int CREDIT_LENGTHS[2] = {7, 5};
 
 struct Line {
     int number;

@@ -3,10 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <mutex>
 
 #include "base/sound_device.h"
+#include "base/steady_nanos.h"
 
 namespace qf {
 
@@ -29,12 +29,6 @@ struct SdlAudio {
     int64_t lastCallbackNanos = 0;
 };
 SdlAudio audio;
-
-int64_t steadyNanos() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 void fill(void*, Uint8* stream, int bytes) {
     int frames = bytes / (static_cast<int>(sizeof(int16_t)) * audio.channels);

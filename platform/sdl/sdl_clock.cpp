@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "base/platform.h"
+#include "base/timing.h"
 
 namespace qf {
 
@@ -11,8 +12,6 @@ using Clock = std::chrono::steady_clock;
 // Set before main: the clock reads 0 at program start.
 const Clock::time_point programStart = Clock::now();
 
-// The PC's timer chip ticks 18.2 times a second: 182 ticks in ten seconds.
-constexpr long long CLOCK_TICKS_PER_TEN_SECONDS = 182;
 constexpr long long NANOSECONDS_PER_TEN_SECONDS = 10'000'000'000LL;
 }  // namespace
 

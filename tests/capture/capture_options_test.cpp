@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/argv.h"
 #include "capture/capture_options.h"
 
 namespace qf {
@@ -13,9 +14,8 @@ namespace {
 ParseOutcome parse(CaptureKind kind, std::vector<std::string> args, CaptureOptions& options,
                    std::string& error) {
     args.insert(args.begin(), "job");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    return parseCaptureOptions(kind, static_cast<int>(argv.size()), argv.data(), options, error);
+    std::vector<char*> argv = argvOf(args);
+    return parseCaptureOptions(kind, static_cast<int>(args.size()), argv.data(), options, error);
 }
 
 TEST(CaptureOptions, UsageErrors) {

@@ -89,7 +89,7 @@ TEST(CaptureRun, FramesAreTheScreenAfterEachTicksPassesAndTheSoundOfThatTick) {
         EXPECT_EQ(c.frames.front().position, 0);
         EXPECT_EQ(c.frames.back().position, 1);
         EXPECT_EQ(c.result.frames, static_cast<int64_t>(c.frames.size()));
-        EXPECT_EQ(c.result.sampleFrames, CAPTURE_SAMPLES_PER_TICK * c.result.frames);
+        EXPECT_EQ(c.result.sampleFrames, FRAMES_PER_RETRACE * c.result.frames);
         EXPECT_EQ(c.audioValues, c.result.sampleFrames);  // mono
     }
 }
@@ -164,8 +164,8 @@ TEST(CaptureRun, LogNamesTheFirstFrameOfEveryPositionAndPart) {
         if (l.frame > 0) {
             EXPECT_NE(c.frames[l.frame - 1].position, l.position);
         }
-        int64_t sourceStart = l.sample / CAPTURE_SAMPLES_PER_TICK;
-        EXPECT_EQ(l.sample % CAPTURE_SAMPLES_PER_TICK, 0);
+        int64_t sourceStart = l.sample / FRAMES_PER_RETRACE;
+        EXPECT_EQ(l.sample % FRAMES_PER_RETRACE, 0);
         EXPECT_GE(f.sourceTick - firstSourceTick, sourceStart);
         EXPECT_LT(f.sourceTick - firstSourceTick, sourceStart + 2) << "60 of 70 kept";
     }

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     long long frames = 0;  // rendered before the current read
     int position = -1;
     for (;;) {
-        std::size_t got = openmpt_module_read_mono(player, SOUND_MIXING_RATE, READ_FRAMES, samples);
+        std::size_t got = openmpt_module_read_mono(player, MIXING_RATE, READ_FRAMES, samples);
         if (got == 0) break;
         // A new position began within this read. Once past its last row the player falls back
         // to order 0 while the last notes ring out: only forward steps count.

@@ -1,0 +1,16 @@
+// steady_nanos.h: a monotonic reading in nanoseconds, for the watchdogs that tell a stalled
+// sound output from a slow one.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace qf {
+
+inline int64_t steadyNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace qf
