@@ -33,26 +33,27 @@ enum MemoryBlock {
 };
 
 extern PlayInfo* playInfo;     // the PlayInfo block until getPlayInfo points it at the player's
-extern uint8_t* frameBuffer;   // 320×200 ColourCube indices, row stride 320
+extern uint8_t* frameBuffer;   // 320×200 colour-cube indices, row stride 320
 extern uint8_t* renderTarget;  // frameBuffer plus the phase offset being drawn (0, 1, 320, 321)
 extern uint8_t* TextureBank;   // four 128×128 Textures at 0, 16384, 32768, 49152
 extern uint8_t* BlendTable;    // 268 rows of 256: row k, column j = mix / dim / brighten
 extern uint8_t* blendRows[BLEND_TABLE_ROWS];  // blendRows[k] = BlendTable + 256·k
-extern uint8_t* textureA;                     // MapBlock + 0
-extern uint8_t* textureB;                     // MapBlock + 16384
-extern uint8_t* TunnelAngleMap;               // MapBlock + 32768: 128×128 angles, 256 to a turn
-extern uint8_t* TunnelDistanceMap;            // MapBlock + 49152: 128×128, twice the distance
+extern uint8_t* textureA;                     // map block + 0
+extern uint8_t* textureB;                     // map block + 16384
+extern uint8_t* TunnelAngleMap;               // map block + 32768: 128×128 angles, 256 to a turn
+extern uint8_t* TunnelDistanceMap;            // map block + 49152: 128×128, twice the distance
 extern uint8_t* ImageBank;                    // nine 16 KB slots
 extern uint8_t* CubeMap[CUBE_MAP_FACES];      // ImageBank slots 0..5, 128×128 each
 extern uint8_t* imageA;                       // ImageBank slot 6, 256×64
 extern uint8_t* imageB;                       // ImageBank slot 7, 256×64
 extern uint8_t* fontImage;                    // ImageBank slot 8, 256×64: 64 glyphs of 16×16
 
-// Start-up step 2: PlayInfo, FrameBuffer, TextureBank, BlendTable and blendRows.
+// Start-up allocates the blocks in this order (precalculateTables). First PlayInfo, the frame
+// buffer, TextureBank, BlendTable and blendRows;
 void allocateDrawingBlocks();
-// Start-up step 4: the MapBlock and its four pointers.
+// then the map block and its four pointers;
 void allocateMapBlock();
-// Start-up step 5: the ImageBank and its nine pointers.
+// then the ImageBank and its nine pointers.
 void allocateImageBank();
 
 // Returns every block to the heap and clears the pointers: the state at program start.

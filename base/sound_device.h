@@ -1,6 +1,6 @@
 // sound_device.h: the sound outputs a platform offers to the sound system.
 //
-// A Sound Device only moves audio: it pulls 16-bit frames from the sound system's mixer at its
+// A sound device only moves audio: it pulls 16-bit frames from the sound system's mixer at its
 // own pace and says how many of the frames it pulled have been heard so far. Mixing, the module
 // player and the retrace timer live above it, so every device drives them the same way. The
 // devices are tried in the order the platform lists them; the last, "No Sound", always works.

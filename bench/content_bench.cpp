@@ -1,4 +1,4 @@
-// The precalculation of start-up (steps 2..9: blocks, tables, blend table, textures, images,
+// The precalculation of start-up (precalculate: blocks, tables, blend table, textures, images,
 // cube map, tunnel maps), and the cube map alone, with the march on 1, 2 or all cores.
 #include <benchmark/benchmark.h>
 

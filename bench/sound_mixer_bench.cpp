@@ -21,7 +21,7 @@ void BM_MixOneSecondOfTheShowsModule(benchmark::State& state) {
     detectSoundDevice();
     if (!stereoOutput) outputMode = OUTPUT_MODE_MONO;
     initSound();
-    ModuleImage* module = loadModuleImage(embeddedModuleImage(), &modulePlayer);
+    ModuleImage* module = loadModuleImage(embeddedModuleImage());
     playModule(module, 0);
     startRetraceTimer(refreshPeriod, noRetrace, nullptr, nullptr);
     for (auto _ : state) {
@@ -36,7 +36,7 @@ void BM_MixOneSecondOfTheShowsModule(benchmark::State& state) {
         detectSoundDevice();
         if (!stereoOutput) outputMode = OUTPUT_MODE_MONO;
         initSound();
-        module = loadModuleImage(embeddedModuleImage(), &modulePlayer);
+        module = loadModuleImage(embeddedModuleImage());
         playModule(module, 0);
         startRetraceTimer(refreshPeriod, noRetrace, nullptr, nullptr);
         state.ResumeTiming();

@@ -10,7 +10,7 @@ namespace qf {
 struct CaptureProgress {
     bool enabled = false;
     bool terminal = false;
-    int endMusicTime = 0;  // MusicTime at which the capture is done
+    int endMusicTime = 0;  // musicTime at which the capture is done
     std::chrono::steady_clock::time_point start{}, lastDrawn{};
     int lastPart = -1;
     bool drawn = false;

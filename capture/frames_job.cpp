@@ -1,5 +1,5 @@
 // frames DIR [--clock K] [--passes FIRST:LAST[:STEP]]: the silent show on a virtual clock,
-// frame by frame: the FrameBuffer, the DAC and the screen picture of the chosen passes, and a
+// frame by frame: the frame buffer, the DAC and the screen picture of the chosen passes, and a
 // timeline of every pass.
 #include <cerrno>
 #include <charconv>
@@ -35,7 +35,7 @@ void printUsage(FILE* out) {
         "  Runs the silent show on a virtual clock: during pass n every clock() reading\n"
         "  is floor(n*K/1000) (K a whole number, default %d: 70 passes a second).\n"
         "  After passes FIRST, FIRST+STEP, ... up to LAST (default 1:%d:1) writes into DIR\n"
-        "  frame-NNNNNN.bin (the 64000-byte FrameBuffer), dac-NNNNNN.bin (768 bytes) and\n"
+        "  frame-NNNNNN.bin (the 64000-byte frame buffer), dac-NNNNNN.bin (768 bytes) and\n"
         "  screen-NNNNNN.png (the 4:3 screen, %dx%d); timeline.txt has one line per\n"
         "  pass: n tick musicTime partIndex partTick. The show stops after LAST.\n",
         DEFAULT_CLOCK_RATE, DEFAULT_LAST_PASS, PICTURE_WIDTH, PICTURE_HEIGHT);

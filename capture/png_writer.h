@@ -11,7 +11,7 @@ namespace qf {
 bool writePngRgb(const std::string& path, int width, int height, const uint8_t* rgb,
                  std::string* why = nullptr);
 
-// A picture of ColourCube indices shown through the palette (8-bit components).
+// A picture of colour-cube indices shown through the palette (8-bit components).
 bool writePngIndexed(const std::string& path, int width, int height, const uint8_t* pixels,
                      const uint8_t* palette768, std::string* why = nullptr);
 

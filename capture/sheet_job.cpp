@@ -25,7 +25,7 @@ constexpr int SHEET_WIDTH = TILE_WIDTH * SHEET_COLUMNS;
 constexpr int SHEET_HEIGHT = TILE_HEIGHT * SHEET_ROWS;
 constexpr int PHASES = 4;  // a moment is whole on the screen after four passes
 
-// MusicTime (position·64 + row) of each part's moment: past the fade from white, the cloud
+// musicTime (position·64 + row) of each part's moment: past the fade from white, the cloud
 // near its largest with the first credit name, the first title picture, the torus, the table
 // and the greeted groups.
 constexpr uint16_t MOMENTS[PART_COUNT] = {

@@ -14,7 +14,7 @@ extern const int8_t TABLE_MESH_VERTICES[TABLE_MESH_VERTEX_COUNT][3];
 extern const uint8_t TABLE_MESH_FACES[TABLE_MESH_FACE_COUNT][3];
 extern const float TABLE_MESH_SCALE;  // 1.5
 
-// Replaces the Mesh by the table mesh (46 vertices, 88 faces) and loads its texture into the
+// Replaces the mesh by the table mesh (46 vertices, 88 faces) and loads its texture into the
 // left half of TextureBank slot 0. Records beyond the counts keep what was there.
 void buildTableMesh();
 

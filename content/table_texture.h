@@ -1,4 +1,4 @@
-// table_texture.h: the table mesh's own picture, 64 columns × 128 rows of ColourCube indices:
+// table_texture.h: the table mesh's own picture, 64 columns × 128 rows of colour-cube indices:
 // rows 0..63 the upper side, rows 64..127 the lower side.
 #pragma once
 

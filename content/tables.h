@@ -16,7 +16,7 @@ extern int8_t SinTable[SIN_TABLE_SIZE];  // trunc(sin(i·π/128)·63), amplitude
 extern int8_t CosTable[SIN_TABLE_SIZE];  // trunc(cos(i·π/128)·63)
 extern int32_t ReciprocalTable[RECIPROCAL_TABLE_SIZE];    // 65536 / i; entry 0 = 65536
 extern int32_t PerspectiveTable[PERSPECTIVE_TABLE_SIZE];  // 16.16 of 160 / sqrt((x−160)² + 160²)
-// TunnelAngleMap and TunnelDistanceMap live in the MapBlock (memory_plan.h):
+// TunnelAngleMap and TunnelDistanceMap live in the map block (memory_plan.h):
 // entry row·128 + column, angle 256 to a turn from the centre (63.5, 63.5), distance doubled.
 
 void fillPerspectiveTable();

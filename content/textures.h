@@ -20,7 +20,7 @@ enum TextureType : int16_t {
 // Always 0.
 int16_t generateTexture(int16_t type);
 
-// Intensities (0 upward, 128 = full) to a ColourCube index, each component rounded up at
+// Intensities (0 upward, 128 = full) to a colour-cube index, each component rounded up at
 // random in proportion to its remainder. Always draws three times: red, green, blue.
 uint8_t ditherColour(int16_t r, int16_t g, int16_t b);
 

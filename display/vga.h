@@ -12,7 +12,8 @@ constexpr int DAC_UPLOAD_ENTRIES = 255;  // entry 255 is never uploaded
 
 extern uint8_t* videoMemory;  // mode-13h video memory, set by setVideoMode13h
 
-// Start-up step 10. Ends the program with status 1 when no display can be opened.
+// Start-up calls it once everything is precalculated. Ends the program with status 1 when no
+// display can be opened.
 void setVideoMode13h();
 void setTextMode3();
 

@@ -5,8 +5,6 @@
 
 namespace qf {
 
-ModulePlayer modulePlayer = {"S3M"};
-
 namespace {
 ModuleImage embedded;
 
@@ -25,7 +23,6 @@ struct LayoutWalk {
 bool sampleIsStored(const uint8_t* record, uint8_t flag) {
     return flag == INSTRUMENT_STORED && readLe16(record + INSTRUMENT_LENGTH) != 0;
 }
-
 
 void decodeDelta(uint8_t* sample, std::size_t length) {
     uint8_t sum = 0;
@@ -72,7 +69,7 @@ ModuleImage* embeddedModuleImage() {
     return &embedded;
 }
 
-ModuleImage* loadModuleImage(ModuleImage* image, ModulePlayer* player) {
+ModuleImage* loadModuleImage(ModuleImage* image) {
     // The pointers below are only formed once the whole layout is known to fit.
     checkSound(checkModuleImageLayout(image->bytes.data(), image->bytes.size()).error);
     uint8_t* base = image->bytes.data();
@@ -80,7 +77,6 @@ ModuleImage* loadModuleImage(ModuleImage* image, ModulePlayer* player) {
     int instrumentCount = image->header16(MODULE_INSTRUMENT_COUNT);
     int patternCount = image->header16(MODULE_PATTERN_COUNT);
 
-    image->player = player;
     uint8_t* cursor = base + MODULE_HEADER_BYTES;
     image->orders = cursor;
     cursor += orderCount;
@@ -107,10 +103,10 @@ ModuleImage* loadModuleImage(ModuleImage* image, ModulePlayer* player) {
             cursor += length;
             decodeDelta(image->samples[i], length);
             // 0: the sample stays in the image for the whole run, the device need not copy it.
-            checkSound(addInstrument(image->samples[i], SAMPLE_TYPE_8BIT, length,
-                                readLe16(record + INSTRUMENT_LOOP_START),
-                                readLe16(record + INSTRUMENT_LOOP_END), record[INSTRUMENT_VOLUME],
-                                record[INSTRUMENT_LOOPING], 0, &handle));
+            checkSound(addInstrument(
+                image->samples[i], SAMPLE_TYPE_8BIT, length,
+                readLe16(record + INSTRUMENT_LOOP_START), readLe16(record + INSTRUMENT_LOOP_END),
+                record[INSTRUMENT_VOLUME], record[INSTRUMENT_LOOPING], 0, &handle));
         }
         writeLe16(record + INSTRUMENT_HANDLE, handle);
     }

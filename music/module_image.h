@@ -40,7 +40,7 @@ constexpr std::size_t INSTRUMENT_LOOP_END = 53;  // 0: no loop
 constexpr std::size_t INSTRUMENT_LOOPING = 55;   // u8
 constexpr std::size_t INSTRUMENT_VOLUME = 56;    // u8
 constexpr std::size_t INSTRUMENT_C2_RATE = 57;   // u32: rate of the reference note
-constexpr std::size_t INSTRUMENT_HANDLE = 62;    // u16: the Sound Device's handle, 0 = none
+constexpr std::size_t INSTRUMENT_HANDLE = 62;    // u16: the sound device's handle, 0 = none
 constexpr std::size_t INSTRUMENT_RECORD_BYTES = 64;
 constexpr std::size_t INSTRUMENT_FILE_NAME_BYTES = 13;
 constexpr std::size_t INSTRUMENT_NAME_BYTES = 32;
@@ -61,15 +61,9 @@ inline void writeLe16(uint8_t* p, uint16_t v) {
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-struct ModulePlayer {
-    const char* format;
-};
-extern ModulePlayer modulePlayer;  // the sound system's S3M player
-
 struct ModuleImage {
     std::vector<uint8_t> bytes;  // the image itself; loading decodes its samples in place
     // Resolved by loadModuleImage:
-    ModulePlayer* player = nullptr;
     const uint8_t* orders = nullptr;
     uint8_t* instruments = nullptr;  // the first 64-byte record
     uint8_t** patterns = nullptr;    // patternCount block starts, from soundAlloc
@@ -92,7 +86,7 @@ ModuleLayout checkModuleImageLayout(const uint8_t* bytes, std::size_t size);
 ModuleImage* embeddedModuleImage();
 
 // Sets up the image for playModule in place; errors end in reportSoundError.
-ModuleImage* loadModuleImage(ModuleImage* image, ModulePlayer* player);
+ModuleImage* loadModuleImage(ModuleImage* image);
 // Releases the pattern table and every instrument handle.
 void freeModuleImage(ModuleImage* image);
 

@@ -1,4 +1,4 @@
-// sound_instruments.h: the sound system's heap blocks and the Sound Device's instrument table.
+// sound_instruments.h: the sound system's heap blocks and the sound device's instrument table.
 //
 // Every device here mixes in software through the module player, so the instruments the
 // loader registers are kept by the sound system itself and handed to the player when the

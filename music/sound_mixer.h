@@ -1,4 +1,4 @@
-// sound_mixer.h: the mixer behind every Sound Device, with the module player and the retrace
+// sound_mixer.h: the mixer behind every sound device, with the module player and the retrace
 // timer it drives.
 //
 // The device pulls frames; the mixer renders them with the module player, notes which order

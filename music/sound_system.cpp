@@ -1,4 +1,4 @@
-// The sound system: Sound Device detection, the calls the show makes, and the error reports.
+// The sound system: sound device detection, the calls the show makes, and the error reports.
 #include "music/sound_system.h"
 
 #include <algorithm>

@@ -15,7 +15,7 @@ struct ModuleImage;
 using SoundError = uint16_t;
 constexpr SoundError SOUND_OK = 0;
 
-constexpr int OUTPUT_MODE_DEVICE_DEFAULT = 0;  // the Sound Device chooses
+constexpr int OUTPUT_MODE_DEVICE_DEFAULT = 0;  // the sound device chooses
 constexpr int OUTPUT_MODE_MONO = 1;
 constexpr int OUTPUT_MODE_STEREO = 2;
 constexpr int SAMPLE_TYPE_8BIT = 1;  // addInstrument's one sample type: 8-bit signed
@@ -38,7 +38,7 @@ SoundError stopRetraceTimer();
 SoundError stopModule(ModuleImage* module);
 SoundError closeSound();
 
-// The sound system's heap and the Sound Device's instruments, for the module loader.
+// The sound system's heap and the sound device's instruments, for the module loader.
 SoundError soundAlloc(std::size_t size, void** pointer);
 SoundError soundFree(void* pointer);
 // Registers an 8-bit sample (sampleType 1); copySample 0 means the caller keeps the bytes alive.
@@ -59,7 +59,7 @@ inline void checkSound(SoundError code) {
 
 // What is open right now, for the capture tool and the tests.
 struct SoundSystemStatus {
-    const char* device;  // the Sound Device in use, nullptr before detection
+    const char* device;  // the sound device in use, nullptr before detection
     bool deviceOpen;
     bool playing;
     bool timerRunning;

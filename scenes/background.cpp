@@ -9,7 +9,7 @@ namespace qf {
 namespace {
 
 // The loop is a template over the tracer so that each part's tracer is inlined into its own
-// copy of the loop. target is restrict: the stores into the FrameBuffer cannot change the
+// copy of the loop. target is restrict: the stores into the frame buffer cannot change the
 // table pointers the tracers read, so those stay in registers.
 template <class Tracer>
 void traceCells(const ViewRays& rays, uint8_t* __restrict target, Tracer tracer) {

@@ -1,4 +1,4 @@
-// object_pipeline.h: the part's object after its background: the Mesh rotated into view
+// object_pipeline.h: the part's object after its background: the mesh rotated into view
 // space, projected onto the grid and drawn as sorted textured faces (parts 5, 6), blended
 // shadowing faces (part 3) or pulsing glows (part 0).
 #pragma once

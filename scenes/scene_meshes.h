@@ -1,4 +1,4 @@
-// scene_meshes.h: the shapes that parts 0, 3 and 5 generate into the Mesh from the sine
+// scene_meshes.h: the shapes that parts 0, 3 and 5 generate into the mesh from the sine
 // tables: four point clouds, one per texture pair, and a faced torus.
 #pragma once
 

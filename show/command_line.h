@@ -6,7 +6,7 @@
 namespace qf {
 
 extern uint8_t noSound;  // "-nosound": no sound system; time from the system clock
-extern uint8_t stereo;   // "-stereo": leave the output mode to the Sound Device
+extern uint8_t stereo;   // "-stereo": leave the output mode to the sound device
 
 // Reads argv[1..argc−1] (never the program name), printing one line per recognised switch.
 void parseCommandLine(int argc, char** argv);

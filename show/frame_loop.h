@@ -10,11 +10,11 @@
 namespace qf {
 
 constexpr int PART_COUNT = 8;
-constexpr int ROWS_PER_POSITION = 64;  // MusicTime = position·64 + row
+constexpr int ROWS_PER_POSITION = 64;  // musicTime = position·64 + row
 constexpr int POSITION_SHIFT = 6;
 constexpr int ROW_MASK = ROWS_PER_POSITION - 1;
-constexpr int FADE_IN_TICKS = 64;      // white to unfaded over a part's first 64 ticks
-constexpr int FADE_HOLD_TICKS = 96;    // then the unfaded palette again until tick 96
+constexpr int FADE_IN_TICKS = 64;    // white to unfaded over a part's first 64 ticks
+constexpr int FADE_HOLD_TICKS = 96;  // then the unfaded palette again until tick 96
 
 // Order position at which part k begins; entry 8 is where the show ends.
 extern const int8_t PartSchedule[PART_COUNT + 1];

@@ -27,7 +27,7 @@ void startMusic() {
     checkSound(detectSoundDevice());
     if (!stereo) outputMode = (outputMode & OUTPUT_MODE_KEEP_BITS) + OUTPUT_MODE_MONO;
     checkSound(initSound());
-    loadedModule = loadModuleImage(embeddedModuleImage(), &modulePlayer);
+    loadedModule = loadModuleImage(embeddedModuleImage());
     checkSound(playModule(loadedModule, 0));
     checkSound(startRetraceTimer(refreshPeriod, onRetrace, nullptr, nullptr));
 }
@@ -48,6 +48,13 @@ void precalculate(int cubeMapThreads) {
     fillTunnelMaps();
 }
 
+// Start-up, in order; each step reads only what the steps before it wrote:
+//   parseCommandLine     the switches
+//   precalculate         blocks, tables, blend table, textures, images, cube map, tunnel maps
+//   setVideoMode13h      the screen
+//   fillPalette          the palette, uploaded all white
+//   startMusic           unless "-nosound": sound system, module, playback, retrace timer
+// and then the frame loop.
 int demoMain(int argc, char** argv) {
     parseCommandLine(argc, argv);
     precalculate();

@@ -6,14 +6,14 @@ namespace qf {
 struct ModuleImage;
 extern ModuleImage* loadedModule;  // the loaded module, kept for the shutdown
 
-// Start-up steps 2 to 9: every block allocated, every table and picture made, all in text
-// mode. The cube map's march runs on cubeMapThreads threads (0: all cores); the result never
-// depends on it.
+// Everything made before the screen changes: every block allocated, every table and picture
+// made, all in text mode. The cube map's march runs on cubeMapThreads threads (0: all cores); the
+// result never depends on it.
 void precalculate(int cubeMapThreads = 0);
-// Its first part, steps 2 to 7: the blocks, the tables and the blend table, no pictures yet.
+// Its first part: the blocks, the tables and the blend table, no pictures yet.
 void precalculateTables();
 
-// Start-up step 12: the sound system calls in their order, ending with the retrace timer.
+// The sound system calls in their order, ending with the retrace timer.
 void startMusic();
 
 }  // namespace qf

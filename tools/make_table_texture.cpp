@@ -1,5 +1,5 @@
 // make_table_texture: the table mesh's picture from the wood parameters in data/.
-// usage: make_table_texture PARAMETERS OUTPUT   (OUTPUT: 8192 ColourCube indices, 64×128)
+// usage: make_table_texture PARAMETERS OUTPUT   (OUTPUT: 8192 colour-cube indices, 64×128)
 #include <cstdio>
 #include <fstream>
 

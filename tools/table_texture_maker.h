@@ -1,6 +1,6 @@
 // table_texture_maker.h: the table mesh's picture painted from the wood parameters of
 // data/table-texture.txt: "key value value ..." lines, '#' starting a comment.
-// The picture is 8192 ColourCube indices, 64×128: rows 0..63 the upper side, 64..127 the lower.
+// The picture is 8192 colour-cube indices, 64×128: rows 0..63 the upper side, 64..127 the lower.
 #pragma once
 
 #include <algorithm>

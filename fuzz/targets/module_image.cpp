@@ -17,7 +17,6 @@ bool inside(const ModuleImage& image, const uint8_t* start, std::size_t bytes) {
 void checkLoaded(const ModuleImage& image) {
     ModuleLayout layout = checkModuleImageLayout(image.bytes.data(), image.bytes.size());
     FUZZ_CHECK(layout.error == SOUND_OK && layout.end <= image.bytes.size());
-    FUZZ_CHECK(image.player == &modulePlayer);
     FUZZ_CHECK(inside(image, image.orders, image.header16(MODULE_ORDER_COUNT)));
     int instrumentCount = image.header16(MODULE_INSTRUMENT_COUNT);
     FUZZ_CHECK(inside(image, image.instruments, INSTRUMENT_RECORD_BYTES * instrumentCount));

@@ -31,7 +31,7 @@ inline bool loadFuzzedImage(ModuleImage& image, const uint8_t* data, std::size_t
     // An exact-size copy, so ASan sees a read past the image.
     image.bytes.assign(data, data + size);
     try {
-        loadModuleImage(&image, &modulePlayer);
+        loadModuleImage(&image);
     } catch (const ProgramExit& exit) {
         FUZZ_CHECK(exit.status == 1);
         FUZZ_CHECK(offlineErrorLog().rfind("MIDAS Error: ", 0) == 0);

@@ -1,5 +1,5 @@
 // The table texture's parameter reader and painter on any text: either a reason, or the whole
-// picture in valid ColourCube indices.
+// picture in valid colour-cube indices.
 #include <sstream>
 #include <string>
 

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         return 1;
     outputMode = OUTPUT_MODE_MONO;
     if (!ok(initSound(), "initSound")) return 1;
-    ModuleImage* image = loadModuleImage(embeddedModuleImage(), &modulePlayer);
+    ModuleImage* image = loadModuleImage(embeddedModuleImage());
     std::vector<uint8_t> file = writeS3m(describeLoadedModule(*image));
 
     openmpt_module* player = openmpt_module_create_from_memory2(

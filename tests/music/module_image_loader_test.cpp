@@ -14,7 +14,7 @@ namespace {
 struct LoaderTest : MusicTest {
     void load(const FixtureModule& module) {
         image.bytes = layOutModuleImage(module);
-        loadModuleImage(&image, &modulePlayer);
+        loadModuleImage(&image);
     }
     uint16_t handle(int i) { return readLe16(image.instrument(i) + INSTRUMENT_HANDLE); }
 };
@@ -57,7 +57,6 @@ TEST_F(LoaderTest, PointersLandOnEachPartOfTheImage) {
     FixtureModule m = smallSong(5);
     load(m);
     const uint8_t* base = image.bytes.data();
-    EXPECT_EQ(image.player, &modulePlayer);
     EXPECT_EQ(image.orders, base + MODULE_HEADER_BYTES);
     EXPECT_EQ(image.instruments, base + MODULE_HEADER_BYTES + 5);
     const uint8_t* pattern0 = image.instruments + 3 * INSTRUMENT_RECORD_BYTES;
@@ -74,7 +73,7 @@ TEST_F(LoaderTest, EmbeddedModuleFillsItsImageExactly) {
     EXPECT_EQ(layout.end, MODULE_IMAGE_SIZE);
     ModuleImage* embedded = embeddedModuleImage();
     ASSERT_GE(embedded->header16(MODULE_ORDER_COUNT), 49) << "the order list reaches position 48";
-    loadModuleImage(embedded, &modulePlayer);
+    loadModuleImage(embedded);
     int stored = 0;
     for (int i = 0; i < embedded->header16(MODULE_INSTRUMENT_COUNT); i++)
         stored += readLe16(embedded->instrument(i) + INSTRUMENT_HANDLE) != 0;
@@ -146,7 +145,7 @@ TEST_F(LoaderTest, ImagesThatDoNotFitTheirCountsAreRefusedWithAMessage) {
         image.bytes = smallImage();
         c.corrupt(image.bytes);
         image.bytes.shrink_to_fit();  // a read past the end is then one the sanitizer sees
-        EXPECT_EQ(exitStatusOf([&] { loadModuleImage(&image, &modulePlayer); }), 1) << c.what;
+        EXPECT_EQ(exitStatusOf([&] { loadModuleImage(&image); }), 1) << c.what;
         EXPECT_EQ(offlineErrorLog(),
                   std::string("MIDAS Error: ") + soundErrorMessage(c.error) + "\n")
             << c.what;

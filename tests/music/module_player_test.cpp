@@ -22,7 +22,7 @@ TEST_F(PlayerTest, TheS3mFileAgreesWithTheModuleImage) {
     song.panning[0] = -64;
     song.panning[1] = 64;
     image.bytes = layOutModuleImage(song);
-    loadModuleImage(&image, &modulePlayer);
+    loadModuleImage(&image);
     std::vector<uint8_t> file = writeS3m(describeLoadedModule(image));
 
     openmpt_module* player = openmpt_module_create_from_memory2(
@@ -55,7 +55,7 @@ TEST_F(PlayerTest, DescriptionCarriesHeaderPatternsAndRegisteredSamples) {
     song.instruments[0].loopStart = 8;
     song.instruments[0].loopEnd = 40;
     image.bytes = layOutModuleImage(song);
-    loadModuleImage(&image, &modulePlayer);
+    loadModuleImage(&image);
     S3mModule module = describeLoadedModule(image);
     EXPECT_EQ(module.initialTempo, 125);
     EXPECT_EQ(module.initialSpeed, 3);

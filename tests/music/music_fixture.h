@@ -38,7 +38,7 @@ struct MusicTest : ::testing::Test {
         if (!stereo) outputMode = OUTPUT_MODE_MONO;
         ok(initSound());
         image.bytes = layOutModuleImage(module);
-        loadModuleImage(&image, &modulePlayer);
+        loadModuleImage(&image);
         ok(playModule(&image, 0));
         ok(startRetraceTimer(refreshPeriod, countRetrace, nullptr, nullptr));
     }

@@ -36,7 +36,7 @@ TEST(SdlAudioDeviceTest, PlaysTheModuleIntoTheDiskDriversFile) {
     ASSERT_EQ(initSound(), SOUND_OK);
     ModuleImage image;
     image.bytes = layOutModuleImage(smallSong());
-    loadModuleImage(&image, &modulePlayer);
+    loadModuleImage(&image);
     ASSERT_EQ(playModule(&image, 0), SOUND_OK);
     int64_t timerStart = soundSystemStatus().framesMixed;  // SDL may pull once more meanwhile
     ASSERT_EQ(startRetraceTimer(refreshPeriod, countRetrace, nullptr, nullptr), SOUND_OK);
