@@ -22,8 +22,8 @@ void BM_MixOneSecondOfTheShowsModule(benchmark::State& state) {
     if (!stereoOutput) outputMode = OUTPUT_MODE_MONO;
     initSound();
     ModuleImage* module = loadModuleImage(embeddedModuleImage());
-    playModule(module, 0);
-    startRetraceTimer(refreshPeriod, noRetrace, nullptr, nullptr);
+    playModule(module);
+    startRetraceTimer(refreshPeriod, noRetrace);
     for (auto _ : state) {
         // A second of audio as the SDL output pulls it: buffers of 512 frames.
         for (int i = 0; i < 44100 / 512; i++) offlineRenderAudio(512);
@@ -37,8 +37,8 @@ void BM_MixOneSecondOfTheShowsModule(benchmark::State& state) {
         if (!stereoOutput) outputMode = OUTPUT_MODE_MONO;
         initSound();
         module = loadModuleImage(embeddedModuleImage());
-        playModule(module, 0);
-        startRetraceTimer(refreshPeriod, noRetrace, nullptr, nullptr);
+        playModule(module);
+        startRetraceTimer(refreshPeriod, noRetrace);
         state.ResumeTiming();
     }
     resetSoundSystem();

@@ -124,14 +124,14 @@ SoundError initSound() {
     return device ? SOUND_OK : SoundError{SOUND_ERROR_DEVICE_OPEN};
 }
 
-SoundError playModule(ModuleImage* module, int) {
+SoundError playModule(ModuleImage* module) {
     if (refused("playModule")) return SOUND_ERROR_PLAYER;
     if (!device) return SOUND_ERROR_NOT_INITIALIZED;
     if (!module || !module->patterns) return SOUND_ERROR_PLAYER;
     return mixerStartModule(writeS3m(describeLoadedModule(*module)));
 }
 
-SoundError startRetraceTimer(int32_t period, void (*beforeRetrace)(), void (*)(), void (*)()) {
+SoundError startRetraceTimer(int32_t period, void (*beforeRetrace)()) {
     if (refused("startRetraceTimer")) return SOUND_ERROR_TIMER;
     if (!device) return SOUND_ERROR_NOT_INITIALIZED;
     // One callback per refresh period of audio frames: 630 at 44100 Hz and 70 Hz.

@@ -28,10 +28,9 @@ SoundError measureRefreshPeriod();
 SoundError setSoundDefaults();
 SoundError detectSoundDevice();
 SoundError initSound();
-SoundError playModule(ModuleImage* module, int extraChannels);
-// Of the three callbacks (before, at and during each vertical retrace) the show gives the first.
-SoundError startRetraceTimer(int32_t period, void (*beforeRetrace)(), void (*atRetrace)(),
-                             void (*duringRetrace)());
+SoundError playModule(ModuleImage* module);
+// Calls beforeRetrace once per refresh period, on the audio clock.
+SoundError startRetraceTimer(int32_t period, void (*beforeRetrace)());
 // Points *info at the player's record of what is being heard now.
 SoundError getPlayInfo(PlayInfo** info);
 SoundError stopRetraceTimer();

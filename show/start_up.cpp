@@ -28,8 +28,8 @@ void startMusic() {
     if (!stereo) outputMode = (outputMode & OUTPUT_MODE_KEEP_BITS) + OUTPUT_MODE_MONO;
     checkSound(initSound());
     loadedModule = loadModuleImage(embeddedModuleImage());
-    checkSound(playModule(loadedModule, 0));
-    checkSound(startRetraceTimer(refreshPeriod, onRetrace, nullptr, nullptr));
+    checkSound(playModule(loadedModule));
+    checkSound(startRetraceTimer(refreshPeriod, onRetrace));
 }
 
 void precalculateTables() {

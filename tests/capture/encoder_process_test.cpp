@@ -15,6 +15,7 @@
 
 #include "capture/encoder_process.h"
 #include "capture/stream_writer.h"
+#include "tests/support/scratch_dir.h"
 
 namespace qf {
 
@@ -23,13 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct EncoderProcessTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("encoder-test-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        setenv("FAKE_ENCODER_OUT", dir.c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    ScratchDir scratch;
+    fs::path dir = scratch.path();
+    void SetUp() override { setenv("FAKE_ENCODER_OUT", dir.c_str(), 1); }
     fs::path script(const std::string& name, const std::string& body) {
         fs::path p = dir / name;
         std::ofstream(p) << "#!/bin/sh\n" << body;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "capture/wav_file.h"
+#include "tests/support/scratch_dir.h"
 
 namespace qf {
 
@@ -19,12 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct WavFileTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("wav-test-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    ScratchDir scratch;
+    fs::path dir = scratch.path();
     std::vector<uint8_t> bytes(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};

@@ -39,8 +39,8 @@ struct MusicTest : ::testing::Test {
         ok(initSound());
         image.bytes = layOutModuleImage(module);
         loadModuleImage(&image);
-        ok(playModule(&image, 0));
-        ok(startRetraceTimer(refreshPeriod, countRetrace, nullptr, nullptr));
+        ok(playModule(&image));
+        ok(startRetraceTimer(refreshPeriod, countRetrace));
     }
 
     static PlayInfo heard() {

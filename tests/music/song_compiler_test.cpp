@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/music/song_openmpt.h"
+#include "tests/support/scratch_dir.h"
 
 namespace qf {
 
@@ -55,10 +56,10 @@ struct CompileRun {
     std::string errors;
 };
 
-// ctest runs each test in its own process, side by side: every test has its own files.
+// This test's own files, removed when its process ends.
 std::string tempPath(const std::string& name) {
-    return testing::TempDir() + "song_compiler_" +
-           testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+    static const ScratchDir scratch;
+    return (scratch / name).string();
 }
 
 CompileRun compile(const std::string& source) {

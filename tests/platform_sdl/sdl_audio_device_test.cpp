@@ -37,9 +37,9 @@ TEST(SdlAudioDeviceTest, PlaysTheModuleIntoTheDiskDriversFile) {
     ModuleImage image;
     image.bytes = layOutModuleImage(smallSong());
     loadModuleImage(&image);
-    ASSERT_EQ(playModule(&image, 0), SOUND_OK);
+    ASSERT_EQ(playModule(&image), SOUND_OK);
     int64_t timerStart = soundSystemStatus().framesMixed;  // SDL may pull once more meanwhile
-    ASSERT_EQ(startRetraceTimer(refreshPeriod, countRetrace, nullptr, nullptr), SOUND_OK);
+    ASSERT_EQ(startRetraceTimer(refreshPeriod, countRetrace), SOUND_OK);
     // The output latency getPlayInfo compensates: frames mixed but not yet heard, sampled
     // through the second.
     int64_t latencyMin = INT64_MAX, latencyMax = 0, latencySum = 0, readings = 0;

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "tests/support/scratch_dir.h"
+
 namespace qf {
 
 namespace {
@@ -23,9 +25,8 @@ const char* GOOD =
     "place: SOMEWHERE, NOWAY!\n";
 
 int runTool(const std::string& texts, std::string* output = nullptr) {
-    // ctest runs each test in its own process at the same time: one file pair per process.
-    std::string dir = ::testing::TempDir() + "/texts-" + std::to_string(getpid());
-    std::string in = dir + ".txt", out = dir + ".cpp";
+    static const ScratchDir scratch;
+    std::string in = scratch / "texts.txt", out = scratch / "texts.cpp";
     std::ofstream(in) << texts;
     std::remove(out.c_str());
     int status = std::system((TOOL + " " + in + " " + out + " 2>/dev/null").c_str());
