@@ -14,7 +14,7 @@ namespace qf {
 
 namespace {
 
-constexpr int SEED_SPACING = 16;     // one random seed height every 16 texels
+constexpr int SEED_SPACING = 16;  // one random seed height every 16 texels
 constexpr int HEIGHT_MAX = 255;
 constexpr int HEIGHT_MID = 127;      // the heights above it count as "high"
 constexpr int FULL = 128;            // full intensity for ditherColour

@@ -19,7 +19,7 @@ constexpr int SPHERE_RINGS = 9;
 constexpr int SPHERE_RING_ANGLE = 16;
 constexpr int GRID_SIDE = 5;
 constexpr int GRID_SPACING = 40;
-constexpr int RANDOM_SPAN = 200;  // −100..99
+constexpr int RANDOM_SPAN = 200;                        // −100..99
 constexpr int TORUS_TEXTURE_CENTRE = TEXTURE_SIZE / 2;  // a band around the middle rows
 
 void setModel(int i, int x, int y, int z) {

@@ -1,22 +1,97 @@
 #!/usr/bin/env bash
-# House rules the compiler cannot check: SDL and libxmp stay inside platform/ (tests may use
-# libxmp as a second, independent S3M reader), and nothing is built with fast-math.
+# House rules the compiler cannot check:
+#  - the folders are layers, each including only the layers below it (so no circles):
+#      base < content < raster < scenes < display < music < show
+#        < platform/common < platform/{offline,sdl,web} (never each other)
+#        < capture < tools,   and bench, fuzz, tests on top of everything;
+#    the embedded data headers the build generates belong to the layer that embeds them;
+#  - SDL, Emscripten's APIs and libxmp stay inside platform/ (tests may use libxmp as a
+#    second, independent S3M reader);
+#  - nothing is built with fast-math;
+#  - every source follows .clang-format.
 set -u
 root="$1"
 cd "$root" || exit 1
 status=0
-hits=$(grep -rnE '#\s*include\s*[<"](SDL2?/|SDL\.h|SDL_|xmp\.h)' \
-  core display content raster scenes music tools 2>/dev/null)
-if [ -n "$hits" ]; then
-  echo "SDL or libxmp outside platform/:"
-  echo "$hits"
-  status=1
+passed=0
+failed=0
+result() {  # result NAME OUTPUT
+  if [ -n "$2" ]; then
+    echo "$1:"
+    echo "$2"
+    failed=$((failed + 1))
+    status=1
+  else
+    passed=$((passed + 1))
+  fi
+}
+
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  sources=$(git ls-files '*.cpp' '*.h')
+else
+  sources=$(find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||')
 fi
-hits=$(grep -rnE 'ffast-math|Ofast|ffp-contract=fast' --include=CMakeLists.txt --include=*.cmake . 2>/dev/null)
-if [ -n "$hits" ]; then
-  echo "fast-math in the build (the tables depend on exact double arithmetic):"
-  echo "$hits"
-  status=1
+
+# The layer of a file or an include, as a rank; equal ranks in different folders may not meet.
+layers=$(echo "$sources" | xargs grep -Hn '^\s*#\s*include\s*"' | awk '
+function folder(path,   parts, n) {
+  n = split(path, parts, "/")
+  if (n == 1) return ""
+  if (parts[1] == "platform" && n > 2) return "platform/" parts[2]
+  return parts[1]
+}
+function rank(f) {
+  if (f == "base") return 0
+  if (f == "content") return 1
+  if (f == "raster") return 2
+  if (f == "scenes") return 3
+  if (f == "display") return 4
+  if (f == "music") return 5
+  if (f == "show") return 6
+  if (f == "platform/common") return 7
+  if (f ~ /^platform\//) return 8
+  if (f == "capture") return 9
+  if (f == "tools") return 10
+  if (f == "bench" || f == "fuzz" || f == "tests") return 11
+  return -1
+}
+{
+  split($0, colon, ":")
+  file = colon[1]
+  match($0, /"[^"]+"/)
+  target = substr($0, RSTART + 1, RLENGTH - 2)
+  from = folder(file)
+  if (target !~ /\//) {
+    if (target ~ /^(PACKED_|TABLE_TEXTURE)/) to = "content"
+    else if (target ~ /^MODULE_IMAGE/) to = "music"
+    else next  # a file beside it
+  } else {
+    to = folder(target)
+  }
+  if (rank(from) < 0 || rank(to) < 0) {
+    printf "%s:%s: includes %s, which is in no layer\n", file, colon[2], target
+  } else if (rank(to) > rank(from) || (rank(to) == rank(from) && to != from && rank(from) < 11)) {
+    printf "%s:%s: %s includes %s, from the layer above it\n", file, colon[2], from, to
+  }
+}')
+result "includes that run up a layer" "$layers"
+
+outside=$(echo "$sources" | grep -v '^platform/\|^tests/' | xargs grep -nE \
+  '#\s*include\s*[<"](SDL2?/|SDL\.h|SDL_|xmp\.h|emscripten)' 2>/dev/null)
+result "SDL, Emscripten or libxmp outside platform/" "$outside"
+
+fast=$(grep -rnE 'ffast-math|Ofast|ffp-contract=fast' --include=CMakeLists.txt --include=*.cmake \
+  . 2>/dev/null | grep -v '^\./build')
+result "fast-math in the build (the tables depend on exact double arithmetic)" "$fast"
+
+format=$(command -v clang-format-14 || command -v clang-format)
+if [ -z "$format" ]; then
+  result "clang-format" "clang-format is not installed (scripts/setup.sh installs it)"
+else
+  unformatted=$(echo "$sources" | xargs "$format" --dry-run 2>&1 | grep -o '^[^:]*:[0-9]*' | \
+    sort -u -t: -k1,1)
+  result "not formatted as .clang-format says (run clang-format -i on these)" "$unformatted"
 fi
-[ $status -eq 0 ] && echo "source rules: 2 passed, 0 failed"
+
+echo "source rules: $passed passed, $failed failed"
 exit $status

@@ -1,4 +1,4 @@
-#include "raster_fixture.h"
+#include "tests/raster/raster_fixture.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "base/memory_plan.h"
 #include "raster/grid.h"
 #include "raster/raster.h"
-#include "raster_fixture.h"
+#include "tests/raster/raster_fixture.h"
 
 namespace qf {
 

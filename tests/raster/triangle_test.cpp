@@ -8,7 +8,7 @@
 
 #include "base/colour_cube.h"
 #include "raster/raster.h"
-#include "raster_fixture.h"
+#include "tests/raster/raster_fixture.h"
 
 namespace qf {
 
