@@ -17,7 +17,7 @@ bool captureAudioIsReal() { return true; }
 bool captureAudioOpen(bool stereo) {
     channels = stereo ? 2 : 1;
     consumed = 0;
-    offlineScript().soundCard = OfflineSoundCard::Capture;
+    offlineScript().soundCard = OfflineSoundCard::CAPTURE;
     return true;
 }
 

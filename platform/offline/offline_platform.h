@@ -16,9 +16,9 @@ namespace qf {
 
 // The sound output the offline platform offers before "No Sound".
 enum class OfflineSoundCard {
-    Capture,     // renders on demand into a buffer (offlineRenderAudio)
-    Missing,     // not detected: the sound system takes "No Sound"
-    Unopenable,  // detected, but refuses to open
+    CAPTURE,     // renders on demand into a buffer (offlineRenderAudio)
+    MISSING,     // not detected: the sound system takes "No Sound"
+    UNOPENABLE,  // detected, but refuses to open
 };
 
 struct OfflineScript {
@@ -28,7 +28,7 @@ struct OfflineScript {
     int failAllocation = -1;               // index of the platformAllocate call to refuse
     bool failMode13h = false;              // pretend no display can be opened
     bool echoConsole = false;              // also write the console to stdout/stderr
-    OfflineSoundCard soundCard = OfflineSoundCard::Capture;
+    OfflineSoundCard soundCard = OfflineSoundCard::CAPTURE;
     int64_t soundCardLatency = 0;     // frames the capture output holds before they are heard
     int64_t soundCardLostAfter = -1;  // the capture output goes away after this many frames
     std::string failSoundCall;        // the sound system call (by name) that fails

@@ -18,10 +18,10 @@ struct Capture {
 };
 Capture capture;
 
-bool detectCapture() { return offlineScript().soundCard != OfflineSoundCard::Missing; }
+bool detectCapture() { return offlineScript().soundCard != OfflineSoundCard::MISSING; }
 
 bool openCapture(int, int channels, SoundPull pull, void* user) {
-    if (offlineScript().soundCard != OfflineSoundCard::Capture || capture.open) return false;
+    if (offlineScript().soundCard != OfflineSoundCard::CAPTURE || capture.open) return false;
     capture = Capture{true, channels, pull, user, 0, {}};
     return true;
 }

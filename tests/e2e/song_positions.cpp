@@ -36,7 +36,7 @@ bool ok(SoundError error, const char* call) {
 int main(int argc, char** argv) {
     using namespace qf;
     resetOfflinePlatform();
-    offlineScript().soundCard = OfflineSoundCard::Capture;
+    offlineScript().soundCard = OfflineSoundCard::CAPTURE;
     if (!ok(setSoundDefaults(), "setSoundDefaults") ||
         !ok(detectSoundDevice(), "detectSoundDevice"))
         return 1;

@@ -81,11 +81,11 @@ TEST_F(ShowWithSoundTest, OutputModeAndDeviceFollowTheSwitchesAndTheMachine) {
         const char* device;  // "" when the sound system is never touched
         int channels;        // of the capture output; 0 when it was never opened
     } cases[] = {
-        {{"quarterframe"}, OfflineSoundCard::Capture, "Offline capture", 1},
-        {{"quarterframe", "-stereo"}, OfflineSoundCard::Capture, "Offline capture", 2},
-        {{"quarterframe", "-stereo", "-nosound"}, OfflineSoundCard::Capture, "", 0},
-        {{"quarterframe"}, OfflineSoundCard::Missing, "No Sound", 0},
-        {{"quarterframe"}, OfflineSoundCard::Unopenable, "No Sound", 0},
+        {{"quarterframe"}, OfflineSoundCard::CAPTURE, "Offline capture", 1},
+        {{"quarterframe", "-stereo"}, OfflineSoundCard::CAPTURE, "Offline capture", 2},
+        {{"quarterframe", "-stereo", "-nosound"}, OfflineSoundCard::CAPTURE, "", 0},
+        {{"quarterframe"}, OfflineSoundCard::MISSING, "No Sound", 0},
+        {{"quarterframe"}, OfflineSoundCard::UNOPENABLE, "No Sound", 0},
     };
     for (const Case& c : cases) {
         resetOfflinePlatform();
