@@ -1,8 +1,5 @@
 // bench_main.cpp: the one main of quarterframe-bench; every bench/*.cpp only registers.
 #include <benchmark/benchmark.h>
 
-namespace qf {
-
+// Outside namespace qf: the program's entry point must be the global main.
 BENCHMARK_MAIN();
-
-}  // namespace qf
