@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/phase.h"
 #include "base/platform.h"
 #include "base/program_exit.h"
 
@@ -42,7 +43,7 @@ void allocateDrawingBlocks() {
     playInfoBlock = allocateBlock(PLAY_INFO_BYTES, true);
     playInfo = reinterpret_cast<PlayInfo*>(playInfoBlock);
     frameBuffer = allocateBlock(FRAME_BUFFER_BYTES, false);
-    renderTarget = frameBuffer;
+    setRenderPhase({0, 0});
     TextureBank = allocateBlock(TEXTURE_BANK_BYTES, false);
     BlendTable = allocateBlock(BLEND_TABLE_BYTES, true);
     for (int k = 0; k < BLEND_TABLE_ROWS; k++) blendRows[k] = BlendTable + BLEND_TABLE_COLUMNS * k;
@@ -74,6 +75,7 @@ void releaseMemoryPlan() {
     playInfoBlock = mapBlock = nullptr;
     playInfo = nullptr;
     frameBuffer = renderTarget = TextureBank = BlendTable = nullptr;
+    renderPhase = {0, 0};
     textureA = textureB = TunnelAngleMap = TunnelDistanceMap = nullptr;
     ImageBank = imageA = imageB = fontImage = nullptr;
     for (auto& row : blendRows) row = nullptr;

@@ -6,6 +6,7 @@
 #include "base/colour_cube.h"
 #include "base/fixed.h"
 #include "base/memory_plan.h"
+#include "base/phase.h"
 #include "base/screen.h"
 #include "content/tables.h"
 #include "display/palette.h"
@@ -24,7 +25,7 @@ struct RasterWorld {
     std::vector<uint8_t> images = std::vector<uint8_t>(IMAGE_BANK_BYTES);
     RasterWorld() {
         frameBuffer = frame.data();
-        renderTarget = frameBuffer + SCREEN_WIDTH + 1;
+        setRenderPhase({1, 1});
         BlendTable = blend.data();
         for (int k = 0; k < BLEND_TABLE_ROWS; k++)
             blendRows[k] = BlendTable + BLEND_TABLE_COLUMNS * k;

@@ -4,15 +4,16 @@
 
 #include "base/colour_cube.h"
 #include "base/memory_plan.h"
+#include "base/phase.h"
 #include "content/mesh.h"
 #include "content/random.h"
 #include "content/tables.h"
-#include "scenes/background.h"
 #include "scenes/object_pipeline.h"
+#include "scenes/part_recipes.h"
+#include "scenes/parts.h"
 #include "scenes/render_part.h"
 #include "scenes/scene_meshes.h"
 #include "scenes/view_rays.h"
-#include "show/frame_loop.h"
 #include "show/start_up.h"
 
 namespace qf {
@@ -48,12 +49,11 @@ void RenderPart(benchmark::State& state) {
     const Moment m = MOMENTS[part];
     resetMesh();
     resetScenes();
-    framesDrawn = 0;
+    int32_t frames = 0;
     uint16_t tick = m.partTick;
     for (auto _ : state) {
-        framesDrawn++;
-        renderTarget = frameBuffer;
-        renderPart(tick++, static_cast<int16_t>(part), m.musicRow, m.positionInPart);
+        renderPart(tick++, static_cast<int16_t>(part), m.musicRow, m.positionInPart,
+                   phaseOf(++frames));
         benchmark::DoNotOptimize(frameBuffer[0]);
         benchmark::ClobberMemory();
     }
@@ -64,14 +64,14 @@ void TraceBackground(benchmark::State& state) {
     prepareShowMemory();
     const int part = static_cast<int>(state.range(0));
     const Moment m = MOMENTS[part];
-    framesDrawn = 0;
+    const PartRecipe& recipe = partRecipe(static_cast<int16_t>(part));
+    int32_t frames = 0;
     uint16_t tick = m.partTick;
     for (auto _ : state) {
-        framesDrawn++;
-        Phase phase = phaseOf(framesDrawn);
+        Phase phase = phaseOf(++frames);
         int16_t t = static_cast<int16_t>(tick++);
-        ViewRays rays = aimViewRays(phase, backgroundViewAngles(t, part));
-        traceBackground(part, rays, phase, t, phaseTarget(phase));
+        setRenderPhase(phase);
+        recipe.background(aimViewRays(phase, recipe.view(t)), phase, t, renderTarget);
         benchmark::ClobberMemory();
     }
 }
@@ -83,7 +83,7 @@ void SortedTorus(benchmark::State& state) {
     uint16_t tick = 400;
     for (auto _ : state) {
         ViewAngles object = objectViewAngles(static_cast<int16_t>(tick++));
-        transformMesh(object.tilt, object.turn, 5, 16);
+        transformMesh(object.tilt, object.turn, false, 16);
         drawSortedFaces();
         benchmark::ClobberMemory();
     }

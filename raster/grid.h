@@ -7,6 +7,7 @@
 
 #include "base/colour_cube.h"
 #include "base/memory_plan.h"
+#include "base/phase.h"
 #include "base/screen.h"
 
 namespace qf {
@@ -21,16 +22,9 @@ inline uint8_t* gridCell(int32_t x, int32_t y) {
     return renderTarget + GRID_ROW_STRIDE * y + GRID_COLUMN_STRIDE * x;
 }
 
-// The phase as an offset into a full-resolution 256-wide image: phaseX + 256·phaseY. The
-// screen offsets 0, 1, 320 and 321 map to 0, 1, 256 and 257 because 320 & 0x101 = 256.
-constexpr uintptr_t PHASE_OFFSET_MASK = 0x101;
-inline int32_t phaseOffset() {
-    // Through integers: the pointers are only ever one block apart, but a stray renderTarget
-    // must not turn into an undefined pointer subtraction.
-    uintptr_t distance =
-        reinterpret_cast<uintptr_t>(renderTarget) - reinterpret_cast<uintptr_t>(frameBuffer);
-    return static_cast<int32_t>(distance & PHASE_OFFSET_MASK);
-}
+// Where the phase starts in a full-resolution 256-wide picture laid over the grid (a sprite,
+// the font): phaseX + 256·phaseY.
+inline int32_t phaseOffset() { return renderPhase.x + IMAGE_WIDTH * renderPhase.y; }
 
 // Shading level k (0 black, 6 unchanged, 12 white) as BlendTable row 255 + k. Levels past
 // either end of the ramp take its nearest row, so no level can read outside the table.

@@ -99,4 +99,9 @@ inline uint8_t traceFloor(uint8_t sky, int32_t rx, int32_t ry, int32_t rz, int16
     return mix(sky, applyFog(FOG_BLACK_FLOOR, r, texel(floor, v, u, t)));
 }
 
+// Part 7's background: the sky with the floor laid over it.
+inline uint8_t traceFloorOverSky(int32_t rx, int32_t ry, int32_t rz, int16_t t) {
+    return traceFloor(traceCubeMap(rx, ry, rz), rx, ry, rz, t);
+}
+
 }  // namespace qf

@@ -33,9 +33,24 @@ inline bool faceInFront(const MeshFace& f) {
 // screenX and screenY of a vertex in front; a vertex behind keeps its old screen fields.
 void projectVertex(MeshVertex& v);
 
+// How a part's object moves.
+enum class ObjectMotion : uint8_t {
+    SWAY,          // turned and tilted by the object angles
+    PULSING_SWAY,  // swaying, and growing from a point and back with every pattern
+    TABLE_SPIN,    // the table's own three spins
+};
+
+// How a part's object is drawn once transformed.
+enum class ObjectDrawer : uint8_t {
+    NONE,
+    GLOWS,          // drawCloudGlows
+    BLENDED_FACES,  // drawBlendedFaces
+    SORTED_FACES,   // drawSortedFaces
+};
+
 // Rotates vertices 0..vertexCount − 1 by the object angles (halved into the 256-step tables),
-// turn about y then tilt about x; part 0 then scales them by the pulse of musicRow. Projects.
-void transformMesh(int32_t objectTilt, int32_t objectTurn, int partIndex, int32_t musicRow);
+// turn about y then tilt about x; pulsing, then scales them by the pulse of musicRow. Projects.
+void transformMesh(int32_t objectTilt, int32_t objectTurn, bool pulsing, int32_t musicRow);
 // Part 6: the table's own three spins about z, y and x from partTick. Projects.
 void transformTableMesh(uint16_t partTick);
 

@@ -36,16 +36,16 @@ void projectVertex(MeshVertex& v) {
     v.screenY = wrapMul(v.viewY, PROJECTION_SCALE) / depth + GRID_CENTRE_Y;
 }
 
-void transformMesh(int32_t objectTilt, int32_t objectTurn, int partIndex, int32_t musicRow) {
+void transformMesh(int32_t objectTilt, int32_t objectTurn, bool pulsing, int32_t musicRow) {
     Rotation tilt = rotation(objectTilt >> 1), turn = rotation(objectTurn >> 1);
-    // The cloud of part 0 grows from a point to full size and back with every pattern.
+    // A pulsing cloud grows from a point to full size and back with every pattern.
     int32_t pulse = PULSE_BASE - CosTable[(musicRow * ROWS_TO_ANGLE) & SIN_TABLE_MASK];
     for (int i = 0; i < vertexCount; i++) {
         MeshVertex& v = vertices[i];
         int32_t z1;
         rotate(turn, v.x, v.z, &v.viewX, &z1);
         rotate(tilt, v.y, z1, &v.viewY, &v.viewZ);
-        if (partIndex == 0) {
+        if (pulsing) {
             v.viewX = wrapMul(v.viewX, pulse) >> PULSE_SHIFT;
             v.viewY = wrapMul(v.viewY, pulse) >> PULSE_SHIFT;
             v.viewZ = wrapMul(v.viewZ, pulse) >> PULSE_SHIFT;

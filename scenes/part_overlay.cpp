@@ -48,29 +48,29 @@ void greetingPage(int32_t positionInPart, OverlayLine* lines, int* count) {
 
 }  // namespace
 
-int overlayLines(int partIndex, int32_t positionInPart, OverlayLine lines[MAX_OVERLAY_LINES]) {
+int overlayLines(Overlay overlay, int32_t positionInPart, OverlayLine lines[MAX_OVERLAY_LINES]) {
     int count = 0;
-    if (partIndex == 0) {
+    if (overlay == Overlay::CREDITS) {
         if (positionInPart == 1)
             lines[count++] = {FIRST_CREDIT_COLUMN, CREDIT_ROW, SHOW_TEXTS.firstCredit};
         else if (positionInPart == 2)
             lines[count++] = {SECOND_CREDIT_COLUMN, CREDIT_ROW, SHOW_TEXTS.secondCredit};
-    } else if (partIndex == 7) {
+    } else if (overlay == Overlay::GREETINGS) {
         greetingPage(positionInPart, lines, &count);
     }
     return count;
 }
 
-const uint8_t* overlaySprite(int partIndex, int32_t positionInPart) {
-    if (partIndex != 1) return nullptr;
+const uint8_t* overlaySprite(Overlay overlay, int32_t positionInPart) {
+    if (overlay != Overlay::PICTURES) return nullptr;
     return positionInPart < FIRST_IMAGE_PATTERNS ? imageA : imageB;
 }
 
-void drawPartOverlay(int partIndex, int32_t positionInPart) {
-    if (const uint8_t* sprite = overlaySprite(partIndex, positionInPart))
+void drawPartOverlay(Overlay overlay, int32_t positionInPart) {
+    if (const uint8_t* sprite = overlaySprite(overlay, positionInPart))
         drawSprite(SPRITE_COLUMN, SPRITE_ROW, sprite);
     OverlayLine lines[MAX_OVERLAY_LINES];
-    int count = overlayLines(partIndex, positionInPart, lines);
+    int count = overlayLines(overlay, positionInPart, lines);
     // The texts are data: drawn through "%s", so a '%' in a name shows as '%'.
     for (int i = 0; i < count; i++) drawText(lines[i].x, lines[i].y, "%s", lines[i].text);
 }

@@ -1,6 +1,6 @@
 // part_overlay.h: the last stage of a frame, what lies in front of everything: the credit
-// names of part 0, the title sprite of part 1 and the greetings of part 7. What shows depends
-// only on the part and the pattern (positionInPart).
+// names, the title picture and the sunset, or the greetings. What shows depends only on the
+// part's overlay and the pattern (positionInPart).
 #pragma once
 
 #include <cstdint>
@@ -15,12 +15,20 @@ struct OverlayLine {
     const char* text;
 };
 
-// The lines of a part at a pattern, in drawing order; returns how many.
-int overlayLines(int partIndex, int32_t positionInPart, OverlayLine lines[MAX_OVERLAY_LINES]);
-// The sprite of part 1 at a pattern (imageA, then imageB); nullptr for every other part.
-const uint8_t* overlaySprite(int partIndex, int32_t positionInPart);
+// What lies in front of a part.
+enum class Overlay : uint8_t {
+    NONE,
+    CREDITS,    // the two credit names, one pattern each
+    PICTURES,   // the title picture, then the sunset
+    GREETINGS,  // the greeting pages, two patterns each
+};
 
-// Draws the part's overlay into the current phase.
-void drawPartOverlay(int partIndex, int32_t positionInPart);
+// The lines of an overlay at a pattern, in drawing order; returns how many.
+int overlayLines(Overlay overlay, int32_t positionInPart, OverlayLine lines[MAX_OVERLAY_LINES]);
+// The picture of PICTURES at a pattern (imageA, then imageB); nullptr for every other overlay.
+const uint8_t* overlaySprite(Overlay overlay, int32_t positionInPart);
+
+// Draws the overlay into the current phase.
+void drawPartOverlay(Overlay overlay, int32_t positionInPart);
 
 }  // namespace qf

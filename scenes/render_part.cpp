@@ -1,15 +1,15 @@
 #include "scenes/render_part.h"
 
 #include "base/memory_plan.h"
+#include "base/phase.h"
 #include "content/mesh.h"
 #include "content/table_mesh.h"
-#include "scenes/background.h"
 #include "scenes/object_pipeline.h"
 #include "scenes/part_overlay.h"
+#include "scenes/part_recipes.h"
 #include "scenes/scene_meshes.h"
 #include "scenes/texture_pair.h"
 #include "scenes/view_rays.h"
-#include "show/frame_loop.h"
 
 namespace qf {
 
@@ -17,56 +17,62 @@ namespace {
 
 // Each part decides from the counts whether its mesh is still in place, so a mesh survives
 // across frames and is rebuilt only when another part has changed the counts.
-void prepareMesh(int part, int pair) {
-    switch (part) {
-    case 0:
+void prepareMesh(PartMesh mesh, int pair) {
+    switch (mesh) {
+    case PartMesh::POINT_CLOUD:
         faceCount = 0;
         buildPointCloud(pair);
         break;
-    case 3:
-    case 5:
+    case PartMesh::TORUS:
         if (faceCount != TORUS_FACES) buildTorusMesh();
         break;
-    case 4:
+    case PartMesh::CLEARED:
         faceCount = 0;
         vertexCount = 0;
         break;
-    case 6:
+    case PartMesh::TABLE:
         if (faceCount != TABLE_MESH_FACE_COUNT) buildTableMesh();
         break;
-    default: vertexCount = 0; break;
+    case PartMesh::NONE: vertexCount = 0; break;
     }
 }
 
-void drawObject(int part, uint16_t partTick, ViewAngles object, int32_t musicRow) {
-    if (part == 6)
+void transformObject(ObjectMotion motion, uint16_t partTick, ViewAngles object, int32_t musicRow) {
+    if (motion == ObjectMotion::TABLE_SPIN)
         transformTableMesh(partTick);
     else
-        transformMesh(object.tilt, object.turn, part, musicRow);
-    if (part == 5 || part == 6) drawSortedFaces();
-    if (part == 3) drawBlendedFaces();
-    if (part == 0) drawCloudGlows(musicRow);
+        transformMesh(object.tilt, object.turn, motion == ObjectMotion::PULSING_SWAY, musicRow);
+}
+
+void drawObject(ObjectDrawer drawer, int32_t musicRow) {
+    switch (drawer) {
+    case ObjectDrawer::NONE: break;
+    case ObjectDrawer::GLOWS: drawCloudGlows(musicRow); break;
+    case ObjectDrawer::BLENDED_FACES: drawBlendedFaces(); break;
+    case ObjectDrawer::SORTED_FACES: drawSortedFaces(); break;
+    }
 }
 
 }  // namespace
 
-int renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t positionInPart) {
-    const int part = static_cast<uint8_t>(partIndex);  // only the low byte tells the part
+int renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t positionInPart,
+               Phase phase) {
+    const PartRecipe& recipe = partRecipe(partIndex);
     const int16_t t = static_cast<int16_t>(partTick);
 
     int pair = texturePairOf(positionInPart);
     selectTexturePair(pair);
-    prepareMesh(part, pair);
+    prepareMesh(recipe.mesh, pair);
 
-    Phase phase = phaseOf(framesDrawn);
-    renderTarget = phaseTarget(phase);
+    setRenderPhase(phase);
 
-    ViewRays rays = aimViewRays(phase, backgroundViewAngles(t, part));
+    ViewRays rays = aimViewRays(phase, recipe.view(t));
     ViewAngles object = objectViewAngles(t);
-    traceBackground(part, rays, phase, t, renderTarget);
+    if (recipe.background) recipe.background(rays, phase, t, renderTarget);
 
-    drawObject(part, partTick, object, musicRow);
-    drawPartOverlay(part, positionInPart);
+    transformObject(recipe.motion, partTick, object, musicRow);
+    drawObject(recipe.drawer, musicRow);
+    drawPartOverlay(recipe.overlay, positionInPart);
     return 0;
 }
 

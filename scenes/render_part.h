@@ -1,11 +1,16 @@
-// render_part.h: one frame of one of the eight parts, drawn into the current phase.
+// render_part.h: one frame of one of the eight parts, drawn into one phase.
 #pragma once
 
 #include <cstdint>
 
+#include "base/phase.h"
+
 namespace qf {
 
-int renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t positionInPart);
+// Draws part partIndex (by its low byte; past the parts, nothing) into phase, which becomes
+// the phase being drawn. Returns 0.
+int renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t positionInPart,
+               Phase phase);
 
 // Back to program start: no texture pair copied yet.
 void resetScenes();

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "base/memory_plan.h"
 #include "base/screen.h"
 #include "content/tables.h"
 
@@ -13,7 +12,7 @@ constexpr double HALF_TURN_STEPS = ANGLE_STEPS / 2;
 
 int32_t toAngle(double value) { return truncToInt32(value) & ANGLE_MASK; }
 
-// The swaying law shared by the object of every part and the background of part 6.
+// The swaying law of every part's object and of the swaying backgrounds.
 int32_t swayTilt(int16_t t) {
     return toAngle(800 * std::cos(t / 1200.0) - 200 * std::cos(t / 1600.0));
 }
@@ -22,22 +21,17 @@ int32_t swayTurn(int16_t t) {
 }
 }  // namespace
 
-Phase phaseOf(int32_t framesDrawn) { return {framesDrawn & 1, (framesDrawn >> 1) & 1}; }
-
-uint8_t* phaseTarget(Phase phase) { return frameBuffer + phase.x + SCREEN_WIDTH * phase.y; }
-
 double angleToRadians(int32_t angle) { return angle * ANGLE_PI / HALF_TURN_STEPS; }
 
-ViewAngles backgroundViewAngles(int16_t t, int partIndex) {
-    switch (partIndex) {
-    case 6:
-        // The turn runs 200 ticks ahead, the sum wrapping in 16 bits.
-        return {swayTilt(t), swayTurn(wrap16(t + 200))};
-    case 7: return {toAngle(50 * std::cos(t / 600.0) + 32 * std::cos(t / 800.0) - 64), swayTurn(t)};
-    default:
-        // 16-bit divisions, truncating toward zero.
-        return {(t / 2 + t / 4) & ANGLE_MASK, (t / 3) & ANGLE_MASK};
-    }
+ViewAngles steadySpinView(int16_t t) {
+    return {(t / 2 + t / 4) & ANGLE_MASK, (t / 3) & ANGLE_MASK};
+}
+
+// The sum wraps in 16 bits.
+ViewAngles swayAheadView(int16_t t) { return {swayTilt(t), swayTurn(wrap16(t + 200))}; }
+
+ViewAngles lowSwayView(int16_t t) {
+    return {toAngle(50 * std::cos(t / 600.0) + 32 * std::cos(t / 800.0) - 64), swayTurn(t)};
 }
 
 ViewAngles objectViewAngles(int16_t t) { return {swayTilt(t), swayTurn(t)}; }

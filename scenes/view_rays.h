@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/fixed.h"
+#include "base/phase.h"
 
 namespace qf {
 
@@ -19,11 +20,6 @@ struct Vec3 {
     bool operator==(const Vec3&) const = default;
 };
 
-// Which quarter of the pixels this frame draws: grid cell (x, y) is pixel (2x + x, 2y + y).
-struct Phase {
-    int x, y;
-};
-
 struct ViewAngles {
     int32_t tilt;  // about the x axis, 0..511
     int32_t turn;  // about the y axis, 0..511
@@ -36,16 +32,17 @@ struct ViewRays {
     Vec3 rowStep;
 };
 
-// Phase from the two low bits of framesDrawn: (0,0), (1,0), (0,1), (1,1).
-Phase phaseOf(int32_t framesDrawn);
-// frameBuffer + phase offset (0, 1, 320 or 321).
-uint8_t* phaseTarget(Phase phase);
-
 // Angle in 512ths of a turn to radians with the show's pi.
 double angleToRadians(int32_t angle);
 
-// The background's view angles of a part at partTick t.
-ViewAngles backgroundViewAngles(int16_t t, int partIndex);
+// A background's view angles at partTick t: one of the laws below, chosen by the part.
+using ViewLaw = ViewAngles (*)(int16_t t);
+// A steady tilt and turn: (t/2 + t/4, t/3) in 16-bit divisions truncating toward zero.
+ViewAngles steadySpinView(int16_t t);
+// The object's sway, with the turn 200 ticks ahead.
+ViewAngles swayAheadView(int16_t t);
+// A tilt that keeps near the horizon, with the object's turn.
+ViewAngles lowSwayView(int16_t t);
 // The object's view angles, the same law for every part.
 ViewAngles objectViewAngles(int16_t t);
 

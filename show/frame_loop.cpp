@@ -4,6 +4,7 @@
 
 #include "base/fixed.h"
 #include "base/memory_plan.h"
+#include "base/phase.h"
 #include "base/platform.h"
 #include "base/timing.h"
 #include "display/vga.h"
@@ -84,10 +85,9 @@ int runFrameLoop() {
         uint16_t partTick = wrapU16(tick - partStartTick);
         lastPass = {framesDrawn, tick, musicTime, partIndex, partTick};
 
-        renderTarget = frameBuffer;
         if (partIndex < PART_COUNT)
             renderPart(partTick, partIndex, musicTime & ROW_MASK,
-                       position - static_cast<int32_t>(partStartPosition));
+                       position - static_cast<int32_t>(partStartPosition), phaseOf(framesDrawn));
 
         if (partTick < FADE_IN_TICKS)
             setPaletteFaded(static_cast<int16_t>(FADE_WHITE - partTick));

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "base/timing.h"
+#include "scenes/parts.h"
 
 namespace qf {
 
-constexpr int PART_COUNT = 8;
 constexpr int ROWS_PER_POSITION = 64;  // musicTime = position·64 + row
 constexpr int POSITION_SHIFT = 6;
 constexpr int ROW_MASK = ROWS_PER_POSITION - 1;

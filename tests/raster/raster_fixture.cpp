@@ -4,6 +4,7 @@
 
 #include "base/colour_cube.h"
 #include "base/memory_plan.h"
+#include "base/phase.h"
 #include "content/tables.h"
 #include "display/palette.h"
 
@@ -20,7 +21,7 @@ void RasterFixture::SetUp() {
     imageBank.assign(IMAGE_BANK_BYTES, 0);
     std::fill(frame.begin(), frame.end(), GUARD_VALUE);
     frameBuffer = frame.data() + GUARD_BYTES;
-    renderTarget = frameBuffer;
+    setRenderPhase({0, 0});
     BlendTable = blendTable.data();
     for (int k = 0; k < BLEND_TABLE_ROWS; k++) blendRows[k] = BlendTable + BLEND_TABLE_COLUMNS * k;
     TextureBank = textureBank.data();
@@ -39,6 +40,7 @@ void RasterFixture::SetUp() {
 void RasterFixture::TearDown() {
     expectOnlyDrawnPhasesChanged();
     frameBuffer = renderTarget = BlendTable = TextureBank = nullptr;
+    renderPhase = {0, 0};
     TunnelAngleMap = TunnelDistanceMap = ImageBank = imageA = imageB = fontImage = nullptr;
     for (auto& row : blendRows) row = nullptr;
 }
@@ -52,7 +54,7 @@ void RasterFixture::fillFrame(const std::function<uint8_t(int, int)>& pixel) {
 void RasterFixture::setPhase(int phase) {
     currentPhase = phase;
     phaseDrawn[phase] = true;
-    renderTarget = frameBuffer + phaseStart(phase);
+    setRenderPhase(phaseOf(phase));
 }
 
 uint8_t& RasterFixture::cell(int x, int y) {

@@ -35,7 +35,7 @@ struct RasterFixture : ::testing::Test {
     void fillFrame(uint8_t value) {
         fillFrame([value](int, int) { return value; });
     }
-    // Points renderTarget at phase 0..3, as the frame loop does from framesDrawn.
+    // Makes phase 0..3 the one being drawn, as renderPart does with the frame loop's phase.
     void setPhase(int phase);
     // Cell (x, y) of the current phase, and what it held when the frame was filled.
     uint8_t& cell(int x, int y);

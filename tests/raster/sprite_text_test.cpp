@@ -24,13 +24,15 @@ struct SpriteTest : RasterFixture {
     }
 };
 
-TEST_F(SpriteTest, PhaseOffsetIsTheRenderTargetsPlaceInA256WideImage) {
+// The phase's first pixel on the screen and in a 256-wide picture.
+TEST_F(SpriteTest, EachPhaseStartsAtItsPixelOnScreenAndInAPicture) {
     struct Case {
-        int phase, offset;
-    } cases[] = {{0, 0}, {1, 1}, {2, 256}, {3, 257}};
+        int phase, screenOffset, imageOffset;
+    } cases[] = {{0, 0, 0}, {1, 1, 1}, {2, 320, 256}, {3, 321, 257}};
     for (auto c : cases) {
         setPhase(c.phase);
-        EXPECT_EQ(phaseOffset(), c.offset) << "phase " << c.phase;
+        EXPECT_EQ(renderTarget, frameBuffer + c.screenOffset) << "phase " << c.phase;
+        EXPECT_EQ(phaseOffset(), c.imageOffset) << "phase " << c.phase;
     }
 }
 

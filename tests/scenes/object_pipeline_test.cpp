@@ -22,7 +22,7 @@ TEST_F(ObjectPipelineTest, UnturnedVertexRotatesAndProjects) {
     vertexCount = 2;
     vertices[0].x = 100, vertices[0].y = 0, vertices[0].z = 0;
     vertices[1].x = 0, vertices[1].y = -40, vertices[1].z = 90;
-    transformMesh(0, 0, 3, 0);
+    transformMesh(0, 0, false, 0);
     EXPECT_EQ(vertices[0].viewX, 98);
     EXPECT_EQ(vertices[0].viewZ, 0);
     EXPECT_EQ(vertices[0].screenX, 129);
@@ -49,7 +49,7 @@ TEST_F(ObjectPipelineTest, ProjectionStopsAtTheNearLimit) {
 TEST_F(ObjectPipelineTest, PulseAtRowZeroShrinksEveryCloudToAPoint) {
     for (int pair = 0; pair < 4; pair++) {
         buildPointCloud(pair);
-        transformMesh(300, 77, 0, 0);
+        transformMesh(300, 77, true, 0);
         for (int i = 0; i < vertexCount; i++) {
             const MeshVertex& v = vertices[i];
             EXPECT_TRUE(v.viewX >= -2 && v.viewX <= 1 && v.viewZ >= -2 && v.viewZ <= 1) << i;
@@ -127,7 +127,7 @@ TEST_F(ObjectPipelineTest, VertexLightIsTheClampedAverageTimesEight) {
 
 TEST_F(ObjectPipelineTest, SortedFacesClearTheLightsForTheNextFrame) {
     buildTorusMesh();
-    transformMesh(40, 100, 5, 0);
+    transformMesh(40, 100, false, 0);
     drawSortedFaces();
     for (int i = 0; i < vertexCount; i++) {
         EXPECT_EQ(vertices[i].light, 0);

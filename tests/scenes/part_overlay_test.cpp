@@ -23,9 +23,9 @@ std::ostream& operator<<(std::ostream& o, const Line& l) {
     return o << "(" << l.x << ", " << l.y << ", \"" << l.text << "\")";
 }
 
-std::vector<Line> linesOf(int part, int32_t position) {
+std::vector<Line> linesOf(Overlay overlay, int32_t position) {
     OverlayLine lines[MAX_OVERLAY_LINES];
-    int n = overlayLines(part, position, lines);
+    int n = overlayLines(overlay, position, lines);
     std::vector<Line> out;
     for (int i = 0; i < n; i++) out.push_back({lines[i].x, lines[i].y, lines[i].text});
     return out;
@@ -44,36 +44,37 @@ TEST_F(PartOverlayTest, LinesByPattern) {
                                        {-1, 51, t.eventLine},
                                        {-1, 61, t.placeLine}};
     struct {
-        int part;
+        Overlay overlay;
         int32_t position;
         std::vector<Line> lines;
     } cases[] = {
-        {0, 0, {}},
-        {0, 1, {{16, 84, t.firstCredit}}},
-        {0, 2, {{104, 84, t.secondCredit}}},
-        {0, 3, {}},
-        {7, 1, {}},
-        {7, 2, {{-1, 42, "WE GREET:"}}},
-        {7, 3, {{-1, 42, "WE GREET:"}}},
-        {7, 4, namePage("( GROUPS )", t.groups)},
-        {7, 7, namePage("( PEOPLE )", t.people)},
-        {7, 9, closing},
-        {7, 10, {}},
-        {7, -1, {}},
-        {1, 1, {}},
-        {5, 2, {}},
+        {Overlay::CREDITS, 0, {}},
+        {Overlay::CREDITS, 1, {{16, 84, t.firstCredit}}},
+        {Overlay::CREDITS, 2, {{104, 84, t.secondCredit}}},
+        {Overlay::CREDITS, 3, {}},
+        {Overlay::GREETINGS, 1, {}},
+        {Overlay::GREETINGS, 2, {{-1, 42, "WE GREET:"}}},
+        {Overlay::GREETINGS, 3, {{-1, 42, "WE GREET:"}}},
+        {Overlay::GREETINGS, 4, namePage("( GROUPS )", t.groups)},
+        {Overlay::GREETINGS, 7, namePage("( PEOPLE )", t.people)},
+        {Overlay::GREETINGS, 9, closing},
+        {Overlay::GREETINGS, 10, {}},
+        {Overlay::GREETINGS, -1, {}},
+        {Overlay::PICTURES, 1, {}},
+        {Overlay::NONE, 2, {}},
     };
     for (auto& c : cases)
-        EXPECT_EQ(linesOf(c.part, c.position), c.lines) << c.part << "/" << c.position;
+        EXPECT_EQ(linesOf(c.overlay, c.position), c.lines)
+            << static_cast<int>(c.overlay) << "/" << c.position;
 }
 
 TEST_F(PartOverlayTest, TitleSpriteByPattern) {
-    EXPECT_EQ(overlaySprite(1, -1), imageA);
-    EXPECT_EQ(overlaySprite(1, 2), imageA);
-    EXPECT_EQ(overlaySprite(1, 3), imageB);
-    EXPECT_EQ(overlaySprite(1, 5), imageB);
-    EXPECT_EQ(overlaySprite(0, 1), nullptr);
-    EXPECT_EQ(overlaySprite(7, 4), nullptr);
+    EXPECT_EQ(overlaySprite(Overlay::PICTURES, -1), imageA);
+    EXPECT_EQ(overlaySprite(Overlay::PICTURES, 2), imageA);
+    EXPECT_EQ(overlaySprite(Overlay::PICTURES, 3), imageB);
+    EXPECT_EQ(overlaySprite(Overlay::PICTURES, 5), imageB);
+    EXPECT_EQ(overlaySprite(Overlay::CREDITS, 1), nullptr);
+    EXPECT_EQ(overlaySprite(Overlay::GREETINGS, 4), nullptr);
 }
 
 // Centred, the event line starts at column 24 and the place line at 12: both fit the grid.

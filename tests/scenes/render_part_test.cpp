@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "scenes/part_recipes.h"
 #include "scenes/scene_meshes.h"
 #include "scenes/texture_pair.h"
 #include "scenes/view_rays.h"
@@ -48,27 +49,36 @@ TEST_F(RenderPartTest, PairCyclesThroughTheSlotsAndFollowsTheLowBits) {
     }
 }
 
-// Every cell of the phase, and only those, is written: the sentinel 254 is no cube colour.
-TEST_F(RenderPartTest, BackgroundWritesExactlyThePhaseCells) {
-    for (int frames = 0; frames < 4; frames++) {
-        std::memset(frameBuffer, 254, 64000);
-        framesDrawn = frames;
-        renderPart(0, 2, 0, 0);
-        int phaseX = frames & 1, phaseY = (frames >> 1) & 1;
-        EXPECT_EQ(renderTarget, frameBuffer + phaseX + 320 * phaseY);
-        int wrong = 0;
-        for (int y = 0; y < 200; y++)
-            for (int x = 0; x < 320; x++) {
-                bool inPhase = x % 2 == phaseX && y % 2 == phaseY;
-                wrong += inPhase == (frameBuffer[320 * y + x] == 254);
-            }
-        EXPECT_EQ(wrong, 0) << "framesDrawn " << frames;
+// Every part writes every cell of the phase and nothing else (the sentinel 254 is no cube
+// colour); a partIndex whose low byte is past the parts writes nothing at all.
+TEST_F(RenderPartTest, EveryPartWritesExactlyThePhaseCellsAndNoPartWritesNothing) {
+    fillSlots();
+    struct {
+        int16_t partIndex;
+        bool draws;
+    } cases[] = {{0, true},   {1, true},   {2, true},   {3, true},   {4, true},
+                 {5, true},   {6, true},   {7, true},   {8, false},  {255, false},
+                 {-1, false}, {256, true}, {263, true}, {-249, true}};
+    for (auto c : cases) {
+        for (int frames = 0; frames < 4; frames++) {
+            std::memset(frameBuffer, 254, 64000);
+            renderPart(40, c.partIndex, 16, 1, phaseOf(frames));
+            int phaseX = frames & 1, phaseY = (frames >> 1) & 1;
+            EXPECT_EQ(renderTarget, frameBuffer + phaseX + 320 * phaseY);
+            int wrong = 0;
+            for (int y = 0; y < 200; y++)
+                for (int x = 0; x < 320; x++) {
+                    bool inPhase = x % 2 == phaseX && y % 2 == phaseY;
+                    wrong += (c.draws && inPhase) != (frameBuffer[320 * y + x] != 254);
+                }
+            EXPECT_EQ(wrong, 0) << "partIndex " << c.partIndex << ", framesDrawn " << frames;
+        }
     }
 }
 
 TEST_F(RenderPartTest, StraightAheadRaysAtTickZero) {
     for (int part = 0; part <= 5; part++) {
-        ViewAngles view = backgroundViewAngles(0, part);
+        ViewAngles view = partRecipe(static_cast<int16_t>(part)).view(0);
         EXPECT_EQ(view.tilt, 0);
         EXPECT_EQ(view.turn, 0);
         ViewRays rays = aimViewRays({0, 0}, view);
@@ -92,7 +102,7 @@ TEST_F(RenderPartTest, ViewAngleLaws) {
         {-7, 2, 508, 510},   // −3 + −1, −2
     };
     for (auto c : cases) {
-        ViewAngles v = backgroundViewAngles(c.t, c.part);
+        ViewAngles v = partRecipe(static_cast<int16_t>(c.part)).view(c.t);
         EXPECT_EQ(v.tilt, c.tilt) << c.t << " part " << c.part;
         EXPECT_EQ(v.turn, c.turn) << c.t << " part " << c.part;
     }
@@ -112,29 +122,29 @@ TEST_F(RenderPartTest, AimedCornersTurnAndTilt) {
 }
 
 TEST_F(RenderPartTest, MeshesAreRebuiltOnlyWhenTheCountsSaySo) {
-    renderPart(0, 3, 0, 0);
+    renderPart(0, 3, 0, 0, {});
     EXPECT_EQ(vertexCount, 128);
     EXPECT_EQ(faceCount, 256);
     vertices[0].x = 99;
-    renderPart(1, 3, 0, 0);
+    renderPart(1, 3, 0, 0, {});
     EXPECT_EQ(vertices[0].x, 99) << "part 3 kept its torus";
 
-    renderPart(0, 4, 0, 0);
+    renderPart(0, 4, 0, 0, {});
     EXPECT_EQ(vertexCount, 0);
     EXPECT_EQ(faceCount, 0);
 
-    renderPart(0, 5, 0, 0);
+    renderPart(0, 5, 0, 0, {});
     EXPECT_EQ(faceCount, 256) << "part 5 builds the torus again";
     EXPECT_EQ(vertices[0].x, 0);
 
-    renderPart(0, 6, 0, 0);
+    renderPart(0, 6, 0, 0, {});
     EXPECT_EQ(vertexCount, 46);
     EXPECT_EQ(faceCount, 88);
     faces[0].vertexA = 7;
-    renderPart(1, 6, 0, 0);
+    renderPart(1, 6, 0, 0, {});
     EXPECT_EQ(faces[0].vertexA, 7) << "the table mesh is built once";
 
-    renderPart(0, 7, 0, 0);
+    renderPart(0, 7, 0, 0, {});
     EXPECT_EQ(vertexCount, 0);
     EXPECT_EQ(faceCount, 88) << "parts 1, 2 and 7 keep the face count";
 
@@ -143,7 +153,7 @@ TEST_F(RenderPartTest, MeshesAreRebuiltOnlyWhenTheCountsSaySo) {
         int16_t vertices;
     } clouds[] = {{0, 100}, {1, 125}, {2, 86}, {3, 128}};
     for (auto c : clouds) {
-        renderPart(0, 0, 0, c.position);
+        renderPart(0, 0, 0, c.position, {});
         EXPECT_EQ(vertexCount, c.vertices);
         EXPECT_EQ(faceCount, 0);
     }

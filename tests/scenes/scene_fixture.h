@@ -21,7 +21,6 @@ struct SceneFixture : ::testing::Test {
         fillTunnelMaps();
         resetMesh();
         resetScenes();
-        framesDrawn = 0;
     }
     void TearDown() override {
         releaseMemoryPlan();

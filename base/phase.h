@@ -1,0 +1,22 @@
+// phase.h: which quarter of the screen's pixels a frame draws. Each pass draws one phase, so
+// four passes refresh every pixel once; the frame loop picks it and every stage draws into it.
+#pragma once
+
+#include <cstdint>
+
+namespace qf {
+
+// Grid cell (x, y) of phase p is pixel (2x + p.x, 2y + p.y).
+struct Phase {
+    int x, y;
+};
+
+// Phase from the two low bits of framesDrawn: (0,0), (1,0), (0,1), (1,1).
+constexpr Phase phaseOf(int32_t framesDrawn) { return {framesDrawn & 1, (framesDrawn >> 1) & 1}; }
+
+extern Phase renderPhase;  // the phase being drawn; renderTarget points at its first pixel
+
+// Makes phase the one being drawn: renderPhase, and renderTarget = frameBuffer + x + 320·y.
+void setRenderPhase(Phase phase);
+
+}  // namespace qf
