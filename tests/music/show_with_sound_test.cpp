@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "music/sound_errors.h"
@@ -72,6 +73,14 @@ TEST_F(ShowWithSoundTest, TheShowFollowsThePlayerToPositionFortyEight) {
     EXPECT_EQ(offlineCapturedChannels(), 1) << "mono unless -stereo";
     EXPECT_GT(std::count_if(audio.begin(), audio.end(), [](int16_t s) { return s != 0; }),
               static_cast<long>(audio.size() / 2));
+    // The song has faded out before the show stops: its last 100 ms are silent, not a step
+    // from the music to nothing (-60 dBFS is 33 of 32768).
+    const std::size_t endStretch = MIXING_RATE / 10;
+    ASSERT_GE(audio.size(), endStretch);
+    int endPeak = 0;
+    for (auto s = audio.end() - static_cast<long>(endStretch); s != audio.end(); ++s)
+        endPeak = std::max(endPeak, std::abs(static_cast<int>(*s)));
+    EXPECT_LT(endPeak, 33) << "the show's last 100 ms of sound";
 }
 
 TEST_F(ShowWithSoundTest, OutputModeAndDeviceFollowTheSwitchesAndTheMachine) {
