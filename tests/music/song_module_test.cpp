@@ -24,8 +24,8 @@ constexpr std::size_t HEADER_SIZE = 105;
 constexpr std::size_t INSTRUMENT_SIZE = 64;
 
 // Left (−64) to right (64): the sides weighed against each other channel by channel.
-constexpr std::array<int, 14> CHANNEL_PANNING = {-64, 64,  -64, 64, -64, 64, -24,
-                                                 48,  -64, 64,  -8, 48,  -8, -48};
+constexpr std::array<int, 14> CHANNEL_PANNING = {-64, 64,  -64, 64,  -64, 64, -40,
+                                                 64,  -64, 64,  -32, 16,  16, -56};
 
 // The frame (at 44100 Hz, to the 16-frame read) where each part's order position begins, and
 // the show's end. Every part change and every picture drawn at a moment of the music rests on
