@@ -223,8 +223,9 @@ ShowRender renderAsTheShowPlaysIt(bool stereo) {
     // cover the stretch, however the read split it.
     if (readPeaks.size() > 1) {
         std::size_t last = readPeaks.size() - 1;
-        std::size_t first =
-            last - std::min<std::size_t>(last, END_STRETCH_FRAMES / SHOW_READ_FRAMES);
+        constexpr std::size_t READS_BACK =
+            (END_STRETCH_FRAMES + SHOW_READ_FRAMES - 1) / SHOW_READ_FRAMES;
+        std::size_t first = last - std::min(last, READS_BACK);
         float peak = *std::max_element(readPeaks.begin() + first, readPeaks.end());
         r.endPeakDb = 20 * std::log10(std::max(static_cast<double>(peak), 1e-12));
     }
