@@ -1,25 +1,48 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the tools need, if any are missing.
+# Installs the Debian packages a task needs, if any are missing, after saying which.
+#   scripts/setup.sh demo   building and watching the show
+#   scripts/setup.sh test   also the tests, the capture tool, the fuzzers and the packaging
+#                           (the default: everything a developer needs)
 set -euo pipefail
 
-PACKAGES=(
-  build-essential cmake pkg-config git
-  libsdl2-dev libopenmpt-dev libpng-dev
+# Building the show alone (the icon painter needs zlib) and running it.
+DEMO_PACKAGES=(
+  build-essential cmake pkg-config
+  libsdl2-dev libopenmpt-dev zlib1g-dev
+)
+# Everything else a developer runs: the capture tool (libpng, ffmpeg), the unit and end-to-end
+# tests, the second S3M reader, sanitizers and fuzzers (clang), and building and checking the
+# package.
+TEST_PACKAGES=(
+  git libpng-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils imagemagick python3
   ffmpeg libxmp-dev xmp sox
   clang clang-format libclang-rt-14-dev
+  dpkg-dev debhelper lintian desktop-file-utils appstream
 )
 
+task="${1:-test}"
+case "$task" in
+  demo) wanted=("${DEMO_PACKAGES[@]}"); why="to build and run the show" ;;
+  test) wanted=("${DEMO_PACKAGES[@]}" "${TEST_PACKAGES[@]}"); why="to build, test and package it" ;;
+  *) echo "usage: scripts/setup.sh [demo|test]" >&2; exit 2 ;;
+esac
+
 missing=()
-for p in "${PACKAGES[@]}"; do
+for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
+echo "quarterframe needs these Debian packages $why, and they are missing:"
+printf '  %s\n' "${missing[@]}"
+echo "Installing them with apt-get now."
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
+# At a terminal apt asks before it installs; elsewhere (CI) it goes ahead.
+yes=(-y)
+[ -t 0 ] && yes=()
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$SUDO apt-get install "${yes[@]}" -qq --no-install-recommends "${missing[@]}"
