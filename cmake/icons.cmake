@@ -1,8 +1,7 @@
 # The desktop icon at the sizes the hicolor theme asks for, painted at build time from the title
 # picture's one-bit source and the look in data/icon.txt.
 find_package(ZLIB REQUIRED)
-add_executable(make_icon tools/make_icon.cpp)
-target_include_directories(make_icon PRIVATE ${CMAKE_SOURCE_DIR})
+qf_host_executable(make_icon tools/make_icon.cpp)
 target_link_libraries(make_icon PRIVATE ZLIB::ZLIB)
 
 set(QF_ICON_SIZES 48 128 256)

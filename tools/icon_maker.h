@@ -15,10 +15,11 @@
 
 #include "tools/bitmap_sources.h"
 
+namespace qf {
 namespace icon {
 
-constexpr int CHANNELS = 4;        // red, green, blue, alpha
-constexpr int SUBSAMPLES = 4;      // per axis: every icon pixel averages 4×4 samples
+constexpr int CHANNELS = 4;    // red, green, blue, alpha
+constexpr int SUBSAMPLES = 4;  // per axis: every icon pixel averages 4×4 samples
 constexpr int MIN_SIZE = 16, MAX_SIZE = 1024;
 constexpr double COLOUR_MAX = 255;
 
@@ -86,10 +87,14 @@ inline bool readLook(const Parameters& p, const Bitmap& picture, Look& look, std
         const char* key;
         double* value;
     };
-    for (auto [key, value] :
-         {Fraction{"margin", &look.margin}, {"corner", &look.corner}, {"light", &look.light},
-          {"shade", &look.shade}, {"grain", &look.grain}, {"shadow", &look.shadow},
-          {"reflection", &look.reflection}, {"reflection.length", &look.reflectionLength}}) {
+    for (auto [key, value] : {Fraction{"margin", &look.margin},
+                              {"corner", &look.corner},
+                              {"light", &look.light},
+                              {"shade", &look.shade},
+                              {"grain", &look.grain},
+                              {"shadow", &look.shadow},
+                              {"reflection", &look.reflection},
+                              {"reflection.length", &look.reflectionLength}}) {
         if (!take(p, key, 1, 0, 1, v, why)) return false;
         *value = v[0];
     }
@@ -101,8 +106,10 @@ inline bool readLook(const Parameters& p, const Bitmap& picture, Look& look, std
         const char* key;
         Rgb* value;
     };
-    for (auto [key, value] : {Colour{"tile.top", &look.tileTop}, {"tile.bottom", &look.tileBottom},
-                              {"face.top", &look.faceTop}, {"face.bottom", &look.faceBottom}}) {
+    for (auto [key, value] : {Colour{"tile.top", &look.tileTop},
+                              {"tile.bottom", &look.tileBottom},
+                              {"face.top", &look.faceTop},
+                              {"face.bottom", &look.faceBottom}}) {
         if (!take(p, key, 3, 0, COLOUR_MAX, v, why)) return false;
         *value = {v[0], v[1], v[2]};
     }
@@ -150,7 +157,8 @@ inline std::vector<uint8_t> paintIcon(const Bitmap& picture, const Look& look, i
     // The picture keeps its shape: as wide as the margins allow, or as high, with its mirror
     // image below it, the pair centred on the tile.
     double room = size * (1 - 2 * look.margin);
-    double perPixel = std::min(room / look.cropW, room / (look.cropH * (1 + look.reflectionLength)));
+    double perPixel =
+        std::min(room / look.cropW, room / (look.cropH * (1 + look.reflectionLength)));
     double width = look.cropW * perPixel, height = look.cropH * perPixel;
     double reflectionHeight = height * look.reflectionLength;
     double left = (size - width) / 2, top = (size - height - reflectionHeight) / 2;
@@ -175,7 +183,8 @@ inline std::vector<uint8_t> paintIcon(const Bitmap& picture, const Look& look, i
                                v < look.cropH * (1 + look.reflectionLength)) {
                         double below = v - look.cropH;
                         s = picturePixel(picture, look, int(u), look.cropH - 1 - int(below));
-                        s.alpha *= look.reflection * (1 - below / (look.cropH * look.reflectionLength));
+                        s.alpha *=
+                            look.reflection * (1 - below / (look.cropH * look.reflectionLength));
                     }
                     colour = mix(colour, s.colour, s.alpha);
                     r += colour.r;
@@ -211,3 +220,5 @@ inline bool makeIcon(const Bitmap& picture, std::istream& parameters, int size,
     rgba = icon::paintIcon(picture, look, size);
     return true;
 }
+
+}  // namespace qf

@@ -13,6 +13,7 @@
 #include "tools/bitmap_sources.h"
 #include "tools/icon_maker.h"
 
+namespace qf {
 namespace {
 
 constexpr uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -58,7 +59,10 @@ bool encodePng(int size, const std::vector<uint8_t>& rgba, std::vector<uint8_t>&
 
 }  // namespace
 
+}  // namespace qf
+
 int main(int argc, char** argv) {
+    using namespace qf;
     if (argc != 5) {
         std::fprintf(stderr, "usage: make_icon PICTURE.pbm PARAMETERS SIZE OUTPUT.png\n");
         return 2;
