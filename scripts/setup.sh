@@ -16,7 +16,7 @@ DEMO_PACKAGES=(
 TEST_PACKAGES=(
   git libpng-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick python3
+  xvfb xdotool x11-utils openbox imagemagick python3
   ffmpeg libxmp-dev xmp sox
   clang clang-format libclang-rt-14-dev
   dpkg-dev debhelper lintian desktop-file-utils appstream

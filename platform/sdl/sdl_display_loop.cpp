@@ -66,7 +66,10 @@ bool platformSetMode13h() {
     return switchMode(ModeRequest::MODE_13H);
 }
 
-void platformSetTextMode() { switchMode(ModeRequest::TEXT); }
+void platformSetTextMode() {
+    switchMode(ModeRequest::TEXT);
+    endConsoleLine();
+}
 
 uint8_t* platformVideoMemory() { return videoMemory; }
 
@@ -102,6 +105,7 @@ void runDisplayLoop() {
         if (mode != ModeRequest::NONE) serveModeRequest(mode);
         if (windowOpen()) {
             pumpEvents();
+            updatePointer();
             showNewestFrame(presented);
         }
     }

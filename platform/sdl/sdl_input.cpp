@@ -1,7 +1,8 @@
 // The keyboard status test. DOS kept a pressed key in its buffer until someone read it, and
-// the show never reads it: so a key, once pressed, stays waiting. Closing the window, a quit
-// event and SIGINT/SIGTERM count as a key too, so that the show ends in order (music stopped,
-// sound closed, window gone) however it is told to stop.
+// the show never reads it: so a key, once pressed, stays waiting. Which presses count is the
+// shared key rules' business; Alt+Enter and F11 switch to fullscreen and back instead. Closing
+// the window, a quit event and SIGINT/SIGTERM count as a key too, so that the show ends in
+// order (music stopped, sound closed, window gone) however it is told to stop.
 #include <atomic>
 #include <csignal>
 
@@ -38,8 +39,15 @@ void installStopSignals() {
 int stopSignalNumber() { return stopSignal.load(std::memory_order_relaxed); }
 
 void handleInputEvent(const SDL_Event& event) {
-    bool stop = event.type == SDL_KEYDOWN || event.type == SDL_QUIT ||
+    trackHeldKeys(event);
+    bool stop = event.type == SDL_QUIT ||
                 (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+    if (event.type == SDL_KEYDOWN) {
+        KeyPress press = describeKeyPress(event.key, heldSinceFocus(event.key));
+        if (togglesFullscreen(press)) toggleFullscreen();
+        stop = countsAsKeyWaiting(press);
+    }
+    if (event.type == SDL_MOUSEMOTION) notePointerMotion();
     if (stop) keyLatched.store(true, std::memory_order_relaxed);
 }
 

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "platform/common/key_rules.h"
 #include "platform/common/latest_frame.h"
 #include "platform/common/screen_image.h"
 
@@ -52,5 +53,37 @@ bool makeScreenTexture(const ScreenFrame& frame);
 void installStopSignals();
 int stopSignalNumber();  // SIGINT or SIGTERM once one has arrived, else 0
 void handleInputEvent(const SDL_Event& event);
+
+// sdl_keys.cpp: an SDL key event in the terms of the shared key rules.
+KeyPress describeKeyPress(const SDL_KeyboardEvent& key, bool heldAtFocus);
+
+// sdl_held_keys.cpp: which keys were already down when the window gained focus and have not
+// been let go since. Fed every event before the input sees it.
+void startHeldKeyWatch();  // before the window opens: asks SDL for what it needs to know
+void trackHeldKeys(const SDL_Event& event);
+bool heldSinceFocus(const SDL_KeyboardEvent& key);
+
+// sdl_fullscreen.cpp: the desktop's fullscreen (no video mode change) and back, to the size
+// and place the window had.
+void toggleFullscreen();
+bool windowFullscreen();
+
+// sdl_pointer.cpp: the pointer is hidden over the picture in fullscreen, and in a window once
+// it has not moved for a while.
+void notePointerMotion();
+void updatePointer();  // once per refresh
+
+// sdl_console.cpp: after the show, the terminal's next prompt starts on a line of its own.
+void endConsoleLine();
+
+// The switches the real-time platform reads itself; the show ignores them.
+struct SdlOptions {
+    bool fullscreen = false;  // "-fullscreen"; "-window" (the default) resets it, the last wins
+};
+extern SdlOptions sdlOptions;
+void readSdlOptions(int argc, char** argv);
+// "-h", "--help", "-help", "--version": prints the answer and returns true; the program then
+// ends with status 0 without opening anything.
+bool answerInformationSwitch(int argc, char** argv);
 
 }  // namespace qf

@@ -1,4 +1,5 @@
-// Mode 13h on a desktop: a resizable window titled "quarterframe". Text mode 3: no window.
+// Mode 13h on a desktop: a resizable window titled "quarterframe", or the desktop's fullscreen
+// with -fullscreen. Text mode 3: no window.
 #include <cstring>
 #include <string>
 
@@ -70,10 +71,14 @@ bool openWindow() {
         if (!startVideo(&why)) return cannotOpen(why);
     }
     sdlWindow.videoStarted = true;
+    startHeldKeyWatch();
     ScreenSize size = desktopWindowSize();
-    sdlWindow.window =
-        SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                         size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Started fullscreen, the window still gets its size: it is the one it has when the
+    // viewer leaves fullscreen.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (sdlOptions.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    sdlWindow.window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
     if (!sdlWindow.window) return cannotOpen(SDL_GetError());
     // Vsync: a frame is put on the screen whole, between two refreshes, never torn.
     sdlWindow.renderer = SDL_CreateRenderer(sdlWindow.window, -1,
@@ -84,6 +89,7 @@ bool openWindow() {
     // Video memory after the mode switch: all 0, and DAC entry 0 black until the first upload.
     static const ScreenFrame black = {};
     if (!makeScreenTexture(black)) return cannotOpen(SDL_GetError());
+    notePointerMotion();  // the pointer stays in sight for a moment after the window opens
     return true;
 }
 

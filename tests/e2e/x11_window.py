@@ -2,6 +2,11 @@
 """Looks at the show's window in an X server, as a user would: through libX11 itself.
 
   x11_window.py size WINDOW             prints the window's width and height
+  x11_window.py place WINDOW            prints the window's place on the screen and its size:
+                                        "X Y WIDTH HEIGHT"
+  x11_window.py pointer WINDOW          prints "hidden" when the pointer the X server shows
+                                        now (over WINDOW, if the pointer is there) is fully
+                                        transparent, else "shown"
   x11_window.py close WINDOW            presses the window's close button (WM_DELETE_WINDOW,
                                         what a window manager sends)
   x11_window.py watch WINDOW SECONDS MIN_EXACT [SAVE.ppm]
@@ -95,6 +100,11 @@ x11.XFlush.argtypes = [ctypes.c_void_p]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 x11.XFree.argtypes = [ctypes.c_void_p]
 x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                      ctypes.c_int, ctypes.c_int, ctypes.c_void_p,
+                                      ctypes.c_void_p, ctypes.c_void_p]
 
 ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 x11_errors = []
@@ -152,6 +162,40 @@ def window_size(display, window):
                             ctypes.byref(border), ctypes.byref(depth)):
         return None
     return w.value, h.value
+
+
+def window_place(display, window):
+    size = window_size(display, window)
+    if not size:
+        return None
+    x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+    root = x11.XDefaultRootWindow(display)
+    if not x11.XTranslateCoordinates(display, window, root, 0, 0, ctypes.byref(x),
+                                     ctypes.byref(y), ctypes.byref(child)):
+        return None
+    return x.value, y.value, size[0], size[1]
+
+
+class XFixesCursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort),
+                ("yhot", ctypes.c_ushort), ("cursor_serial", ctypes.c_ulong),
+                ("pixels", ctypes.POINTER(ctypes.c_ulong)), ("atom", ctypes.c_ulong),
+                ("name", ctypes.c_char_p)]
+
+
+def pointer_hidden(display):
+    xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(XFixesCursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    image = xfixes.XFixesGetCursorImage(display)
+    if not image:
+        sys.exit("x11_window: the X server does not show its cursor image")
+    cursor = image.contents
+    # Each pixel is ARGB in the low 32 bits of an unsigned long.
+    opaque = any((cursor.pixels[i] >> 24) & 0xFF for i in range(cursor.width * cursor.height))
+    x11.XFree(image)
+    return not opaque
 
 
 def shift_of(mask):
@@ -370,6 +414,15 @@ def main(argv):
             if not size:
                 return 1
             print(*size)
+            return 0
+        if command == "place":
+            place = window_place(display, window)
+            if not place:
+                return 1
+            print(*place)
+            return 0
+        if command == "pointer":
+            print("hidden" if pointer_hidden(display) else "shown")
             return 0
         if command == "poll":
             return poll(display, window, float(argv[3]), argv[4],

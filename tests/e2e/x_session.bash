@@ -7,6 +7,8 @@
 #                          show_pid, window and started_at; stdout and stderr go to $work/out
 #                          and $work/err
 #   expect_exit STATUS WHAT [SECONDS]  the show ends within SECONDS (default 1) with STATUS
+#   start_window_manager   a light window manager (openbox) on the display, as on a desktop:
+#                          it frames, places and focuses windows and does their fullscreen
 # The caller sets show=$1 and build=$3 before sourcing.
 set -m  # background jobs keep SIGINT, as they would when started from a terminal
 
@@ -30,9 +32,10 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 
-# A screen of known size on a free display number, chosen by the server itself.
-SCREEN_WIDTH=1280
-SCREEN_HEIGHT=1024
+# A screen of known size (1280x1024 unless the script sets QF_SCREEN_WIDTH and
+# QF_SCREEN_HEIGHT) on a free display number, chosen by the server itself.
+SCREEN_WIDTH=${QF_SCREEN_WIDTH:-1280}
+SCREEN_HEIGHT=${QF_SCREEN_HEIGHT:-1024}
 Xvfb -displayfd 9 -screen 0 ${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24 -nolisten tcp \
   9>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
@@ -46,6 +49,20 @@ export LSAN_OPTIONS="detect_leaks=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # A session's runtime directory, so that SDL's look for a Wayland display fails quietly.
 export XDG_RUNTIME_DIR="$work"
 echo "Xvfb on $DISPLAY, ${SCREEN_WIDTH}x${SCREEN_HEIGHT}"
+
+start_window_manager() {
+  # Its own configuration only: nothing from the machine's user.
+  XDG_CONFIG_HOME="$work/config" HOME="$work" openbox >"$work/wm.log" 2>&1 &
+  helper_pids+=($!)
+  local _
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  cat "$work/wm.log"
+  echo "FAIL: the window manager did not start"
+  exit 1
+}
 
 start_show() {
   local attempt

@@ -11,6 +11,9 @@
 
 int main(int argc, char** argv) {
     using namespace qf;
+    // Help and version are answered before anything starts: no window, no sound, no count.
+    if (answerInformationSwitch(argc, argv)) return 0;
+    readSdlOptions(argc, argv);
     // SIGINT and SIGTERM stop the show as a key does; SDL must not turn them into its own
     // quit events (it would, once any of its subsystems is up).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

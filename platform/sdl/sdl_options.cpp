@@ -1,0 +1,63 @@
+// The switches of the real-time platform: how the window starts, and the two answers that end
+// the program before anything opens. The show reads its own two switches and ignores these,
+// as it ignores every argument it does not know.
+#include <cstring>
+#include <string>
+
+#include "PROGRAM_VERSION.h"
+#include "base/platform.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace qf {
+
+SdlOptions sdlOptions;
+
+namespace {
+constexpr const char* USAGE =
+    "usage: quarterframe [-nosound] [-stereo] [-fullscreen | -window]\n"
+    "       quarterframe -h | --help | -help | --version\n"
+    "\n"
+    "A real-time audiovisual demo: it precalculates its pictures, then shows eight parts on\n"
+    "a 320x200 screen of 256 colours while its own tracker song plays. It runs by itself for\n"
+    "about 2 min 43 s with music, about 2 min 56 s with -nosound.\n"
+    "\n"
+    "switches:\n"
+    "  -nosound     no music: silent, timed by the system clock\n"
+    "  -stereo      the music in stereo (mono by default)\n"
+    "  -fullscreen  start on the desktop's full screen\n"
+    "  -window      start in a window (the default)\n"
+    "Every other argument is ignored.\n"
+    "\n"
+    "keys:\n"
+    "  Alt+Enter, F11  switch between the window and the full screen\n"
+    "  Esc             end the show; so does any letter, digit, Enter, Space, Backspace,\n"
+    "                  Tab, function, arrow or editing key, and closing the window\n"
+    "  Shift, Ctrl, Alt, Super, the lock keys and the media keys pressed alone do nothing.\n";
+
+bool equals(const char* argument, const char* word) {
+    return argument && std::strcmp(argument, word) == 0;
+}
+}  // namespace
+
+void readSdlOptions(int argc, char** argv) {
+    for (int i = 1; i < argc; i++) {
+        if (equals(argv[i], "-fullscreen")) sdlOptions.fullscreen = true;
+        if (equals(argv[i], "-window")) sdlOptions.fullscreen = false;
+    }
+}
+
+bool answerInformationSwitch(int argc, char** argv) {
+    for (int i = 1; i < argc; i++) {
+        if (equals(argv[i], "-h") || equals(argv[i], "--help") || equals(argv[i], "-help")) {
+            platformConsoleWrite(USAGE);
+            return true;
+        }
+        if (equals(argv[i], "--version")) {
+            platformConsoleWrite(std::string("quarterframe ") + PROGRAM_VERSION + "\n");
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace qf
