@@ -30,6 +30,8 @@ struct SoundDevice {
     bool (*lost)();
     // Pulls on its own clock in real time (a watchdog may then tell a stalled output).
     bool realTime;
+    // Why the last open failed, in a few words; nullptr when the device cannot say.
+    const char* (*openFailure)();
 };
 
 // The platform's devices in the order they are tried, "No Sound" last.

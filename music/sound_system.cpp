@@ -50,13 +50,32 @@ void closeWhatWasStarted() {
 
 int outputChannels() { return (outputMode & OUTPUT_MODE_MONO) ? 1 : 2; }
 
+// One line on the error stream when a device that was found would not open and the show goes
+// on with "No Sound": silence the viewer did not ask for deserves a reason.
+void sayFallenBack(const SoundDevice& failed, const char* why) {
+    std::string line = std::string("quarterframe: cannot open the sound output '") + failed.name +
+                       "'" + (why && *why ? std::string(": ") + why : std::string()) +
+                       "; playing without sound\n";
+    platformErrorWrite(line);
+}
+
 // The detected device, or when it will not open, the devices after it in the platform's order.
 const SoundDevice* openFirstDevice() {
     bool tried = false;
+    const SoundDevice* failed = nullptr;
+    std::string why;
     for (const SoundDevice* candidate : platformSoundDevices()) {
         if (candidate == detected) tried = true;
         if (!tried || (candidate != detected && !candidate->detect())) continue;
-        if (candidate->open(mixingRate, outputChannels(), mixSound, nullptr)) return candidate;
+        if (candidate->open(mixingRate, outputChannels(), mixSound, nullptr)) {
+            if (failed && candidate == &noSoundDevice) sayFallenBack(*failed, why.c_str());
+            return candidate;
+        }
+        if (!failed) {
+            failed = candidate;
+            const char* reason = candidate->openFailure ? candidate->openFailure() : nullptr;
+            if (reason) why = reason;
+        }
         candidate->close();  // whatever the failed open had set up
     }
     return nullptr;

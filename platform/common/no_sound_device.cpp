@@ -70,7 +70,8 @@ bool noSoundLost() { return false; }
 }  // namespace
 
 const SoundDevice noSoundDevice = {
-    "No Sound", detectNoSound, openNoSound, closeNoSound, noSoundFramesHeard, noSoundLost, true,
+    "No Sound",         detectNoSound, openNoSound, closeNoSound,
+    noSoundFramesHeard, noSoundLost,   true,        nullptr,
 };
 
 }  // namespace qf

@@ -37,9 +37,13 @@ bool captureLost() {
     return lostAfter >= 0 && capture.pulled >= lostAfter;
 }
 
+const char* captureOpenFailure() {
+    return capture.open ? "already open" : "the test's script refuses it";
+}
+
 const SoundDevice captureDevice = {
     "Offline capture",  detectCapture, openCapture, closeCapture,
-    captureFramesHeard, captureLost,   false,
+    captureFramesHeard, captureLost,   false,       captureOpenFailure,
 };
 const SoundDevice* const DEVICES[] = {&captureDevice, &noSoundDevice};
 }  // namespace

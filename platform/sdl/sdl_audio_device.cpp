@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 
 #include "base/sound_device.h"
 #include "base/steady_nanos.h"
@@ -91,9 +92,18 @@ bool sdlAudioLost() {
     return audio.id != 0 && SDL_GetAudioDeviceStatus(audio.id) == SDL_AUDIO_STOPPED;
 }
 
+// SDL's audio driver and the reason SDL kept of its last failure: nothing of SDL's runs
+// between the failed open and this question.
+const char* sdlAudioOpenFailure() {
+    static std::string why;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    why = std::string(driver ? driver : "no driver") + ": " + SDL_GetError();
+    return why.c_str();
+}
+
 const SoundDevice sdlAudioDevice = {
     "SDL audio output", detectSdlAudio, openSdlAudio, closeSdlAudio,
-    sdlFramesHeard,     sdlAudioLost,   true,
+    sdlFramesHeard,     sdlAudioLost,   true,         sdlAudioOpenFailure,
 };
 const SoundDevice* const DEVICES[] = {&sdlAudioDevice, &noSoundDevice};
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real-time show when things go wrong around it: no sound output at all, a signal during
-# the show with sound, the window closed during the show with sound.
+# The real-time show when things go wrong around it: no sound output at all, one that is found
+# but will not open, a signal during the show with sound, the window closed during the show
+# with sound.
 # $1 quarterframe, $2 quarterframe-capture (unused), $3 the build directory.
 set -uo pipefail
 
@@ -39,6 +40,17 @@ if SDL_AUDIODRIVER=nonexistent start_show quarterframe; then
     awk -v g="$gap" -v t="$part1_due" 'BEGIN { exit !(g - t <= 0.25 && t - g <= 0.25) }' ||
       fail "without sound output: part 1 began $gap s after part 0, expected $part1_due ± 0.25 s"
   fi
+fi
+
+echo "--- a sound output that is found but will not open: one line says so, the show goes on"
+if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/no-such-folder/audio.raw" start_show quarterframe; then
+  sleep 0.5  # the sound system starts just after the window opens
+  kill -0 "$show_pid" 2>/dev/null || fail "unopenable output: the show did not go on"
+  said=$(grep -v '^CRITICAL:' "$work/err")
+  want="quarterframe: cannot open the sound output 'SDL audio output': disk: Couldn't open $work/no-such-folder/audio.raw; playing without sound"
+  [ "$said" = "$want" ] || fail "unopenable output: stderr was: $said"
+  xdotool windowfocus --sync "$window" key space
+  expect_exit 0 "key, with an unopenable output"
 fi
 
 export SDL_AUDIODRIVER=disk

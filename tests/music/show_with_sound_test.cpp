@@ -89,12 +89,18 @@ TEST_F(ShowWithSoundTest, OutputModeAndDeviceFollowTheSwitchesAndTheMachine) {
         OfflineSoundCard card;
         const char* device;  // "" when the sound system is never touched
         int channels;        // of the capture output; 0 when it was never opened
+        const char* errors;  // the error stream: one line when a found output would not open
     } cases[] = {
-        {{"quarterframe"}, OfflineSoundCard::CAPTURE, "Offline capture", 1},
-        {{"quarterframe", "-stereo"}, OfflineSoundCard::CAPTURE, "Offline capture", 2},
-        {{"quarterframe", "-stereo", "-nosound"}, OfflineSoundCard::CAPTURE, "", 0},
-        {{"quarterframe"}, OfflineSoundCard::MISSING, "No Sound", 0},
-        {{"quarterframe"}, OfflineSoundCard::UNOPENABLE, "No Sound", 0},
+        {{"quarterframe"}, OfflineSoundCard::CAPTURE, "Offline capture", 1, ""},
+        {{"quarterframe", "-stereo"}, OfflineSoundCard::CAPTURE, "Offline capture", 2, ""},
+        {{"quarterframe", "-stereo", "-nosound"}, OfflineSoundCard::CAPTURE, "", 0, ""},
+        {{"quarterframe"}, OfflineSoundCard::MISSING, "No Sound", 0, ""},
+        {{"quarterframe"},
+         OfflineSoundCard::UNOPENABLE,
+         "No Sound",
+         0,
+         "quarterframe: cannot open the sound output 'Offline capture': the test's script refuses "
+         "it; playing without sound\n"},
     };
     for (const Case& c : cases) {
         resetOfflinePlatform();
@@ -112,6 +118,7 @@ TEST_F(ShowWithSoundTest, OutputModeAndDeviceFollowTheSwitchesAndTheMachine) {
         ASSERT_FALSE(devices.empty()) << what;
         EXPECT_EQ(devices.back(), c.device) << what;
         EXPECT_EQ(offlineCapturedChannels(), c.channels) << what;
+        EXPECT_EQ(offlineErrorLog(), c.errors) << what;
         if (!silent) {
             EXPECT_GE(passes.back().tick, 14) << what << ": the retrace timer runs on every device";
         }
