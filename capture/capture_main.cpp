@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "PROGRAM_VERSION.h"
 #include "capture/capture_jobs.h"
 
 namespace qf {
@@ -19,7 +20,8 @@ void printUsage(FILE* out) {
                  "  video FILE         the show as a video file\n"
                  "  audio FILE.wav     the music alone\n"
                  "  png DIR            numbered PNG frames\n"
-                 "Run 'quarterframe-capture JOB --help' for a job's options.\n");
+                 "Run 'quarterframe-capture JOB --help' for a job's options,\n"
+                 "'quarterframe-capture --version' for the version.\n");
 }
 }  // namespace
 
@@ -34,6 +36,10 @@ int main(int argc, char** argv) {
     std::string_view job = argv[1];
     if (job == "--help" || job == "-h") {
         printUsage(stdout);
+        return 0;
+    }
+    if (job == "--version") {
+        std::printf("quarterframe-capture %s\n", PROGRAM_VERSION);
         return 0;
     }
     for (const CaptureJob& j : captureJobs())

@@ -114,5 +114,33 @@ if start_show quarterframe -nosound -fullscreen; then
   expect_exit 0 "Esc after -fullscreen"
 fi
 
+echo "--- on a terminal the next prompt starts on a line of its own; elsewhere no byte changes"
+# script(1) gives the show a terminal and keeps what it wrote, between a header and a footer.
+script -qfec "\"$show\" -nosound" "$work/typescript" </dev/null >/dev/null 2>&1 &
+helper_pids+=($!)
+terminal_pid=$!
+window=""
+for _ in $(seq 600); do
+  window=$(xdotool search --onlyvisible --name '^quarterframe$' 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.05
+done
+if [ -z "$window" ]; then
+  fail "no window on a terminal"
+else
+  xdotool key Escape
+  wait "$terminal_pid"
+  # The terminal turns each newline into CR LF: the last count ends "/100\r", then the line.
+  python3 - "$work/typescript" <<'PY' || fail "on a terminal: the count's line is left open"
+import sys
+text = open(sys.argv[1], "rb").read()
+body = text[text.index(b"\n") + 1:text.rindex(b"\nScript done")]
+sys.exit(0 if body.endswith(b"/100\r\r\n") else 1)
+PY
+fi
+# Esc above ended the first show: its console, kept in a file, ends as the count left it.
+[ "$(tail -c 7 "$work/out" | od -An -c | tr -s ' ')" = " 9 9 / 1 0 0 \r" ] ||
+  fail "in a file: the console ends $(tail -c 7 "$work/out" | od -An -c)"
+
 [ "$failures" -eq 0 ] && echo "all viewer checks passed"
 [ "$failures" -eq 0 ]
