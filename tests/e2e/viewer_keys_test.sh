@@ -75,7 +75,7 @@ if start_show quarterframe -nosound; then
   sleep 1.5
   xdotool keyup a
   still_running "a key held while the window opened"
-  for key in shift ctrl alt super Caps_Lock XF86AudioRaiseVolume XF86AudioLowerVolume; do
+  for key in shift ctrl alt super Caps_Lock XF86AudioRaiseVolume XF86AudioLowerVolume alt+Tab; do
     xdotool key "$key"
     still_running "$key alone"
   done
