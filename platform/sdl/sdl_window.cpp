@@ -75,7 +75,9 @@ bool openWindow() {
     ScreenSize size = desktopWindowSize();
     // Started fullscreen, the window still gets its size: it is the one it has when the
     // viewer leaves fullscreen.
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until it can draw: making the renderer may replace the window by a new one, and a
+    // window that flashes up only to be replaced confuses the desktop and the viewer.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (sdlOptions.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     sdlWindow.window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
@@ -89,6 +91,7 @@ bool openWindow() {
     // Video memory after the mode switch: all 0, and DAC entry 0 black until the first upload.
     static const ScreenFrame black = {};
     if (!makeScreenTexture(black)) return cannotOpen(SDL_GetError());
+    SDL_ShowWindow(sdlWindow.window);
     notePointerMotion();  // the pointer stays in sight for a moment after the window opens
     return true;
 }

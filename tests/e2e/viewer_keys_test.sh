@@ -83,14 +83,20 @@ if start_show quarterframe -nosound; then
   still_running "Caps Lock again"
 
   echo "--- the pointer in a window: hidden after two idle seconds, shown on motion"
+  # Somewhere the pointer is not yet (the window is centred, and so is the pointer at first):
+  # a move to where it already is moves nothing.
   read -r wx wy ww wh < <(xwindow place "$window")
-  xdotool mousemove --sync $((wx + ww / 2)) $((wy + wh / 2))
-  wait_pointer shown 1 || fail "the pointer is hidden right after it moved"
-  sleep 1.2
-  [ "$(xwindow pointer "$window")" = shown ] || fail "the pointer hid before two idle seconds"
-  wait_pointer hidden 2 || fail "the pointer shows after two idle seconds"
-  xdotool mousemove_relative --sync 5 5
-  wait_pointer shown 1 || fail "the pointer stays hidden after it moved again"
+  for corner in 3 4; do
+    if report=$(xwindow idle-pointer "$window" $((wx + ww / corner)) $((wy + wh / corner)) 3.5); then
+      echo "pointer after a move: $report"
+      read -r _ shown _ hidden <<<"$report"
+      # Shown at once; hidden once two seconds have passed (and the next refresh with them).
+      awk -v s="$shown" -v h="$hidden" 'BEGIN { exit !(s != "-" && s < 0.5 &&
+        h != "-" && h >= 1.9 && h < 3) }' || fail "pointer after a move: $report"
+    else
+      fail "pointer after a move: $report"
+    fi
+  done
 
   echo "--- Alt+Enter and F11: fullscreen and back"
   toggle_and_back alt+Return

@@ -7,6 +7,12 @@
   x11_window.py pointer WINDOW          prints "hidden" when the pointer the X server shows
                                         now (over WINDOW, if the pointer is there) is fully
                                         transparent, else "shown"
+  x11_window.py idle-pointer WINDOW X Y SECONDS
+                                        moves the pointer to X,Y on the screen, then watches it
+                                        for SECONDS: prints "shown S hidden H", the seconds after
+                                        the move at which it was first seen shown and then first
+                                        hidden ("-" for never); exit status 1 when it showed
+                                        again after hiding, though it did not move
   x11_window.py close WINDOW            presses the window's close button (WM_DELETE_WINDOW,
                                         what a window manager sends)
   x11_window.py watch WINDOW SECONDS MIN_EXACT [SAVE.ppm]
@@ -100,6 +106,9 @@ x11.XFlush.argtypes = [ctypes.c_void_p]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 x11.XFree.argtypes = [ctypes.c_void_p]
 x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+x11.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                             ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_int,
+                             ctypes.c_int]
 x11.XDefaultRootWindow.restype = ctypes.c_ulong
 x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
 x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
@@ -184,11 +193,16 @@ class XFixesCursorImage(ctypes.Structure):
                 ("name", ctypes.c_char_p)]
 
 
+XFIXES = []
+
+
 def pointer_hidden(display):
-    xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
-    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(XFixesCursorImage)
-    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
-    image = xfixes.XFixesGetCursorImage(display)
+    if not XFIXES:
+        xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
+        xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(XFixesCursorImage)
+        xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        XFIXES.append(xfixes)
+    image = XFIXES[0].XFixesGetCursorImage(display)
     if not image:
         sys.exit("x11_window: the X server does not show its cursor image")
     cursor = image.contents
@@ -196,6 +210,28 @@ def pointer_hidden(display):
     opaque = any((cursor.pixels[i] >> 24) & 0xFF for i in range(cursor.width * cursor.height))
     x11.XFree(image)
     return not opaque
+
+
+def idle_pointer(display, x, y, seconds):
+    root = x11.XDefaultRootWindow(display)
+    x11.XWarpPointer(display, 0, root, 0, 0, 0, 0, x, y)
+    x11.XSync(display, 0)
+    moved = time.time()
+    shown_at = hidden_at = None
+    while time.time() - moved < seconds:
+        since = time.time() - moved
+        if not pointer_hidden(display):
+            if hidden_at is not None:
+                print(f"shown again {since:.2f} s after the move, {hidden_at:.2f} s after hiding")
+                return 1
+            if shown_at is None:
+                shown_at = since
+        elif shown_at is not None and hidden_at is None:
+            hidden_at = since
+        time.sleep(0.02)
+    print("shown", "-" if shown_at is None else f"{shown_at:.2f}",
+          "hidden", "-" if hidden_at is None else f"{hidden_at:.2f}")
+    return 0
 
 
 def shift_of(mask):
@@ -424,6 +460,8 @@ def main(argv):
         if command == "pointer":
             print("hidden" if pointer_hidden(display) else "shown")
             return 0
+        if command == "idle-pointer":
+            return idle_pointer(display, int(argv[3]), int(argv[4]), float(argv[5]))
         if command == "poll":
             return poll(display, window, float(argv[3]), argv[4],
                         argv[5] if len(argv) > 5 else None)
