@@ -22,8 +22,12 @@ trap cleanup EXIT
 echo "--- building the package"
 mkdir "$work/quarterframe"
 # The tree as it stands, committed or not, without build folders or anything ignored.
-(cd "$root" && git ls-files -z --cached --others --exclude-standard) |
-  (cd "$root" && tar --null -T - -cf -) | tar -C "$work/quarterframe" -xf -
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  (cd "$root" && git ls-files -z --cached --others --exclude-standard) |
+    (cd "$root" && tar --null -T - -cf -) | tar -C "$work/quarterframe" -xf -
+else
+  tar -C "$root" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$work/quarterframe" -xf -
+fi
 jobs="${QF_BUILD_JOBS:-$(nproc)}"
 if ! (cd "$work/quarterframe" &&
   DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -b -us -uc >"$work/build.log" 2>&1); then
