@@ -73,10 +73,9 @@ bool openWindow() {
     sdlWindow.videoStarted = true;
     startHeldKeyWatch();
     ScreenSize size = desktopWindowSize();
-    // Started fullscreen, the window still gets its size: it is the one it has when the
-    // viewer leaves fullscreen.
-    // Hidden until it can draw: making the renderer may replace the window by a new one, and a
-    // window that flashes up only to be replaced confuses the desktop and the viewer.
+    // Started fullscreen, the window still gets its size: the one it has when the viewer
+    // leaves fullscreen. Hidden until it can draw: making the renderer may replace the window
+    // by a new one, and a window that flashes up only to be replaced confuses the desktop.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (sdlOptions.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     sdlWindow.window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED,
