@@ -38,11 +38,22 @@ function(qf_folder_library name folder)
   qf_instrument(${name})
 endfunction()
 
-# A build-time tool: the project's flags, no instrumentation.
+# A build-time tool: the project's flags, no instrumentation. `qf_host_tools` builds them all.
+# A cross build (the browser's) cannot run what it compiles: it names a native build's folder
+# in QF_HOST_TOOLS_DIR and runs the tools built there.
 function(qf_host_executable name)
+  if(QF_HOST_TOOLS_DIR)
+    add_executable(${name} IMPORTED GLOBAL)
+    set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${QF_HOST_TOOLS_DIR}/${name})
+    return()
+  endif()
   add_executable(${name} ${ARGN})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE qf_compile_flags)
+  if(NOT TARGET qf_host_tools)
+    add_custom_target(qf_host_tools)
+  endif()
+  add_dependencies(qf_host_tools ${name})
 endfunction()
 
 # Code that both a build-time tool and the program (or its tests) use: NAME for the program,

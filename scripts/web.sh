@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The show for the browser. `web.sh build` makes the page in build-web/ (and the capture program
+# for Node in build-web/node/), `web.sh serve [PORT]` serves that folder on this machine, and
+# `web.sh` alone does both. Installs what it lacks (Emscripten, Node, Python; libopenmpt's
+# Debian source, unpacked in build-web/, never in the repository).
+#
+# The environment may set QF_WEB_DIR (instead of build-web/), QF_NATIVE_TOOLS_DIR (a native
+# build whose asset tools to run instead of building them in build-web/tools) and
+# QF_BUILD_JOBS.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+web="${QF_WEB_DIR:-$root/build-web}"
+jobs="${QF_BUILD_JOBS:-$(nproc)}"
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"  # Debian's acorn, for a node not Debian's
+
+openmpt_prefix="$web/libopenmpt-wasm"
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+install_packages() {
+  local wanted=(emscripten nodejs python3 cmake make dpkg-dev g++ pkg-config) missing=()
+  for p in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+}
+
+# apt-get source needs a deb-src entry: the system's own sources, as source entries. The
+# security archive is left out: it does not serve sources here.
+enable_sources() {
+  local list=/etc/apt/sources.list.d/quarterframe-src.sources
+  if grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ || grep -qs '^deb-src' /etc/apt/sources.list
+  then return 0; fi
+  echo "Adding deb-src entries ($list)"
+  awk 'BEGIN { RS = ""; ORS = "\n\n" } !/security/' /etc/apt/sources.list.d/debian.sources |
+    sed 's/^Types: *deb$/Types: deb-src/' | as_root tee "$list" >/dev/null
+  as_root apt-get update -qq
+}
+
+# Debian's sources of the libraries linked into the wasm: the player, and zlib and libpng for
+# the capture program's pictures.
+fetch_sources() {
+  local package folder missing=()
+  for package in libopenmpt:libopenmpt zlib:zlib libpng1.6:libpng1.6; do
+    folder="${package#*:}"
+    ls -d "$web/src/$folder"-*/ >/dev/null 2>&1 || missing+=("${package%%:*}")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  enable_sources
+  mkdir -p "$web/src"
+  echo "Fetching the Debian sources of: ${missing[*]}"
+  (cd "$web/src" && apt-get source -qq "${missing[@]}" >/dev/null 2>&1) ||
+    (cd "$web/src" && apt-get source "${missing[@]}")
+}
+
+source_dir() { local d; d="$(cd "$web/src" && ls -d "$1"-*/ | head -1)"; echo "$web/src/${d%/}"; }
+
+build_openmpt() {
+  fetch_sources
+  if [ -f "$openmpt_prefix/lib/libopenmpt.a" ]; then return 0; fi
+  local src
+  src="$(source_dir libopenmpt)"
+  local out="$web/src/openmpt-build"
+  rm -rf "$out" && mkdir -p "$out"
+  echo "Building libopenmpt for WebAssembly (a few minutes)"
+  local without=()
+  for lib in zlib mpg123 ogg vorbis vorbisfile pulseaudio portaudio portaudiocpp sdl2 sndfile flac; do
+    without+=("--without-$lib")
+  done
+  # Exceptions stay on: a malformed module then returns libopenmpt's load error instead of
+  # aborting the whole page.
+  (cd "$out" && CXXFLAGS="-O2 -fexceptions -ffp-contract=off" CFLAGS="-O2 -ffp-contract=off" \
+     emconfigure "$src/configure" --host=wasm32 --prefix="$openmpt_prefix" \
+       --disable-shared --enable-static --disable-openmpt123 --disable-examples \
+       --disable-tests --disable-doxygen-doc "${without[@]}" >configure.log 2>&1 ||
+     { tail -30 configure.log; exit 1; })
+  (cd "$out" && emmake make -j "$jobs" libopenmpt.la >make.log 2>&1 || { tail -30 make.log; exit 1; })
+  mkdir -p "$openmpt_prefix/lib" "$openmpt_prefix/include/libopenmpt"
+  cp "$out/.libs/libopenmpt.a" "$openmpt_prefix/lib/"
+  cp "$src"/libopenmpt/libopenmpt*.h "$src"/libopenmpt/libopenmpt*.hpp "$openmpt_prefix/include/libopenmpt/"
+}
+
+# The asset tools run on this machine during the web build: built natively, once.
+build_native_tools() {
+  if [ -n "${QF_NATIVE_TOOLS_DIR:-}" ]; then return 0; fi
+  local tools="$web/tools"
+  cmake -S "$root" -B "$tools" -DCMAKE_BUILD_TYPE=Release -DQF_TESTS=OFF -DQF_BENCH=OFF \
+    >/dev/null
+  cmake --build "$tools" -j "$jobs" --target qf_host_tools
+  QF_NATIVE_TOOLS_DIR="$tools"
+}
+
+build() {
+  install_packages
+  build_openmpt
+  build_native_tools
+  emcmake cmake -S "$root" -B "$web/cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DQF_TESTS=OFF -DQF_BENCH=OFF -DQF_WEB_OPENMPT="$openmpt_prefix" \
+    -DQF_WEB_ZLIB_SOURCE="$(source_dir zlib)" -DQF_WEB_PNG_SOURCE="$(source_dir libpng1.6)" \
+    -DQF_HOST_TOOLS="$QF_NATIVE_TOOLS_DIR/qf_host_tools.cmake" -DQF_WEB_OUTPUT="$web" >/dev/null
+  cmake --build "$web/cmake" -j "$jobs"
+  echo "Built the page: $web/index.html"
+}
+
+serve() {
+  local port="${1:-8000}"
+  [ -f "$web/index.html" ] || { echo "No page yet: run $0 build" >&2; exit 1; }
+  echo "Serving the show at http://localhost:$port/ (Ctrl+C stops)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$web"
+}
+
+case "${1:-both}" in
+  build) build ;;
+  openmpt) install_packages; build_openmpt ;;
+  serve) shift; serve "$@" ;;
+  both) build; serve "${2:-}" ;;
+  *) echo "usage: $0 [build | serve [PORT]]" >&2; exit 2 ;;
+esac
