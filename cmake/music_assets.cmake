@@ -5,7 +5,9 @@ qf_host_and_target_library(qf_s3m_writer music/s3m/s3m_writer.cpp)
 qf_host_and_target_library(qf_song_source tools/songc/song_source.cpp)
 qf_host_executable(songc tools/songc/songc.cpp tools/songc/sample_synth.cpp
   tools/songc/module_image_writer.cpp)
-target_link_libraries(songc PRIVATE qf_song_source_host qf_s3m_writer_host)
+if(NOT QF_HOST_TOOLS_DIR)  # else songc is a native build's
+  target_link_libraries(songc PRIVATE qf_song_source_host qf_s3m_writer_host)
+endif()
 
 set(QF_MUSIC_DATA "")
 file(GLOB QF_SONG_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/music/*)

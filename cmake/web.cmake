@@ -1,27 +1,26 @@
 # The browser build, through Emscripten (emcmake): the show on platform/web as a page
-# (quarterframe.js, quarterframe.wasm, index.html and its scripts in QF_WEB_OUTPUT), and the
+# (index.html, its scripts, quarterframe.js and quarterframe.wasm in QF_WEB_OUTPUT), and the
 # capture program on the offline platform for Node (QF_WEB_OUTPUT/node/quarterframe-capture.js).
 # scripts/web.sh passes what this needs:
-#   QF_HOST_TOOLS        a native build's qf_host_tools.cmake: the asset tools run on this machine
+#   QF_HOST_TOOLS_DIR    a native build with the asset tools (target qf_host_tools) built
 #   QF_WEB_OPENMPT       libopenmpt built for wasm (lib/libopenmpt.a, include/libopenmpt/)
 #   QF_WEB_ZLIB_SOURCE   Debian's zlib source tree  } compiled here, for the capture
 #   QF_WEB_PNG_SOURCE    Debian's libpng source tree } program's PNG pictures
 #   QF_WEB_OUTPUT        where the page goes
-foreach(var QF_HOST_TOOLS QF_WEB_OPENMPT QF_WEB_ZLIB_SOURCE QF_WEB_PNG_SOURCE QF_WEB_OUTPUT)
+foreach(var QF_HOST_TOOLS_DIR QF_WEB_OPENMPT QF_WEB_ZLIB_SOURCE QF_WEB_PNG_SOURCE QF_WEB_OUTPUT)
   if(NOT ${var})
     message(FATAL_ERROR "The web build wants -D${var}=...: build it with scripts/web.sh")
   endif()
 endforeach()
 
-# Every object takes part in C++ exceptions (the show ends by throwing; libopenmpt reports a
-# bad module by throwing): Emscripten leaves catching off unless asked.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Every object takes part in C++ exceptions (libopenmpt reports a bad module by throwing):
+# Emscripten leaves catching off unless asked.
+target_compile_options(qf_compile_flags INTERFACE -fexceptions)
+target_link_options(qf_compile_flags INTERFACE -fexceptions)
 
-include(${QF_HOST_TOOLS})
 set(QF_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${QF_GENERATED_DIR})
-set(QF_DATA_SOURCES "")
+qf_host_executable(bin2cpp)
 include(cmake/embed.cmake)
 include(cmake/content_assets.cmake)
 include(cmake/music_assets.cmake)
@@ -33,42 +32,49 @@ set_target_properties(qf_web_openmpt PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${QF_WEB_OPENMPT}/include)
 
 # The show itself, as in the native build.
-file(GLOB QF_DEMO_SOURCES CONFIGURE_DEPENDS
-  core/*.cpp display/*.cpp content/*.cpp raster/*.cpp scenes/*.cpp music/*.cpp)
-add_library(qf_demo STATIC ${QF_DEMO_SOURCES} ${QF_DATA_SOURCES})
-target_include_directories(qf_demo PUBLIC ${CMAKE_SOURCE_DIR} ${QF_GENERATED_DIR})
-target_link_libraries(qf_demo PUBLIC qf_web_openmpt)
+add_library(qf_base_headers INTERFACE)
+target_include_directories(qf_base_headers INTERFACE ${CMAKE_SOURCE_DIR} ${QF_GENERATED_DIR})
+set(QF_SHOW_SOURCES "")
+foreach(layer base content raster scenes display music show)
+  file(GLOB sources CONFIGURE_DEPENDS ${layer}/*.cpp)
+  list(APPEND QF_SHOW_SOURCES ${sources})
+endforeach()
+add_library(qf_show STATIC ${QF_SHOW_SOURCES} ${QF_CONTENT_DATA} ${QF_SCENES_DATA} ${QF_MUSIC_DATA})
+qf_instrument(qf_show)
+target_link_libraries(qf_show PUBLIC qf_base_headers qf_s3m_writer qf_web_openmpt)
 
-# Shared platform code. Without threads there is one core, and "No Sound" cannot run on a
-# thread of its own: the browser platform brings its own.
+# Without threads the browser has one core, and "No Sound" cannot pull on a thread of its
+# own: the browser platform brings both. The offline platform (for Node) keeps the common ones,
+# on one core too.
 file(GLOB QF_PLATFORM_COMMON_SOURCES CONFIGURE_DEPENDS platform/common/*.cpp)
-list(FILTER QF_PLATFORM_COMMON_SOURCES EXCLUDE REGEX "/core_count\\.cpp$")
-add_library(qf_platform_common STATIC ${QF_PLATFORM_COMMON_SOURCES}
-  platform/web/single_core/single_core.cpp)
-target_include_directories(qf_platform_common PUBLIC ${CMAKE_SOURCE_DIR})
-set(QF_PLATFORM_WEB_COMMON_SOURCES ${QF_PLATFORM_COMMON_SOURCES})
-list(FILTER QF_PLATFORM_WEB_COMMON_SOURCES EXCLUDE REGEX "/no_sound_device\\.cpp$")
+list(FILTER QF_PLATFORM_COMMON_SOURCES EXCLUDE REGEX "/(core_count|no_sound_device)\\.cpp$")
+add_library(qf_platform_common STATIC ${QF_PLATFORM_COMMON_SOURCES})
+qf_instrument(qf_platform_common)
+target_link_libraries(qf_platform_common PUBLIC qf_base_headers)
 
-# The browser platform, and the page.
-file(GLOB QF_PLATFORM_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
-add_library(qf_platform_web STATIC ${QF_PLATFORM_WEB_SOURCES} ${QF_PLATFORM_WEB_COMMON_SOURCES}
-  platform/web/single_core/single_core.cpp)
-target_include_directories(qf_platform_web PUBLIC ${CMAKE_SOURCE_DIR})
+qf_folder_library(qf_platform_web platform/web)
+target_link_libraries(qf_platform_web PUBLIC qf_platform_common)
 
 # Asyncify lets the show's own loop yield to the browser; the player never yields, so it is
-# left uninstrumented (a third of the growth Asyncify would otherwise cost).
+# left uninstrumented (most of the growth Asyncify would otherwise cost).
 set(QF_ASYNCIFY_REMOVE "OpenMPT::*,openmpt::*,openmpt_*,mpt::*")
+set(QF_WEB_PAGE_DIR ${CMAKE_SOURCE_DIR}/platform/web/page)
 add_executable(quarterframe platform/web/main/web_main.cpp)
-target_link_libraries(quarterframe PRIVATE "$<LINK_GROUP:RESCAN,qf_demo,qf_platform_web>")
+qf_instrument(quarterframe)
+target_link_libraries(quarterframe PRIVATE qf_show qf_platform_web)
 target_link_options(quarterframe PRIVATE
-  -sASYNCIFY=1 "-sASYNCIFY_REMOVE=[${QF_ASYNCIFY_REMOVE}]" -sASYNCIFY_STACK_SIZE=65536
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=8388608
-  -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=[HEAPU8]
-  -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
-  -sMODULARIZE=0 --closure=0)
+  -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=[qf_js_wait_for_display_frame,qf_js_let_page_paint]"
+  "-sASYNCIFY_REMOVE=[${QF_ASYNCIFY_REMOVE}]" -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
+  -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sINVOKE_RUN=0
+  "-sEXPORTED_RUNTIME_METHODS=[callMain]"
+  "-sEXPORTED_FUNCTIONS=[_main,_qfTitlePicture]"
+  --js-library ${CMAKE_SOURCE_DIR}/platform/web/js/library_quarterframe.js)
+set_property(TARGET quarterframe APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_SOURCE_DIR}/platform/web/js/library_quarterframe.js)
 set_target_properties(quarterframe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QF_WEB_OUTPUT})
 
-file(GLOB QF_WEB_PAGE_FILES CONFIGURE_DEPENDS platform/web/page/*)
+file(GLOB QF_WEB_PAGE_FILES CONFIGURE_DEPENDS ${QF_WEB_PAGE_DIR}/*)
 set(QF_WEB_PAGE_OUTPUTS "")
 foreach(file ${QF_WEB_PAGE_FILES})
   get_filename_component(name ${file} NAME)
@@ -102,14 +108,16 @@ target_include_directories(qf_web_png PUBLIC ${QF_WEB_PNG_SOURCE} ${QF_PNG_CONFI
 target_link_libraries(qf_web_png PUBLIC qf_web_zlib)
 target_compile_options(qf_web_png PRIVATE -w)
 
-# The offline platform and the capture program, for Node, on the real file system.
-file(GLOB QF_PLATFORM_OFFLINE_SOURCES CONFIGURE_DEPENDS platform/offline/*.cpp)
-add_library(qf_platform_offline STATIC ${QF_PLATFORM_OFFLINE_SOURCES})
+# The offline platform and the capture program, for Node, on the real file system. Threads
+# are not there: the capture's parallel work runs on the calling thread, and jobs that start
+# another process (ffmpeg) say that they cannot.
+qf_folder_library(qf_platform_offline platform/offline platform/web/node/node_core_count.cpp
+  platform/common/no_sound_device.cpp)
 target_link_libraries(qf_platform_offline PUBLIC qf_platform_common)
-file(GLOB QF_CAPTURE_SOURCES CONFIGURE_DEPENDS tools/capture/*.cpp)
+file(GLOB QF_CAPTURE_SOURCES CONFIGURE_DEPENDS capture/*.cpp)
 add_executable(quarterframe-capture ${QF_CAPTURE_SOURCES})
-target_link_libraries(quarterframe-capture PRIVATE
-  "$<LINK_GROUP:RESCAN,qf_demo,qf_platform_offline>" qf_web_png)
+qf_instrument(quarterframe-capture)
+target_link_libraries(quarterframe-capture PRIVATE qf_show qf_platform_offline qf_web_png)
 target_link_options(quarterframe-capture PRIVATE
   -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=8388608)

@@ -24,6 +24,8 @@ constexpr int LIGHT_MAX = 127;
 constexpr int IMAGE_ROW_MASK = IMAGE_HEIGHT - 1;
 constexpr int IMAGE_COLUMN_MASK = IMAGE_WIDTH - 1;
 
+}  // namespace
+
 void unpackBitmap(const uint8_t* data, std::size_t length, uint8_t* bitmap) {
     std::memset(bitmap, 0, IMAGE_BYTES);
     std::size_t out = 0;
@@ -34,6 +36,8 @@ void unpackBitmap(const uint8_t* data, std::size_t length, uint8_t* bitmap) {
         out = std::min<std::size_t>(out + (data[i] & PACKED_RUN_MAX), IMAGE_BYTES);
     }
 }
+
+namespace {
 
 // C[y][x] = 127 · (set pixels) / (pixels) over the square of the given radius, clipped to the
 // picture (no wrap), so corners and edges are scaled by the samples they really have.
@@ -99,6 +103,10 @@ void decodePackedImage(const uint8_t* data, std::size_t length, uint8_t* dest, u
             dest[i] = blendRows[BLEND_DIM_ROW + level][base] | 1;
         }
     }
+}
+
+void unpackTitlePicture(uint8_t* bitmap) {
+    unpackBitmap(PACKED_IMAGE_A, PACKED_IMAGE_A_SIZE, bitmap);
 }
 
 void unpackImages() {

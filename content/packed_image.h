@@ -22,6 +22,12 @@ constexpr uint8_t IMAGE_SHADOW = 1;  // outside the shape, within the blur radiu
 // coverage map and reads the blend of TextureBank slots 2 and 3 for the colours.
 void decodePackedImage(const uint8_t* data, std::size_t length, uint8_t* dest, uint8_t radius);
 
+// A PackedImage as a 256×64 bitmap, one byte 0/1 per pixel (IMAGE_BYTES), cut and filled as
+// decodePackedImage does.
+void unpackBitmap(const uint8_t* data, std::size_t length, uint8_t* bitmap);
+// The title picture's bitmap, before any shading: what a platform may show before the show.
+void unpackTitlePicture(uint8_t* bitmap);
+
 // Start-up: the three embedded pictures into imageA (radius 2), imageB (1) and fontImage.
 void unpackImages();
 

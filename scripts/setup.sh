@@ -11,8 +11,8 @@ DEMO_PACKAGES=(
   libsdl2-dev libopenmpt-dev zlib1g-dev
 )
 # Everything else a developer runs: the capture tool (libpng, ffmpeg), the unit and end-to-end
-# tests, the second S3M reader, sanitizers and fuzzers (clang), and building and checking the
-# package.
+# tests, the second S3M reader, sanitizers and fuzzers (clang), building and checking the
+# package, and the page (Emscripten, and Node and Chromium for its tests).
 TEST_PACKAGES=(
   git libpng-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -20,6 +20,7 @@ TEST_PACKAGES=(
   ffmpeg libxmp-dev xmp sox
   clang clang-format libclang-rt-14-dev
   dpkg-dev debhelper lintian desktop-file-utils appstream
+  emscripten nodejs chromium
 )
 
 task="${1:-test}"

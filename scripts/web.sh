@@ -17,17 +17,8 @@ openmpt_prefix="$web/libopenmpt-wasm"
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-install_packages() {
-  local wanted=(emscripten nodejs python3 cmake make dpkg-dev g++ pkg-config) missing=()
-  for p in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
-}
+# Emscripten, Node and the browser the tests drive are in the project's package list.
+install_packages() { "$root/scripts/setup.sh"; }
 
 # apt-get source needs a deb-src entry: the system's own sources, as source entries. The
 # security archive is left out: it does not serve sources here.
@@ -87,11 +78,10 @@ build_openmpt() {
 # The asset tools run on this machine during the web build: built natively, once.
 build_native_tools() {
   if [ -n "${QF_NATIVE_TOOLS_DIR:-}" ]; then return 0; fi
-  local tools="$web/tools"
-  cmake -S "$root" -B "$tools" -DCMAKE_BUILD_TYPE=Release -DQF_TESTS=OFF -DQF_BENCH=OFF \
-    >/dev/null
-  cmake --build "$tools" -j "$jobs" --target qf_host_tools
-  QF_NATIVE_TOOLS_DIR="$tools"
+  QF_NATIVE_TOOLS_DIR="$web/tools"
+  cmake -S "$root" -B "$QF_NATIVE_TOOLS_DIR" -DCMAKE_BUILD_TYPE=Release -DQF_TESTS=OFF \
+    -DQF_CAPTURE=OFF >/dev/null
+  cmake --build "$QF_NATIVE_TOOLS_DIR" -j "$jobs" --target qf_host_tools
 }
 
 build() {
@@ -99,9 +89,9 @@ build() {
   build_openmpt
   build_native_tools
   emcmake cmake -S "$root" -B "$web/cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DQF_TESTS=OFF -DQF_BENCH=OFF -DQF_WEB_OPENMPT="$openmpt_prefix" \
+    -DQF_TESTS=OFF -DQF_WEB_OPENMPT="$openmpt_prefix" \
     -DQF_WEB_ZLIB_SOURCE="$(source_dir zlib)" -DQF_WEB_PNG_SOURCE="$(source_dir libpng1.6)" \
-    -DQF_HOST_TOOLS="$QF_NATIVE_TOOLS_DIR/qf_host_tools.cmake" -DQF_WEB_OUTPUT="$web" >/dev/null
+    -DQF_HOST_TOOLS_DIR="$QF_NATIVE_TOOLS_DIR" -DQF_WEB_OUTPUT="$web" >/dev/null
   cmake --build "$web/cmake" -j "$jobs"
   echo "Built the page: $web/index.html"
 }

@@ -34,10 +34,6 @@ void resetOfflinePlatform() {
     resetOfflineSound();
 }
 
-int32_t virtualClock(int32_t pass, int k) {
-    return static_cast<int32_t>(static_cast<int64_t>(pass) * k / 1000);
-}
-
 const uint8_t* offlineVideoMemory() { return videoMemory; }
 const Dac& offlineDac() { return dac; }
 bool offlineInMode13h() { return inMode13h; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/common/dac.h"
+#include "platform/common/virtual_clock.h"  // the clock scripts use
 
 namespace qf {
 
@@ -35,10 +36,6 @@ struct OfflineScript {
 };
 
 OfflineScript& offlineScript();
-
-// A virtual clock that moves with the passes: clock() during pass n reads floor(n·k / 1000)
-// for k ≥ 0, so k = 260 gives 70 passes a virtual second.
-int32_t virtualClock(int32_t pass, int k);
 
 // Back to the state at process start: no script, empty logs, text mode, DAC cleared.
 void resetOfflinePlatform();

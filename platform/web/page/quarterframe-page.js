@@ -1,0 +1,171 @@
+// The page around the show: the title picture until the first press, which starts Web Audio
+// (browsers allow sound only after one) and then the show; the canvas; the page's words; the
+// controls. window.qfPage is what the show calls (js/library_quarterframe.js) and what the
+// tests read.
+'use strict';
+
+(function () {
+  const WIDTH = 320, HEIGHT = 200, RATE = 44100;
+  const canvas = document.getElementById('screen');
+  const context2d = canvas.getContext('2d');
+  const image = context2d.createImageData(WIDTH, HEIGHT);
+  const message = document.getElementById('message');
+  const consoleBox = document.getElementById('console');
+  const stage = document.getElementById('stage');
+  const muteButton = document.getElementById('mute');
+
+  const page = {
+    state: 'loading',     // loading, waiting, starting, running, ended
+    exitStatus: null,
+    frame: null,          // what the canvas shows: pass, tick, musicTime, part, hashes
+    framesShown: 0,
+    loadedAt: null,       // performance.now() of the program's readiness
+    startedAt: null,      // of the press that started the show
+    firstFrameAt: null,   // of the first frame of the show on the canvas
+    partStarts: [],       // per part: when its first frame went on the canvas, and the sound
+    consoleText: '',
+    errorText: '',
+    audioState: 'none',   // the audio context's state, or none
+  };
+  window.qfPage = page;
+
+  page.showFrame = function (pixels) {
+    image.data.set(pixels);
+    context2d.putImageData(image, 0, 0);
+  };
+
+  page.frameShown = function (record) {
+    const now = performance.now();
+    const previous = page.frame;
+    page.frame = record;
+    page.framesShown++;
+    if (page.firstFrameAt === null) page.firstFrameAt = now;
+    if (record.partIndex >= 0 && (!previous || previous.partIndex !== record.partIndex))
+      notePartStart(record, now);
+  };
+
+  // How far the picture's change of part is from the sound's: the sound heard at the moment
+  // the part's first frame goes on the canvas, after the frame at which its position began.
+  function notePartStart(record, now) {
+    const entry = { part: record.partIndex, pass: record.pass, musicTime: record.musicTime,
+                    time: now, audioLeadMs: null };
+    const audio = Module.qfAudio;
+    if (audio && audio.positionStarts) {
+      const position = record.musicTime >> 6;
+      const start = audio.positionStarts.find((s) => s.position === position);
+      if (start) {
+        const heard = audio.framesPlayed() - audio.latencyFrames();
+        entry.audioLeadMs = (heard - start.frame) * 1000 / audio.context.sampleRate;
+      }
+    }
+    page.partStarts.push(entry);
+  }
+
+  page.setMode = function (mode13h) {
+    if (mode13h) {
+      document.body.classList.add('running');
+      message.textContent = '';
+    }
+  };
+
+  page.consoleWrite = function (text, toErrorStream) {
+    if (toErrorStream) page.errorText += text; else page.consoleText += text;
+    consoleBox.textContent = (page.consoleText + page.errorText).split('\n').slice(-12).join('\n');
+    (toErrorStream ? console.error : console.log)(text.replace(/\n$/, ''));
+  };
+
+  page.toggleFullscreen = function () {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+  };
+
+  page.closeAudio = function () {
+    const audio = Module.qfAudio;
+    if (!audio || audio.context.state === 'closed') return;
+    audio.node.port.postMessage({ stop: true });
+    audio.node.disconnect();
+    audio.context.close().then(() => { page.audioState = audio.context.state; });
+  };
+
+  function showTitle() {
+    const pointer = Module._qfTitlePicture();
+    page.showFrame(HEAPU8.subarray(pointer, pointer + WIDTH * HEIGHT * 4));
+  }
+
+  // Web Audio at the mixer's rate through our worklet, or nothing: the show then runs on
+  // "No Sound", still on the music's timing.
+  async function startAudio() {
+    if (!window.AudioContext || !window.AudioWorkletNode) return null;
+    try {
+      const context = new AudioContext({ sampleRate: RATE, latencyHint: 'interactive' });
+      await context.audioWorklet.addModule('quarterframe-audio.js');
+      const node = new AudioWorkletNode(context, 'quarterframe-output',
+                                        { numberOfInputs: 0, outputChannelCount: [2] });
+      node.connect(context.destination);
+      await context.resume();
+      if (context.state !== 'running') { context.close(); return null; }
+      const audio = { context: context, node: node, report: { played: 0, time: 0 },
+                      positionStarts: [] };
+      node.port.onmessage = (event) => { audio.report = event.data; };
+      audio.framesPlayed = function () {
+        const since = Math.max(0, context.currentTime - audio.report.time);
+        return audio.report.played + since * context.sampleRate;
+      };
+      audio.latencyFrames = function () {
+        return ((context.baseLatency || 0) + (context.outputLatency || 0)) * context.sampleRate;
+      };
+      context.onstatechange = () => { page.audioState = context.state; };
+      page.audioState = context.state;
+      return audio;
+    } catch (error) {
+      console.warn('No Web Audio: ' + error);
+      return null;
+    }
+  }
+
+  async function start(event) {
+    if (page.state !== 'waiting') return;
+    page.state = 'starting';
+    page.startedAt = performance.now();
+    if (event) event.preventDefault();
+    removeEventListener('keydown', start, true);
+    removeEventListener('pointerdown', start, true);
+    message.textContent = '';
+    Module.qfAudio = await startAudio();
+    muteButton.disabled = !Module.qfAudio;
+    page.state = 'running';
+    Module.callMain([]);
+  }
+
+  muteButton.addEventListener('click', (event) => {
+    event.stopPropagation();
+    page.closeAudio();
+    muteButton.disabled = true;
+  });
+  document.getElementById('fullscreen').addEventListener('click', (event) => {
+    event.stopPropagation();
+    page.toggleFullscreen();
+  });
+
+  window.Module = {
+    qfPage: page,
+    noInitialRun: true,
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+    onRuntimeInitialized: function () {
+      page.loadedAt = performance.now();
+      showTitle();
+      page.state = 'waiting';
+      message.textContent = 'click or press a key to start';
+      addEventListener('keydown', start, true);
+      addEventListener('pointerdown', start, true);
+    },
+    onExit: function (status) {
+      page.exitStatus = status;
+      page.state = 'ended';
+      document.body.classList.remove('running');
+      message.textContent = status === 0 ? 'The show has ended.' : 'The show stopped with an error.';
+      page.closeAudio();
+    },
+  };
+})();

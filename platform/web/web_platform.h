@@ -1,0 +1,43 @@
+// web_platform.h: how the files of the browser platform meet.
+//
+// The browser gives a page one thread. The show runs its own frame loop on it, as everywhere,
+// and hands the thread back to the browser once per display frame (yieldToBrowser, through
+// Asyncify): the page then paints the newest frame, delivers key events and lets the audio
+// thread of Web Audio take what the show has mixed. Between two yields the passes run
+// unthrottled. The sound outputs have no thread either: the show pumps them once a pass.
+#pragma once
+
+#include <cstdint>
+
+namespace qf {
+
+// What the page was opened with (its address's query): ?nosound, ?stereo, and for the tests a
+// virtual clock as the capture program's frames job has it (?clock=K: during pass n every
+// clock() reading is floor(n·K/1000)) and a last pass (?last=N: the show stops after pass N).
+struct WebOptions {
+    bool noSound = false;
+    bool stereo = false;
+    int virtualClockRate = -1;  // K, or -1: the real clock
+    int32_t lastPass = -1;      // N, or -1: no last pass
+};
+const WebOptions& webOptions();
+
+// web_display.cpp: the frame in video memory through the DAC onto the page's canvas, and the
+// record of what it shows (pass, timeline, hashes) for the page and its tests.
+void showFrameOnPage();
+
+// web_yield.cpp: paints the newest frame, then waits for the browser's next display frame.
+void yieldToBrowser();
+// The same, but only when the time between two yields has run out.
+void yieldWhenDue();
+
+// web_sound.cpp: lets the open sound output pull what its clock wants by now.
+void pumpSound();
+
+// web_input.cpp: starts listening to the keyboard.
+void listenToKeys();
+
+// The 64-bit FNV-1a hash the page reports of a frame's bytes.
+uint64_t frameHash(const uint8_t* bytes, int size);
+
+}  // namespace qf

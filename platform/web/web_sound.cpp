@@ -1,0 +1,147 @@
+// The page's sound outputs: Web Audio, then "No Sound". A page has no thread to pull on, so
+// both pull on the show's own thread, once a pass and after every yield (pumpSound): Web Audio
+// keeps its queue a little ahead of what it has played, "No Sound" pulls what the clock has
+// owed since it opened. What the speakers have heard is what Web Audio has played less the
+// latency that the browser reports from there to the speakers, as on the desktop.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/sound_device.h"
+#include "music/sound_mixer.h"
+#include "platform/web/web_js.h"
+#include "platform/web/web_platform.h"
+
+namespace qf {
+
+namespace {
+// Queued beyond what Web Audio has played: enough for a display frame that comes late.
+constexpr int64_t QUEUE_AHEAD_FRAMES = 4096;
+// After a stall (a hidden page) catch up at most this much at once, as on the desktop.
+constexpr int64_t MAX_CATCH_UP_FRAMES = 8192;
+constexpr double MS_PER_SECOND = 1000;
+
+struct Output {
+    bool open = false;
+    int rate = 0;
+    int channels = 0;
+    SoundPull pull = nullptr;
+    void* user = nullptr;
+    int64_t pulled = 0;
+    std::vector<int16_t> block;
+
+    void pullFrames(int64_t frames) {
+        block.resize(static_cast<std::size_t>(frames * channels));
+        pull(block.data(), static_cast<int>(frames), user);
+        pulled += frames;
+    }
+};
+
+Output webAudio;
+Output noSound;
+double noSoundStart = 0;
+int64_t noSoundDue = 0;
+
+bool detectWebAudio() { return qf_js_audio_rate() > 0; }
+
+bool openWebAudio(int rate, int channels, SoundPull pull, void* user) {
+    if (webAudio.open || qf_js_audio_rate() != rate || !qf_js_audio_open(channels)) return false;
+    webAudio = Output{true, rate, channels, pull, user, 0, {}};
+    return true;
+}
+
+void closeWebAudio() {
+    if (!webAudio.open) return;
+    webAudio.open = false;
+    qf_js_audio_close();
+}
+
+int64_t webAudioPlayed() {
+    return std::min(webAudio.pulled, static_cast<int64_t>(qf_js_audio_frames_played()));
+}
+
+int64_t webAudioFramesHeard() {
+    int64_t latency = std::llround(qf_js_audio_latency_frames());
+    return std::max<int64_t>(0, webAudioPlayed() - latency);
+}
+
+bool webAudioLost() { return webAudio.open && qf_js_audio_lost(); }
+
+// Tells the page the frame at which the song reached a new order position inside the frames
+// just pulled, so that it can measure how far the picture's part changes are from the sound's.
+void notePositionStart(int64_t before, int64_t after) {
+    uint16_t position = mixerRowAt(after).position;
+    if (mixerRowAt(before).position == position) return;
+    // mixerRowAt(n) is where the player was for frame n − 1: find the first such frame.
+    int64_t lo = before + 1, hi = after;
+    while (lo < hi) {
+        int64_t mid = lo + (hi - lo) / 2;
+        if (mixerRowAt(mid).position == position)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    qf_js_audio_position_starts(position, static_cast<double>(lo - 1));
+}
+
+void pumpWebAudio() {
+    if (!webAudio.open || qf_js_audio_lost()) return;
+    int64_t frames = webAudioPlayed() + QUEUE_AHEAD_FRAMES - webAudio.pulled;
+    if (frames <= 0) return;
+    int64_t before = webAudio.pulled;
+    webAudio.pullFrames(frames);
+    qf_js_audio_queue(webAudio.block.data(), static_cast<int>(frames), webAudio.channels);
+    notePositionStart(before, webAudio.pulled);
+}
+
+bool detectNoSound() { return true; }
+
+bool openNoSound(int rate, int channels, SoundPull pull, void* user) {
+    if (noSound.open) return false;
+    noSound = Output{true, rate, channels, pull, user, 0, {}};
+    noSoundStart = emscripten_get_now();
+    noSoundDue = 0;
+    return true;
+}
+
+void closeNoSound() { noSound.open = false; }
+
+// Nothing is buffered: what was pulled counts as heard.
+int64_t noSoundFramesHeard() { return noSound.pulled; }
+bool noSoundLost() { return false; }
+
+void pumpNoSound() {
+    if (!noSound.open) return;
+    auto target =
+        static_cast<int64_t>((emscripten_get_now() - noSoundStart) * noSound.rate / MS_PER_SECOND);
+    int64_t frames = std::min(target - noSoundDue, MAX_CATCH_UP_FRAMES);
+    noSoundDue = target;  // time lost beyond the catch-up limit is not made up
+    if (frames > 0) noSound.pullFrames(frames);
+}
+
+const SoundDevice webAudioDevice = {
+    "Web Audio",         detectWebAudio, openWebAudio, closeWebAudio,
+    webAudioFramesHeard, webAudioLost,   false,
+};
+}  // namespace
+
+const SoundDevice noSoundDevice = {
+    "No Sound", detectNoSound, openNoSound, closeNoSound, noSoundFramesHeard, noSoundLost, false,
+};
+
+namespace {
+const SoundDevice* const DEVICES[] = {&webAudioDevice, &noSoundDevice};
+}  // namespace
+
+std::span<const SoundDevice* const> platformSoundDevices() { return DEVICES; }
+
+bool platformSoundCallRefused(std::string_view) { return false; }
+
+void pumpSound() {
+    pumpWebAudio();
+    pumpNoSound();
+}
+
+}  // namespace qf

@@ -1,0 +1,207 @@
+"""A headless Chromium driven through the DevTools protocol, with Python's standard library
+only: the page server, the browser, and a small WebSocket client for the protocol."""
+
+import base64
+import contextlib
+import functools
+import http.server
+import json
+import os
+import shutil
+import socket
+import socketserver
+import struct
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.request
+
+
+def free_port():
+    """A port nobody listens on now: the system's pick of an unused one."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+@contextlib.contextmanager
+def serve(folder):
+    """Serves FOLDER on 127.0.0.1 as any static file host would; yields the base address."""
+    handler = functools.partial(QuietHandler, directory=folder)
+    handler.extensions_map = {**QuietHandler.extensions_map, ".wasm": "application/wasm",
+                              ".js": "text/javascript"}
+    server = socketserver.ThreadingTCPServer(("127.0.0.1", free_port()), handler)
+    server.daemon_threads = True
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield "http://127.0.0.1:%d/" % server.server_address[1]
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+class WebSocket:
+    """Just enough of RFC 6455 for the protocol: text frames, masked out, unmasked in."""
+
+    def __init__(self, url):
+        assert url.startswith("ws://")
+        host_port, _, path = url[5:].partition("/")
+        host, _, port = host_port.partition(":")
+        self.sock = socket.create_connection((host, int(port)), timeout=30)
+        key = base64.b64encode(os.urandom(16)).decode()
+        request = ("GET /%s HTTP/1.1\r\nHost: %s\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                   "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n"
+                   % (path, host_port, key))
+        self.sock.sendall(request.encode())
+        response = b""
+        while b"\r\n\r\n" not in response:
+            chunk = self.sock.recv(4096)
+            if not chunk:
+                raise ConnectionError("the browser closed the protocol connection")
+            response += chunk
+        head, _, self.buffer = response.partition(b"\r\n\r\n")
+        if b" 101 " not in head.split(b"\r\n")[0]:
+            raise ConnectionError("no WebSocket upgrade: %r" % head[:200])
+
+    def send(self, text):
+        payload = text.encode()
+        header = bytes([0x81])
+        n = len(payload)
+        if n < 126:
+            header += bytes([0x80 | n])
+        elif n < 1 << 16:
+            header += bytes([0x80 | 126]) + struct.pack(">H", n)
+        else:
+            header += bytes([0x80 | 127]) + struct.pack(">Q", n)
+        mask = os.urandom(4)
+        masked = bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
+        self.sock.sendall(header + mask + masked)
+
+    def _read(self, n):
+        while len(self.buffer) < n:
+            chunk = self.sock.recv(1 << 16)
+            if not chunk:
+                raise ConnectionError("the browser closed the protocol connection")
+            self.buffer += chunk
+        data, self.buffer = self.buffer[:n], self.buffer[n:]
+        return data
+
+    def receive(self):
+        message = b""
+        while True:
+            first, second = self._read(2)
+            n = second & 0x7F
+            if n == 126:
+                n = struct.unpack(">H", self._read(2))[0]
+            elif n == 127:
+                n = struct.unpack(">Q", self._read(8))[0]
+            payload = self._read(n)
+            opcode = first & 0x0F
+            if opcode == 0x8:
+                raise ConnectionError("the browser closed the protocol connection")
+            if opcode in (0x9, 0xA):
+                continue  # ping, pong
+            message += payload
+            if first & 0x80:
+                return message.decode()
+
+    def close(self):
+        self.sock.close()
+
+
+class Browser:
+    """Headless Chromium with one page, its protocol session, and commands on it."""
+
+    def __init__(self, extra_flags=()):
+        self.profile = tempfile.mkdtemp(prefix="qf-chromium-")
+        self.port = free_port()
+        executable = shutil.which("chromium") or shutil.which("chromium-browser")
+        if not executable:
+            raise FileNotFoundError("no chromium")
+        self.process = subprocess.Popen(
+            [executable, "--headless=new", "--no-sandbox", "--disable-gpu",
+             "--no-first-run", "--no-default-browser-check", "--mute-audio",
+             "--autoplay-policy=no-user-gesture-required",
+             "--remote-debugging-address=127.0.0.1",
+             "--remote-debugging-port=%d" % self.port,
+             "--user-data-dir=" + self.profile, *extra_flags, "about:blank"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.next_id = 0
+        self.events = []
+        self.socket = WebSocket(self._page_socket())
+
+    def _page_socket(self):
+        deadline = time.monotonic() + 30
+        while True:
+            try:
+                with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port,
+                                            timeout=5) as response:
+                    targets = json.load(response)
+                pages = [t for t in targets if t.get("type") == "page"]
+                if pages:
+                    return pages[0]["webSocketDebuggerUrl"]
+            except OSError:
+                pass
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                raise RuntimeError("chromium did not offer its protocol")
+            time.sleep(0.2)
+
+    def command(self, method, **params):
+        self.next_id += 1
+        wanted = self.next_id
+        self.socket.send(json.dumps({"id": wanted, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.receive())
+            if message.get("id") == wanted:
+                if "error" in message:
+                    raise RuntimeError("%s: %s" % (method, message["error"]))
+                return message.get("result", {})
+            self.events.append(message)
+
+    def evaluate(self, expression):
+        """The value of a JavaScript expression in the page (awaited when it is a promise)."""
+        result = self.command("Runtime.evaluate", expression=expression, returnByValue=True,
+                              awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError("%s: %s" % (expression, result["exceptionDetails"]))
+        return result["result"].get("value")
+
+    def wait_for(self, expression, timeout, poll=0.1):
+        """Waits until the expression is truthy in the page; returns its value."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise TimeoutError("not within %.0f s: %s" % (timeout, expression))
+            time.sleep(poll)
+
+    def open(self, url):
+        self.command("Page.enable")
+        self.command("Page.navigate", url=url)
+
+    def press(self, code, key, key_code):
+        """A real key press and release, as the keyboard sends them."""
+        for kind in ("keyDown", "keyUp"):
+            self.command("Input.dispatchKeyEvent", type=kind, code=code, key=key,
+                         windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code)
+
+    def close(self):
+        with contextlib.suppress(Exception):
+            self.command("Browser.close")
+        with contextlib.suppress(Exception):
+            self.socket.close()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
