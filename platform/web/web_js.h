@@ -20,6 +20,8 @@ void qf_js_let_page_paint();
 // The page's mode: 1 while the show is in mode 13h, 0 in text mode.
 void qf_js_set_mode(int mode13h);
 void qf_js_console_write(const char* text, int length, int toErrorStream);
+// The show has ended with this exit status.
+void qf_js_show_ended(int status);
 // Fullscreen on, or off again.
 void qf_js_toggle_fullscreen();
 

@@ -39,6 +39,8 @@ mergeInto(LibraryManager.library, {
     Module.qfPage.consoleWrite(UTF8ToString(text, length), toErrorStream !== 0);
   },
 
+  qf_js_show_ended: function (status) { Module.qfPage.showEnded(status); },
+
   qf_js_toggle_fullscreen: function () { Module.qfPage.toggleFullscreen(); },
 
   qf_js_audio_rate: function () {
@@ -51,7 +53,7 @@ mergeInto(LibraryManager.library, {
     if (!audio || audio.context.state !== 'running') return 0;
     audio.channels = channels;
     audio.queued = 0;
-    audio.positionStarts = [];
+    audio.positionStarts = [{ position: 0, frame: 0 }];
     audio.node.port.postMessage({ start: true });
     return 1;
   },

@@ -11,6 +11,7 @@
 #include "base/platform.h"
 #include "base/screen.h"
 #include "content/packed_image.h"
+#include "platform/web/web_js.h"
 #include "platform/web/web_platform.h"
 #include "show/run_program.h"
 
@@ -39,14 +40,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* qfTitlePicture() {
 int main() {
     using namespace qf;
     std::vector<std::string> args = {"quarterframe"};
-    if (webOptions().noSound) args.push_back("-nosound");
+    // A virtual clock is the silent show's, as in the capture program's frames job.
+    if (webOptions().noSound || webOptions().virtualClockRate >= 0) args.push_back("-nosound");
     if (webOptions().stereo) args.push_back("-stereo");
     listenToKeys();
+    int status = 1;
     try {
-        return runProgram(args);
+        status = runProgram(args);
     } catch (const std::exception& error) {
         platformSetTextMode();
         platformErrorWrite(std::string("quarterframe: ") + error.what() + "\n");
-        return 1;
     }
+    // main returns to Asyncify's last resumption, not to the page: tell it.
+    qf_js_show_ended(status);
+    return status;
 }

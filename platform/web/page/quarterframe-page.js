@@ -155,17 +155,18 @@
     onRuntimeInitialized: function () {
       page.loadedAt = performance.now();
       showTitle();
-      page.state = 'waiting';
+    page.state = 'waiting';
       message.textContent = 'click or press a key to start';
       addEventListener('keydown', start, true);
       addEventListener('pointerdown', start, true);
     },
-    onExit: function (status) {
-      page.exitStatus = status;
-      page.state = 'ended';
-      document.body.classList.remove('running');
-      message.textContent = status === 0 ? 'The show has ended.' : 'The show stopped with an error.';
-      page.closeAudio();
-    },
+  };
+
+  page.showEnded = function (status) {
+    page.exitStatus = status;
+    page.state = 'ended';
+    document.body.classList.remove('running');
+    message.textContent = status === 0 ? 'The show has ended.' : 'The show stopped with an error.';
+    page.closeAudio();
   };
 })();

@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""The page in headless Chromium, from a local static server, started by a synthetic key.
+
+  browser_test.py frame WEB_DIR NATIVE_CAPTURE
+      On the frames job's virtual clock the page stops after one pass of the landscape part;
+      the canvas then shows exactly that pass's frame through that pass's DAC, and the frame
+      and DAC the page reports hash the same as the native capture's for the same pass.
+  browser_test.py stop WEB_DIR
+      With Web Audio playing, Esc ends the show: the page says so and the audio context is
+      closed.
+
+Skipped (status 77) without a web build or Chromium, unless QF_REQUIRE_WEB=1."""
+
+import base64
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import devtools  # noqa: E402
+
+SKIP = 77
+WIDTH, HEIGHT = 320, 200
+CLOCK_RATE = 260
+LAST_PASS = 7000  # inside the landscape with the table
+
+
+def fnv1a64(data):
+    h = 0xCBF29CE484222325
+    for b in data:
+        h = ((h ^ b) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return "%016x" % h
+
+
+def to_8bit(c):
+    return (c << 2) | (c >> 4)
+
+
+def start_show(browser, url):
+    browser.open(url)
+    browser.wait_for("window.qfPage && qfPage.state === 'waiting'", 60)
+    browser.press("Space", " ", 32)
+
+
+def frame_test(web_dir, native_capture):
+    with tempfile.TemporaryDirectory() as work:
+        subprocess.run([native_capture, "frames", work, "--clock", str(CLOCK_RATE),
+                        "--passes", "%d:%d" % (LAST_PASS, LAST_PASS)],
+                       check=True, stdout=subprocess.DEVNULL)
+        with open(os.path.join(work, "frame-%06d.bin" % LAST_PASS), "rb") as f:
+            frame = f.read()
+        with open(os.path.join(work, "dac-%06d.bin" % LAST_PASS), "rb") as f:
+            dac = f.read()
+
+    with devtools.serve(web_dir) as base:
+        browser = devtools.Browser()
+        try:
+            start_show(browser, base + "index.html?clock=%d&last=%d" % (CLOCK_RATE, LAST_PASS))
+            browser.wait_for("qfPage.state === 'ended'", 120)
+            shown = browser.evaluate("qfPage.frame")
+            status = browser.evaluate("qfPage.exitStatus")
+            canvas = base64.b64decode(browser.evaluate(
+                "(() => { const d = document.getElementById('screen').getContext('2d')"
+                ".getImageData(0, 0, %d, %d).data; let s = '';"
+                " for (let i = 0; i < d.length; i += 8192)"
+                " s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
+                " return btoa(s); })()" % (WIDTH, HEIGHT)))
+        finally:
+            browser.close()
+
+    failures = []
+    if status != 0:
+        failures.append("the show ended with status %r" % status)
+    if shown["pass"] != LAST_PASS:
+        failures.append("the canvas shows pass %d, not %d" % (shown["pass"], LAST_PASS))
+    if shown["frameHash"] != fnv1a64(frame):
+        failures.append("frame hash %s, native %s" % (shown["frameHash"], fnv1a64(frame)))
+    if shown["dacHash"] != fnv1a64(dac):
+        failures.append("DAC hash %s, native %s" % (shown["dacHash"], fnv1a64(dac)))
+    palette = [tuple(to_8bit(c) for c in dac[3 * i:3 * i + 3]) for i in range(256)]
+    colours = {tuple(canvas[i:i + 3]) for i in range(0, len(canvas), 4)}
+    strangers = colours - set(palette)
+    if strangers:
+        failures.append("%d canvas colours are not in the palette, e.g. %s"
+                        % (len(strangers), sorted(strangers)[:3]))
+    wrong = sum(1 for p in range(WIDTH * HEIGHT)
+                if tuple(canvas[4 * p:4 * p + 3]) != palette[frame[p]] or canvas[4 * p + 3] != 255)
+    if wrong:
+        failures.append("%d canvas pixels differ from the native frame through its DAC" % wrong)
+    return failures, "pass %d: frame %s, DAC %s, %d colours" % (
+        shown["pass"], shown["frameHash"], shown["dacHash"], len(colours))
+
+
+def stop_test(web_dir):
+    with devtools.serve(web_dir) as base:
+        browser = devtools.Browser()
+        try:
+            start_show(browser, base + "index.html")
+            browser.wait_for("qfPage.framesShown > 30 && qfPage.frame.partIndex >= 0", 120)
+            before = browser.evaluate("({state: qfPage.state, audio: qfPage.audioState})")
+            browser.press("Escape", "Escape", 27)
+            browser.wait_for("qfPage.state === 'ended'", 30)
+            browser.wait_for("qfPage.audioState === 'closed'", 10)
+            after = browser.evaluate(
+                "({status: qfPage.exitStatus, message: document.getElementById('message')"
+                ".textContent, audio: Module.qfAudio.context.state,"
+                " errors: qfPage.errorText})")
+        finally:
+            browser.close()
+    failures = []
+    if before != {"state": "running", "audio": "running"}:
+        failures.append("before Esc: %s (the start key must not end the show)" % before)
+    if after["status"] != 0 or after["errors"]:
+        failures.append("the show ended with %s: %s" % (after["status"], after["errors"]))
+    if "ended" not in after["message"]:
+        failures.append("the page says %r" % after["message"])
+    if after["audio"] != "closed":
+        failures.append("the audio context is %s" % after["audio"])
+    return failures, "ended: %s" % after
+
+
+def main():
+    mode, web_dir = sys.argv[1], sys.argv[2]
+    required = os.environ.get("QF_REQUIRE_WEB") == "1"
+    if not os.path.isfile(os.path.join(web_dir, "quarterframe.wasm")) or not (
+            shutil.which("chromium") or shutil.which("chromium-browser")):
+        print("no web build in %s or no chromium" % web_dir, file=sys.stderr)
+        return 1 if required else SKIP
+    if mode == "frame":
+        failures, summary = frame_test(web_dir, sys.argv[3])
+    else:
+        failures, summary = stop_test(web_dir)
+    for failure in failures:
+        print("FAIL: " + failure, file=sys.stderr)
+    print(summary)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
