@@ -1,7 +1,7 @@
 // The keyboard status test on a page. A key, once pressed, stays waiting, as in DOS's buffer,
-// which the show never reads. The page's keys are DOM KeyboardEvents: their physical code
-// says which key it is, in the same neutral terms the desktop's events are put in, and one rule
-// decides for both what enters the keyboard buffer and what toggles fullscreen.
+// which the show never reads. The page's keys are DOM KeyboardEvents, put in the neutral terms
+// of the key rules that the desktop uses too: the same presses end the show or switch
+// fullscreen in both.
 #include <emscripten/html5.h>
 
 #include <cstring>
@@ -19,24 +19,26 @@ namespace {
 bool keyLatched = false;
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
-    // A held key repeats; its first press has counted already (or was the press that started
-    // the page, which must not end the show).
-    if (event->repeat) return EM_TRUE;
-    KeyDescription key = domKeyDescription(event->code, event->altKey, event->ctrlKey,
-                                           event->shiftKey, event->metaKey);
-    if (keyTogglesFullscreen(key)) {
+    // The press that started the page never arrives here, its repeats do: they are repeats,
+    // and the rules let no repeat end the show.
+    KeyPress press = domKeyPress(event->code, event->repeat, event->altKey);
+    if (togglesFullscreen(press))
         qf_js_toggle_fullscreen();
-        return EM_TRUE;
-    }
-    if (keyCountsAsWaiting(key)) keyLatched = true;
-    // The browser's own meaning of the key (scrolling, its fullscreen) is not wanted while the
-    // show has the page; its shortcuts with Ctrl or Meta stay the browser's.
-    return !(event->ctrlKey || event->metaKey);
+    else if (countsAsKeyWaiting(press))
+        keyLatched = true;
+    // The browser's own meaning of a key the show uses (scrolling, its own fullscreen) is not
+    // wanted while the show has the page; its shortcuts with Ctrl or Meta stay the browser's.
+    bool showsKey = togglesFullscreen(press) || press.kind != KeyKind::OTHER;
+    return showsKey && !(event->ctrlKey || event->metaKey);
 }
 }  // namespace
 
 void listenToKeys() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyDown);
+}
+
+void stopListeningToKeys() {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
 }
 
 bool platformKeyWaiting() {

@@ -34,8 +34,9 @@ void yieldWhenDue();
 // web_sound.cpp: lets the open sound output pull what its clock wants by now.
 void pumpSound();
 
-// web_input.cpp: starts listening to the keyboard.
+// web_input.cpp: the keyboard, while the show runs; the page has its keys back after it.
 void listenToKeys();
+void stopListeningToKeys();
 
 // The 64-bit FNV-1a hash the page reports of a frame's bytes.
 uint64_t frameHash(const uint8_t* bytes, int size);

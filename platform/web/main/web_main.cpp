@@ -51,6 +51,7 @@ int main() {
         platformSetTextMode();
         platformErrorWrite(std::string("quarterframe: ") + error.what() + "\n");
     }
+    stopListeningToKeys();
     // main returns to Asyncify's last resumption, not to the page: tell it.
     qf_js_show_ended(status);
     return status;
