@@ -70,9 +70,15 @@
 
   page.consoleWrite = function (text, toErrorStream) {
     if (toErrorStream) page.errorText += text; else page.consoleText += text;
-    consoleBox.textContent = (page.consoleText + page.errorText).split('\n').slice(-12).join('\n');
+    if (toErrorStream) consoleBox.classList.add('errors');
+    consoleBox.textContent = terminalLines(page.consoleText + page.errorText).slice(-12).join('\n');
     (toErrorStream ? console.error : console.log)(text.replace(/\n$/, ''));
   };
+
+  // What a terminal shows of the text: a carriage return starts its line again.
+  function terminalLines(text) {
+    return text.split('\n').map((line) => line.slice(line.lastIndexOf('\r') + 1));
+  }
 
   page.toggleFullscreen = function () {
     if (document.fullscreenElement) document.exitFullscreen();
@@ -131,7 +137,10 @@
     removeEventListener('keydown', start, true);
     removeEventListener('pointerdown', start, true);
     message.textContent = '';
-    Module.qfAudio = await startAudio();
+    // A silent show (asked for, or on the tests' virtual clock) leaves the sound off.
+    const params = new URLSearchParams(location.search);
+    const silent = params.has('nosound') || params.has('clock');
+    Module.qfAudio = silent ? null : await startAudio();
     muteButton.disabled = !Module.qfAudio;
     page.state = 'running';
     Module.callMain([]);
@@ -166,6 +175,7 @@
     page.exitStatus = status;
     page.state = 'ended';
     document.body.classList.remove('running');
+    document.body.classList.add('ended');
     message.textContent = status === 0 ? 'The show has ended.' : 'The show stopped with an error.';
     page.closeAudio();
   };
