@@ -13,6 +13,8 @@ void qf_js_show_frame(const uint8_t* rgba);
 // FNV-1a hashes of the frame and of the DAC as hexadecimal text.
 void qf_js_frame_shown(int32_t pass, int tick, int musicTime, int partIndex, int partTick,
                        const char* frameHash, const char* dacHash);
+// `passes` passes, the last of them in part `partIndex`, took `ms` milliseconds.
+void qf_js_passes_timed(int partIndex, int32_t passes, double ms);
 // Suspends the program (Asyncify) until the browser's next display frame has begun.
 void qf_js_wait_for_display_frame();
 // Suspends the program for a moment so that the page can repaint (Asyncify).

@@ -40,6 +40,7 @@ struct Output {
 };
 
 Output webAudio;
+bool songStartNoted = false;
 Output noSound;
 double noSoundStart = 0;
 int64_t noSoundDue = 0;
@@ -49,6 +50,7 @@ bool detectWebAudio() { return qf_js_audio_rate() > 0; }
 bool openWebAudio(int rate, int channels, SoundPull pull, void* user) {
     if (webAudio.open || qf_js_audio_rate() != rate || !qf_js_audio_open(channels)) return false;
     webAudio = Output{true, rate, channels, pull, user, 0, {}};
+    songStartNoted = false;
     return true;
 }
 
@@ -72,6 +74,11 @@ bool webAudioLost() { return webAudio.open && qf_js_audio_lost(); }
 // Tells the page the frame at which the song reached a new order position inside the frames
 // just pulled, so that it can measure how far the picture's part changes are from the sound's.
 void notePositionStart(int64_t before, int64_t after) {
+    // The song begins with the first frame pulled after it was started.
+    if (mixerPlaying() && !songStartNoted) {
+        songStartNoted = true;
+        qf_js_audio_position_starts(0, static_cast<double>(before));
+    }
     uint16_t position = mixerRowAt(after).position;
     if (mixerRowAt(before).position == position) return;
     // mixerRowAt(n) is where the player was for frame n − 1: find the first such frame.

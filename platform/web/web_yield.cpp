@@ -8,6 +8,7 @@
 
 #include "platform/web/web_js.h"
 #include "platform/web/web_platform.h"
+#include "show/frame_loop.h"
 
 namespace qf {
 
@@ -20,12 +21,21 @@ constexpr double SMOOTHING = 0.1;
 double frameMs = FIRST_FRAME_MS;  // the display frame, smoothed
 double lastFrameStart = -1;
 double yieldDue = 0;
+double resumedAt = -1;  // when the passes since the last yield began
+int32_t passesAtResume = 0;
 }  // namespace
 
 void yieldToBrowser() {
+    // The passes since the last yield, timed for the page: the browser's frame budget is where
+    // their speed matters.
+    if (resumedAt >= 0)
+        qf_js_passes_timed(lastPass.partIndex, framesDrawn - passesAtResume,
+                           emscripten_get_now() - resumedAt);
     showFrameOnPage();
     qf_js_wait_for_display_frame();
     double now = emscripten_get_now();
+    resumedAt = now;
+    passesAtResume = framesDrawn;
     if (lastFrameStart >= 0 && now - lastFrameStart < LONGEST_FRAME_MS)
         frameMs += SMOOTHING * (now - lastFrameStart - frameMs);
     lastFrameStart = now;

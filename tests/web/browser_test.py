@@ -8,6 +8,8 @@
   browser_test.py stop WEB_DIR
       With Web Audio playing, Esc ends the show: the page says so and the audio context is
       closed.
+  browser_test.py mute WEB_DIR
+      Mute closes the sound mid-show; the show goes on, silent, on the music's timing.
 
 Skipped (status 77) without a web build or Chromium, unless QF_REQUIRE_WEB=1."""
 
@@ -17,6 +19,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
@@ -121,6 +124,40 @@ def stop_test(web_dir):
     return failures, "ended: %s" % after
 
 
+def mute_test(web_dir):
+    with devtools.serve(web_dir) as base:
+        browser = devtools.Browser()
+        try:
+            start_show(browser, base + "index.html")
+            browser.wait_for("qfPage.framesShown > 30 && qfPage.frame.partIndex >= 0", 120)
+            browser.evaluate("document.getElementById('mute').click()")
+            browser.wait_for("qfPage.audioState === 'closed'", 10)
+            muted = browser.evaluate("qfPage.frame")
+            started = time.monotonic()
+            time.sleep(2)
+            later = browser.evaluate("qfPage.frame")
+            seconds = time.monotonic() - started
+            state = browser.evaluate("qfPage.state")
+            browser.press("Escape", "Escape", 27)
+            browser.wait_for("qfPage.state === 'ended'", 30)
+            status = browser.evaluate("qfPage.exitStatus")
+        finally:
+            browser.close()
+    failures = []
+    if state != "running":
+        failures.append("the show is %s after Mute" % state)
+    # Silent or not, the music's clock runs on: 70 ticks a second.
+    ticks_per_second = (later["tick"] - muted["tick"]) / seconds
+    if not 50 <= ticks_per_second <= 80:
+        failures.append("after Mute %.1f ticks a second" % ticks_per_second)
+    if later["musicTime"] <= muted["musicTime"]:
+        failures.append("the music time stands at %d" % later["musicTime"])
+    if status != 0:
+        failures.append("the show ended with status %r" % status)
+    return failures, "muted: %.1f ticks a second, music time %d to %d" % (
+        ticks_per_second, muted["musicTime"], later["musicTime"])
+
+
 def main():
     mode, web_dir = sys.argv[1], sys.argv[2]
     required = os.environ.get("QF_REQUIRE_WEB") == "1"
@@ -130,6 +167,8 @@ def main():
         return 1 if required else SKIP
     if mode == "frame":
         failures, summary = frame_test(web_dir, sys.argv[3])
+    elif mode == "mute":
+        failures, summary = mute_test(web_dir)
     else:
         failures, summary = stop_test(web_dir)
     for failure in failures:

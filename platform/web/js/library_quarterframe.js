@@ -21,6 +21,10 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  qf_js_passes_timed: function (partIndex, passes, ms) {
+    Module.qfPage.passesTimed(partIndex, passes, ms);
+  },
+
   qf_js_wait_for_display_frame: function () {
     return Asyncify.handleSleep(function (wakeUp) {
       requestAnimationFrame(function () { wakeUp(); });
@@ -53,7 +57,7 @@ mergeInto(LibraryManager.library, {
     if (!audio || audio.context.state !== 'running') return 0;
     audio.channels = channels;
     audio.queued = 0;
-    audio.positionStarts = [{ position: 0, frame: 0 }];
+    audio.positionStarts = [];
     audio.node.port.postMessage({ start: true });
     return 1;
   },

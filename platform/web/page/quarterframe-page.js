@@ -23,6 +23,7 @@
     startedAt: null,      // of the press that started the show
     firstFrameAt: null,   // of the first frame of the show on the canvas
     partStarts: [],       // per part: when its first frame went on the canvas, and the sound
+    passTimes: [],        // per part: passes and their milliseconds, between two yields
     consoleText: '',
     errorText: '',
     audioState: 'none',   // the audio context's state, or none
@@ -60,6 +61,13 @@
     }
     page.partStarts.push(entry);
   }
+
+  page.passesTimed = function (partIndex, passes, ms) {
+    if (partIndex < 0 || passes <= 0) return;
+    const entry = page.passTimes[partIndex] || (page.passTimes[partIndex] = { passes: 0, ms: 0 });
+    entry.passes += passes;
+    entry.ms += ms;
+  };
 
   page.setMode = function (mode13h) {
     if (mode13h) {
