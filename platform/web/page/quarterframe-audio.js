@@ -1,8 +1,9 @@
 // The audio thread's end of the show's sound: plays the blocks the show queues, in order, and
-// tells the page how many frames it has played and at which moment of the context's clock.
+// tells the page how many frames it has played and holds at which moment of the context's
+// clock.
 'use strict';
 
-const REPORT_EVERY = 8;  // render quanta between two reports
+const REPORT_EVERY = 4;  // render quanta between two reports
 
 class QuarterframeOutput extends AudioWorkletProcessor {
   constructor() {
@@ -28,8 +29,11 @@ class QuarterframeOutput extends AudioWorkletProcessor {
   process(inputs, outputs) {
     const out = outputs[0];
     const frames = out[0].length;
-    if (this.running && this.quanta++ % REPORT_EVERY === 0)
-      this.port.postMessage({ played: this.played, time: currentTime });
+    if (this.running && this.quanta++ % REPORT_EVERY === 0) {
+      let buffered = -this.offset;
+      for (const block of this.blocks) buffered += block.left.length;
+      this.port.postMessage({ played: this.played, buffered: buffered, time: currentTime });
+    }
     let written = 0;
     while (written < frames && this.blocks.length > 0) {
       const block = this.blocks[0];

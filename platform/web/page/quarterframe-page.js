@@ -118,12 +118,15 @@
       node.connect(context.destination);
       await context.resume();
       if (context.state !== 'running') { context.close(); return null; }
-      const audio = { context: context, node: node, report: { played: 0, time: 0 },
-                      positionStarts: [] };
+      const audio = { context: context, node: node,
+                      report: { played: 0, buffered: 0, time: 0 }, positionStarts: [] };
       node.port.onmessage = (event) => { audio.report = event.data; };
+      // Played by now: the last report, and since then at the context's rate, but never more
+      // than the worklet held then. A report grows old while the show keeps the thread (it
+      // arrives only at the next yield), and an old one must not run ahead of the sound.
       audio.framesPlayed = function () {
-        const since = Math.max(0, context.currentTime - audio.report.time);
-        return audio.report.played + since * context.sampleRate;
+        const since = Math.max(0, context.currentTime - audio.report.time) * context.sampleRate;
+        return audio.report.played + Math.min(since, audio.report.buffered);
       };
       audio.latencyFrames = function () {
         return ((context.baseLatency || 0) + (context.outputLatency || 0)) * context.sampleRate;
