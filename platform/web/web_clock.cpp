@@ -2,6 +2,7 @@
 #include <emscripten.h>
 
 #include "base/platform.h"
+#include "base/timing.h"
 #include "platform/common/virtual_clock.h"
 #include "platform/web/web_platform.h"
 #include "show/frame_loop.h"
@@ -9,7 +10,7 @@
 namespace qf {
 
 namespace {
-constexpr double CLOCK_TICKS_PER_MILLISECOND = 18.2 / 1000;
+constexpr double CLOCK_TICKS_PER_MILLISECOND = CLOCK_RATE / 1000;
 // Set before main: the clock reads 0 at program start.
 const double programStart = emscripten_get_now();
 }  // namespace

@@ -10,6 +10,9 @@
       closed.
   browser_test.py mute WEB_DIR
       Mute closes the sound mid-show; the show goes on, silent, on the music's timing.
+  browser_test.py timing WEB_DIR
+      With Web Audio, the second part begins on the canvas when its order position is heard:
+      no sooner, and within a few display frames after.
 
 Skipped (status 77) without a web build or Chromium, unless QF_REQUIRE_WEB=1."""
 
@@ -158,6 +161,30 @@ def mute_test(web_dir):
         ticks_per_second, muted["musicTime"], later["musicTime"])
 
 
+# The picture changes part at the first pass that hears the new position and shows it at the
+# next display frame: a little after the sound, never before. The slack is for a loaded machine.
+EARLIEST_PART_START_MS = -5
+LATEST_PART_START_MS = 60
+
+
+def timing_test(web_dir):
+    with devtools.serve(web_dir) as base:
+        browser = devtools.Browser()
+        try:
+            start_show(browser, base + "index.html")
+            browser.wait_for("qfPage.partStarts.length >= 2", 60, poll=0.25)
+            start = browser.evaluate("qfPage.partStarts[1]")
+            browser.press("Escape", "Escape", 27)
+            browser.wait_for("qfPage.state === 'ended'", 30)
+        finally:
+            browser.close()
+    failures = []
+    lead = start["audioLeadMs"]
+    if lead is None or not EARLIEST_PART_START_MS <= lead <= LATEST_PART_START_MS:
+        failures.append("part 1 began on the canvas %s ms after its sound" % lead)
+    return failures, "part 1 at pass %d, %.1f ms after its sound" % (start["pass"], lead or 0)
+
+
 def main():
     mode, web_dir = sys.argv[1], sys.argv[2]
     required = os.environ.get("QF_REQUIRE_WEB") == "1"
@@ -169,6 +196,8 @@ def main():
         failures, summary = frame_test(web_dir, sys.argv[3])
     elif mode == "mute":
         failures, summary = mute_test(web_dir)
+    elif mode == "timing":
+        failures, summary = timing_test(web_dir)
     else:
         failures, summary = stop_test(web_dir)
     for failure in failures:
