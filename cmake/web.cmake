@@ -115,7 +115,7 @@ qf_folder_library(qf_platform_offline platform/offline platform/web/node/node_co
   platform/common/no_sound_device.cpp)
 target_link_libraries(qf_platform_offline PUBLIC qf_platform_common)
 file(GLOB QF_CAPTURE_SOURCES CONFIGURE_DEPENDS capture/*.cpp)
-add_executable(quarterframe-capture ${QF_CAPTURE_SOURCES})
+add_executable(quarterframe-capture ${QF_CAPTURE_SOURCES} platform/web/node/node_umask.cpp)
 qf_instrument(quarterframe-capture)
 target_link_libraries(quarterframe-capture PRIVATE qf_show qf_platform_offline qf_web_png)
 target_link_options(quarterframe-capture PRIVATE

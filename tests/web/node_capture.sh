@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The capture program compiled to WebAssembly for Node writes the same files as the native
-# one, byte for byte: the content dump and frames of every part, and the same usage error.
+# one, byte for byte: the content dump, frames of every part, the music of the first part, and
+# the same usage error.
 # Arguments: the native quarterframe-capture, the Node build's quarterframe-capture.js.
 # Without a web build (scripts/web.sh build) the test is skipped, unless QF_REQUIRE_WEB=1.
 set -euo pipefail
@@ -29,6 +30,14 @@ node "$web" frames "$work/web-frames" --clock 260 --passes "$passes" >/dev/null 
 diff -r "$work/native-frames" "$work/web-frames" || fail "the frames differ"
 [ "$(awk 'END { print $4 }' "$work/web-frames/timeline.txt")" = 8 ] ||
   fail "the frames do not reach the show's end"
+
+# The same music: libopenmpt in wasm mixes the same samples (positions 0..4), into a file
+# with the same permissions.
+node "$web" audio "$work/web.wav" --to 4 2>/dev/null || fail "node audio failed"
+"$native" audio "$work/native.wav" --to 4 2>/dev/null || fail "native audio failed"
+cmp "$work/native.wav" "$work/web.wav" || fail "the music differs"
+[ "$(stat -c %a "$work/web.wav")" = "$(stat -c %a "$work/native.wav")" ] ||
+  fail "the WAV file's mode is $(stat -c %a "$work/web.wav"), native $(stat -c %a "$work/native.wav")"
 
 # The same options: a pass range the job refuses is refused alike.
 set +e
