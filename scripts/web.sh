@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The show for the browser. `web.sh build` makes the page in build-web/ (and the capture program
 # for Node in build-web/node/), `web.sh serve [PORT]` serves that folder on this machine, and
-# `web.sh` alone does both. Installs what it lacks (Emscripten, Node, Python; libopenmpt's
-# Debian source, unpacked in build-web/, never in the repository).
+# `web.sh` alone does both; `web.sh openmpt` builds only the player. Installs what it lacks
+# (scripts/setup.sh; the Debian sources of libopenmpt, zlib and libpng, unpacked in
+# build-web/src, never in the repository).
 #
 # The environment may set QF_WEB_DIR (instead of build-web/), QF_NATIVE_TOOLS_DIR (a native
 # build whose asset tools to run instead of building them in build-web/tools) and
@@ -108,5 +109,5 @@ case "${1:-both}" in
   openmpt) install_packages; build_openmpt ;;
   serve) shift; serve "$@" ;;
   both) build; serve "${2:-}" ;;
-  *) echo "usage: $0 [build | serve [PORT]]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build | serve [PORT] | openmpt]" >&2; exit 2 ;;
 esac
