@@ -157,13 +157,16 @@
     Module.callMain([]);
   }
 
+  // A button keeps no focus: the show's keys must not press it too.
   muteButton.addEventListener('click', (event) => {
     event.stopPropagation();
+    event.currentTarget.blur();
     page.closeAudio();
     muteButton.disabled = true;
   });
   document.getElementById('fullscreen').addEventListener('click', (event) => {
     event.stopPropagation();
+    event.currentTarget.blur();
     page.toggleFullscreen();
   });
 
