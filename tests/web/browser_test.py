@@ -10,6 +10,9 @@
       closed.
   browser_test.py mute WEB_DIR
       Mute closes the sound mid-show; the show goes on, silent, on the music's timing.
+  browser_test.py keys WEB_DIR
+      The desktop's keys: F11 and Alt+Enter switch fullscreen on and off and a modifier alone
+      does nothing, none of them ends the show; a letter does.
   browser_test.py timing WEB_DIR
       With Web Audio, the second part begins on the canvas when its order position is heard:
       no sooner, and within a few display frames after.
@@ -161,6 +164,33 @@ def mute_test(web_dir):
         ticks_per_second, muted["musicTime"], later["musicTime"])
 
 
+def keys_test(web_dir):
+    steps = [("F11", "F11", 122, 0, True), ("Enter", "Enter", 13, devtools.Browser.ALT, False),
+             ("ShiftLeft", "Shift", 16, 0, False)]
+    failures = []
+    with devtools.serve(web_dir) as base:
+        browser = devtools.Browser()
+        try:
+            start_show(browser, base + "index.html?nosound")
+            browser.wait_for("qfPage.framesShown > 10", 60)
+            for code, key, key_code, modifiers, fullscreen in steps:
+                browser.press(code, key, key_code, modifiers)
+                try:
+                    browser.wait_for("!!document.fullscreenElement === %s"
+                                     % ("true" if fullscreen else "false"), 5)
+                except TimeoutError:
+                    failures.append("after %s fullscreen is not %s" % (code, fullscreen))
+                frames = browser.evaluate("qfPage.framesShown")
+                browser.wait_for("qfPage.framesShown > %d" % frames, 5)
+                if browser.evaluate("qfPage.state") != "running":
+                    failures.append("%s ended the show" % code)
+            browser.press("KeyQ", "q", 81)
+            browser.wait_for("qfPage.state === 'ended'", 30)
+        finally:
+            browser.close()
+    return failures, "F11, Alt+Enter, Shift kept the show; Q ended it"
+
+
 # The picture changes part at the first pass that hears the new position and shows it at the
 # next display frame: a little after the sound, never before. The slack is for a loaded machine.
 EARLIEST_PART_START_MS = -5
@@ -196,6 +226,8 @@ def main():
         failures, summary = frame_test(web_dir, sys.argv[3])
     elif mode == "mute":
         failures, summary = mute_test(web_dir)
+    elif mode == "keys":
+        failures, summary = keys_test(web_dir)
     elif mode == "timing":
         failures, summary = timing_test(web_dir)
     else:

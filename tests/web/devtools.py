@@ -188,11 +188,14 @@ class Browser:
         self.command("Page.enable")
         self.command("Page.navigate", url=url)
 
-    def press(self, code, key, key_code):
+    ALT = 1  # the protocol's modifier bits
+
+    def press(self, code, key, key_code, modifiers=0):
         """A real key press and release, as the keyboard sends them."""
         for kind in ("keyDown", "keyUp"):
             self.command("Input.dispatchKeyEvent", type=kind, code=code, key=key,
-                         windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code)
+                         windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code,
+                         modifiers=modifiers)
 
     def close(self):
         with contextlib.suppress(Exception):
