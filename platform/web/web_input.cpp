@@ -28,8 +28,7 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
         keyLatched = true;
     // The browser's own meaning of a key the show uses (scrolling, its own fullscreen) is not
     // wanted while the show has the page; its shortcuts with Ctrl or Meta stay the browser's.
-    bool showsKey = togglesFullscreen(press) || press.kind != KeyKind::OTHER;
-    return showsKey && !(event->ctrlKey || event->metaKey);
+    return press.kind != KeyKind::OTHER && !(event->ctrlKey || event->metaKey);
 }
 }  // namespace
 
