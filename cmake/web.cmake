@@ -20,6 +20,7 @@ target_link_options(qf_compile_flags INTERFACE -fexceptions)
 
 set(QF_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${QF_GENERATED_DIR})
+configure_file(cmake/PROGRAM_VERSION.h.in ${QF_GENERATED_DIR}/PROGRAM_VERSION.h @ONLY)
 qf_host_executable(bin2cpp)
 include(cmake/embed.cmake)
 include(cmake/content_assets.cmake)

@@ -90,7 +90,7 @@ build() {
   build_openmpt
   build_native_tools
   emcmake cmake -S "$root" -B "$web/cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DQF_TESTS=OFF -DQF_WEB_OPENMPT="$openmpt_prefix" \
+    -DQF_TESTS=OFF -DQF_WERROR=ON -DQF_WEB_OPENMPT="$openmpt_prefix" \
     -DQF_WEB_ZLIB_SOURCE="$(source_dir zlib)" -DQF_WEB_PNG_SOURCE="$(source_dir libpng1.6)" \
     -DQF_HOST_TOOLS_DIR="$QF_NATIVE_TOOLS_DIR" -DQF_WEB_OUTPUT="$web" >/dev/null
   cmake --build "$web/cmake" -j "$jobs"

@@ -47,8 +47,19 @@ int64_t noSoundDue = 0;
 
 bool detectWebAudio() { return qf_js_audio_rate() > 0; }
 
+const char* webAudioFailure = nullptr;
+
 bool openWebAudio(int rate, int channels, SoundPull pull, void* user) {
-    if (webAudio.open || qf_js_audio_rate() != rate || !qf_js_audio_open(channels)) return false;
+    webAudioFailure = nullptr;
+    if (webAudio.open) return false;
+    if (qf_js_audio_rate() != rate) {
+        webAudioFailure = "the browser plays at another rate";
+        return false;
+    }
+    if (!qf_js_audio_open(channels)) {
+        webAudioFailure = "the browser's audio has stopped";
+        return false;
+    }
     webAudio = Output{true, rate, channels, pull, user, 0, {}};
     songStartNoted = false;
     return true;
@@ -70,6 +81,8 @@ int64_t webAudioFramesHeard() {
 }
 
 bool webAudioLost() { return webAudio.open && qf_js_audio_lost(); }
+
+const char* webAudioOpenFailure() { return webAudioFailure; }
 
 // Tells the page the frame at which the song reached a new order position inside the frames
 // just pulled, so that it can measure how far the picture's part changes are from the sound's.
@@ -130,12 +143,13 @@ void pumpNoSound() {
 
 const SoundDevice webAudioDevice = {
     "Web Audio",         detectWebAudio, openWebAudio, closeWebAudio,
-    webAudioFramesHeard, webAudioLost,   false,
+    webAudioFramesHeard, webAudioLost,   false,        webAudioOpenFailure,
 };
 }  // namespace
 
 const SoundDevice noSoundDevice = {
-    "No Sound", detectNoSound, openNoSound, closeNoSound, noSoundFramesHeard, noSoundLost, false,
+    "No Sound",         detectNoSound, openNoSound, closeNoSound,
+    noSoundFramesHeard, noSoundLost,   false,       nullptr,
 };
 
 namespace {
