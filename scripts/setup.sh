@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, if any are missing, after saying which.
 #   scripts/setup.sh demo   building and watching the show
-#   scripts/setup.sh test   also the tests, the capture tool, the fuzzers and the packaging
-#                           (the default: everything a developer needs)
+#   scripts/setup.sh web    building the page (scripts/web.sh)
+#   scripts/setup.sh test   also the tests, the capture tool, the fuzzers, the packaging and the
+#                           page (the default: everything a developer needs)
 set -euo pipefail
 
 # Building the show alone (the icon painter needs zlib) and running it.
@@ -10,9 +11,14 @@ DEMO_PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libopenmpt-dev zlib1g-dev
 )
+# The page: Emscripten, Node for it and for the capture program it makes, and dpkg-dev for
+# the Debian sources of the libraries compiled into it.
+WEB_PACKAGES=(
+  emscripten nodejs dpkg-dev python3
+)
 # Everything else a developer runs: the capture tool (libpng, ffmpeg), the unit and end-to-end
 # tests, the second S3M reader, sanitizers and fuzzers (clang), building and checking the
-# package, and the page (Emscripten, and Node and Chromium for its tests).
+# package, and the browser the page's tests drive.
 TEST_PACKAGES=(
   git libpng-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -20,14 +26,16 @@ TEST_PACKAGES=(
   ffmpeg libxmp-dev xmp sox
   clang clang-format libclang-rt-14-dev
   dpkg-dev debhelper lintian desktop-file-utils appstream
-  emscripten nodejs chromium
+  chromium
 )
 
 task="${1:-test}"
 case "$task" in
   demo) wanted=("${DEMO_PACKAGES[@]}"); why="to build and run the show" ;;
-  test) wanted=("${DEMO_PACKAGES[@]}" "${TEST_PACKAGES[@]}"); why="to build, test and package it" ;;
-  *) echo "usage: scripts/setup.sh [demo|test]" >&2; exit 2 ;;
+  web) wanted=("${DEMO_PACKAGES[@]}" "${WEB_PACKAGES[@]}"); why="to build the page" ;;
+  test) wanted=("${DEMO_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
+    why="to build, test and package it" ;;
+  *) echo "usage: scripts/setup.sh [demo|web|test]" >&2; exit 2 ;;
 esac
 
 missing=()

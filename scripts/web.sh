@@ -2,7 +2,7 @@
 # The show for the browser. `web.sh build` makes the page in build-web/ (and the capture program
 # for Node in build-web/node/), `web.sh serve [PORT]` serves that folder on this machine, and
 # `web.sh` alone does both; `web.sh openmpt` builds only the player. Installs what it lacks
-# (scripts/setup.sh; the Debian sources of libopenmpt, zlib and libpng, unpacked in
+# (scripts/setup.sh web; the Debian sources of libopenmpt, zlib and libpng, unpacked in
 # build-web/src, never in the repository).
 #
 # The environment may set QF_WEB_DIR (instead of build-web/), QF_NATIVE_TOOLS_DIR (a native
@@ -18,8 +18,7 @@ openmpt_prefix="$web/libopenmpt-wasm"
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-# Emscripten, Node and the browser the tests drive are in the project's package list.
-install_packages() { "$root/scripts/setup.sh"; }
+install_packages() { "$root/scripts/setup.sh" web; }
 
 # apt-get source needs a deb-src entry: the system's own sources, as source entries. The
 # security archive is left out: it does not serve sources here.
