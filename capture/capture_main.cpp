@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 
 #include "PROGRAM_VERSION.h"
 #include "capture/capture_jobs.h"
@@ -42,8 +43,17 @@ int main(int argc, char** argv) {
         std::printf("quarterframe-capture %s\n", PROGRAM_VERSION);
         return 0;
     }
-    for (const CaptureJob& j : captureJobs())
-        if (job == j.name) return j.run(argc - 1, argv + 1);
+    for (const CaptureJob& j : captureJobs()) {
+        if (job != j.name) continue;
+        // A job's worker threads may be refused (a process limit; WebAssembly under Node has
+        // none at all): the job then fails with a word, not an abort.
+        try {
+            return j.run(argc - 1, argv + 1);
+        } catch (const std::system_error& error) {
+            std::fprintf(stderr, "quarterframe-capture %s: %s\n", j.name, error.what());
+            return 1;
+        }
+    }
     std::fprintf(stderr, "quarterframe-capture: unknown job '%s'\n", argv[1]);
     printUsage(stderr);
     return 2;
