@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The capture program compiled to WebAssembly for Node writes the same files as the native
-# one, byte for byte: the content dump, frames of every part, the music of the first part, and
-# the same usage error.
+# one, byte for byte: the content dump, frames of every part, the contact sheet, the music of
+# the first part, and the same usage error.
 # Arguments: the native quarterframe-capture, the Node build's quarterframe-capture.js.
 # Without a web build (scripts/web.sh build) the test is skipped, unless QF_REQUIRE_WEB=1.
 set -euo pipefail
@@ -30,6 +30,11 @@ node "$web" frames "$work/web-frames" --clock 260 --passes "$passes" >/dev/null 
 diff -r "$work/native-frames" "$work/web-frames" || fail "the frames differ"
 [ "$(awk 'END { print $4 }' "$work/web-frames/timeline.txt")" = 8 ] ||
   fail "the frames do not reach the show's end"
+
+# The contact sheet: one screen of each part, scaled and written as one PNG.
+node "$web" sheet "$work/web-sheet.png" >/dev/null 2>&1 || fail "node sheet failed"
+"$native" sheet "$work/native-sheet.png" >/dev/null 2>&1 || fail "native sheet failed"
+cmp "$work/native-sheet.png" "$work/web-sheet.png" || fail "the contact sheets differ"
 
 # The same music: libopenmpt in wasm mixes the same samples (positions 0..4), into a file
 # with the same permissions.
