@@ -54,10 +54,13 @@ void printCaptureHelp(CaptureKind kind, FILE* out) {
                      "  --crf N             x264 quality, 0..51, lower is better and larger\n"
                      "                      (default %d)\n"
                      "  --preset NAME       x264 preset, ultrafast .. veryslow (default %s)\n"
-                     "                      The defaults are the same on every machine. The\n"
-                     "                      whole show at 1440x1080 with them: 0.61 GB,\n"
-                     "                      PSNR 43.9 dB, SSIM 0.990 against the exact\n"
-                     "                      frames; 4.3x real time on 15 cores, 1.2x on 2.\n"
+                     "                      The defaults are the same on every machine and keep\n"
+                     "                      two cores ahead of real time. Measured on the whole\n"
+                     "                      show at 1440x1080: 1.35 GB (66 Mbit/s), luma PSNR\n"
+                     "                      38.3 dB and SSIM 0.956 against the exact frames;\n"
+                     "                      1.5x real time on 2 cores, 2.9x on 15. With 4 cores\n"
+                     "                      or more, --preset superfast gives 0.93 GB at a\n"
+                     "                      little better quality (SSIM 0.970).\n"
                      "  --lossless          lossless picture and sound\n",
                      DEFAULT_CRF, DEFAULT_X264_PRESET);
     std::fprintf(out,

@@ -14,8 +14,11 @@ enum class CaptureKind { video, audio, png };
 constexpr int LAST_CAPTURE_POSITION = SHOW_END_POSITION - 1;
 constexpr int64_t NO_END_TICK = INT64_MAX;
 
-// The encoder's defaults, the same on every machine (measured: see the video job's help).
-constexpr const char* DEFAULT_X264_PRESET = "superfast";
+// The encoder's defaults, the same on every machine. Measured on the whole show at 1440×1080
+// (the figures are in the video job's help): superfast needs three cores' worth of CPU time to
+// keep up with real time, ultrafast 1.6; CRF 18, 20 and 22 cost the same CPU time and give
+// 1.66, 1.35 and 1.11 GB at luma SSIM 0.967, 0.956 and 0.941 against the exact frames.
+constexpr const char* DEFAULT_X264_PRESET = "ultrafast";
 constexpr int DEFAULT_CRF = 20;
 constexpr int MAX_CRF = 51;
 
