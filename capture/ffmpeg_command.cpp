@@ -39,6 +39,9 @@ std::vector<std::string> ffmpegArguments(const CaptureOptions& o) {
         add({"-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"});
         add({"-color_range", "tv", "-chroma_sample_location", "center"});
         add({"-c:v", "libx264", "-preset", o.preset, "-crf", std::to_string(o.crf)});
+        // x264's 8×8 transform, which every preset but ultrafast has anyway: it makes the
+        // stream High profile (ultrafast alone writes Constrained Baseline) for 2% more time.
+        add({"-x264-params", "8x8dct=1"});
         if (o.crf != 0) add({"-profile:v", "high"});
         add({"-c:a", "aac", "-b:a", o.stereo ? AAC_BITRATE_STEREO : AAC_BITRATE_MONO});
     } else if (container == "mkv") {
