@@ -58,9 +58,9 @@ void printCaptureHelp(CaptureKind kind, FILE* out) {
                      "                      two cores ahead of real time. Measured on the whole\n"
                      "                      show at 1440x1080: 1.35 GB (66 Mbit/s), luma PSNR\n"
                      "                      38.4 dB and SSIM 0.956 against the exact frames;\n"
-                     "                      1.5x real time on 2 cores, 4.0x on 15. With 4 cores\n"
-                     "                      or more, --preset superfast gives 0.93 GB at a\n"
-                     "                      little better quality (SSIM 0.970).\n"
+                     "                      1.5x real time on 2 cores, 3.4x to 4.0x on 15. With\n"
+                     "                      4 cores or more, --preset superfast gives 0.93 GB\n"
+                     "                      at a little better quality (SSIM 0.970).\n"
                      "  --lossless          lossless picture and sound\n",
                      DEFAULT_CRF, DEFAULT_X264_PRESET);
     std::fprintf(out,
