@@ -163,6 +163,10 @@ source_frames=$(( $(log_samples sixty.log) / 630 ))
 "$capture" video --lossless --size 160x120 --to-position 0 lossless.mp4 2>lossless.err \
   || fail "the lossless MP4 capture failed"
 grep -q "does not play in web browsers" lossless.err || fail "lossless .mp4: no word that browsers do not play it"
+# CRF 0 is x264's lossless mode, which the High profile would refuse.
+"$capture" video --crf 0 --size 160x120 --to-position 0 crf0.mp4 2>crf0.err \
+  || { cat crf0.err >&2; fail "--crf 0 failed"; }
+grep -q "web browsers do not play" crf0.err || fail "--crf 0: no word that browsers do not play it"
 [ "$(stream_value lossless.mp4 v codec_name)/$(stream_value lossless.mp4 a codec_name)" = h264/alac ] \
   || fail "lossless .mp4 is not RGB H.264 with ALAC"
 
