@@ -1,4 +1,5 @@
 // The audio job: the music of the show alone, as a WAV file, on the same clock as the video.
+#include <chrono>
 #include <string>
 
 #include "capture/capture_audio.h"
@@ -7,6 +8,7 @@
 #include "capture/capture_output.h"
 #include "capture/capture_run.h"
 #include "capture/capture_signals.h"
+#include "capture/capture_summary.h"
 #include "capture/wav_file.h"
 
 namespace qf {
@@ -14,6 +16,7 @@ namespace qf {
 namespace {
 
 int captureAudio(const CaptureOptions& options) {
+    auto started = std::chrono::steady_clock::now();
     CaptureLog log;
     if (!log.open(options.logPath)) return 1;
     installCaptureSignalHandlers();
@@ -52,7 +55,13 @@ int captureAudio(const CaptureOptions& options) {
         captureError(why);
         return 1;
     }
-    return log.close() ? 0 : 1;
+    if (!log.close()) return 1;
+    if (!options.quiet) {
+        double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        captureNote(captureSummary(options, result, fileBytes(options.output), wall));
+    }
+    return 0;
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
-#include "base/platform.h"
+#include "capture/show_time.h"
+#include "capture/show_timeline.h"
+#include "show/frame_loop.h"
 
 namespace qf {
 
@@ -15,9 +18,6 @@ namespace {
 constexpr int MAX_SIDE = 8192;
 constexpr int MAX_PASSES_PER_FRAME = 64;
 constexpr int MAX_THREADS = 64;
-// Measured: the whole show at 1440×1080 with veryfast takes 98 s on 15 cores but 415 s on
-// two; ultrafast keeps two cores at real time.
-constexpr int VERYFAST_MIN_CORES = 6;
 constexpr const char* X264_PRESETS[] = {"ultrafast", "superfast", "veryfast", "faster",  "fast",
                                         "medium",    "slow",      "slower",   "veryslow"};
 
@@ -39,17 +39,70 @@ bool parseSize(std::string_view text, int& width, int& height) {
 // Which options each job takes.
 bool takes(CaptureKind kind, std::string_view name) {
     bool picture = kind != CaptureKind::audio;
-    if (name == "--from" || name == "--to" || name == "--log" || name == "--keep-partial")
+    if (name == "--from" || name == "--to" || name == "--from-position" ||
+        name == "--to-position" || name == "--part" || name == "--log" ||
+        name == "--keep-partial" || name == "--quiet" || name == "-q")
         return true;
     if (name == "--size" || name == "--fps" || name == "--passes-per-frame" || name == "--threads")
         return picture;
     if (name == "--stereo") return kind != CaptureKind::png;
-    if (name == "--lossless" || name == "--preset") return kind == CaptureKind::video;
+    if (name == "--lossless" || name == "--preset" || name == "--crf")
+        return kind == CaptureKind::video;
     return false;
 }
 
 bool isFlag(std::string_view name) {
-    return name == "--stereo" || name == "--lossless" || name == "--keep-partial";
+    return name == "--stereo" || name == "--lossless" || name == "--keep-partial" ||
+           name == "--quiet" || name == "-q";
+}
+
+// What the command line said about the stretch, as written, for the checks and messages.
+struct StretchGiven {
+    std::string from, to;  // times
+    bool fromPosition = false, toPosition = false, crf = false;
+};
+
+bool parseTime(std::string_view text, int64_t& tick) {
+    std::optional<int64_t> ms = parseShowTime(text);
+    if (!ms) return false;
+    tick = tickAtOrAfter(*ms);
+    return true;
+}
+
+std::string endText() { return showTimeText(tickMilliseconds(showEndTick())); }
+
+// The stretch asked for must lie inside the show and not be empty.
+bool checkStretch(CaptureOptions& o, const StretchGiven& given, std::string& error) {
+    if (o.part != 0) {
+        if (!given.from.empty() || !given.to.empty() || given.fromPosition || given.toPosition) {
+            error =
+                "--part chooses the whole stretch: give no --from, --to, --from-position "
+                "or --to-position with it";
+            return false;
+        }
+        o.fromPosition = PartSchedule[o.part - 1];
+        o.toPosition = PartSchedule[o.part] - 1;
+    }
+    if (o.fromPosition > o.toPosition) {
+        error = "--from-position " + std::to_string(o.fromPosition) + " is after --to-position " +
+                std::to_string(o.toPosition);
+        return false;
+    }
+    if (!given.from.empty() && !given.to.empty() && o.fromTick >= o.toTick) {
+        error = "--from " + given.from + (o.fromTick > o.toTick ? " is after" : " is the same as") +
+                " --to " + given.to;
+        return false;
+    }
+    int64_t end = showEndTick();
+    if (end > 0 && !given.from.empty() && o.fromTick >= end) {
+        error = "--from " + given.from + " is past the show's end (" + endText() + ")";
+        return false;
+    }
+    if (end > 0 && !given.to.empty() && o.toTick > end) {
+        error = "--to " + given.to + " is past the show's end (" + endText() + ")";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -63,14 +116,11 @@ std::string videoContainer(const std::string& path) {
     return ext == "mkv" || ext == "mp4" ? ext : "";
 }
 
-std::string defaultX264Preset() {
-    return platformCoreCount() >= VERYFAST_MIN_CORES ? "veryfast" : "ultrafast";
-}
-
 ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, CaptureOptions& options,
                                  std::string& error) {
     bool optionsEnded = false;
     int outputs = 0;
+    StretchGiven given;
     for (int i = 1; i < argc; i++) {
         std::string_view arg = argv[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
@@ -102,6 +152,7 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
             if (name == "--stereo") options.stereo = true;
             if (name == "--lossless") options.lossless = true;
             if (name == "--keep-partial") options.keepPartial = true;
+            if (name == "--quiet" || name == "-q") options.quiet = true;
             continue;
         }
         if (!hasValue) {
@@ -117,9 +168,22 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
         } else if (name == "--fps") {
             ok = parseInt(value, 1, RETRACE_RATE, options.fps);
         } else if (name == "--from") {
-            ok = parseInt(value, 0, LAST_CAPTURE_POSITION, options.from);
+            ok = parseTime(value, options.fromTick);
+            given.from = std::string(value);
         } else if (name == "--to") {
-            ok = parseInt(value, 0, LAST_CAPTURE_POSITION, options.to);
+            ok = parseTime(value, options.toTick);
+            given.to = std::string(value);
+        } else if (name == "--from-position") {
+            ok = parseInt(value, 0, LAST_CAPTURE_POSITION, options.fromPosition);
+            given.fromPosition = true;
+        } else if (name == "--to-position") {
+            ok = parseInt(value, 0, LAST_CAPTURE_POSITION, options.toPosition);
+            given.toPosition = true;
+        } else if (name == "--part") {
+            ok = parseInt(value, 1, PART_COUNT, options.part);
+        } else if (name == "--crf") {
+            ok = parseInt(value, 0, MAX_CRF, options.crf);
+            given.crf = true;
         } else if (name == "--passes-per-frame") {
             ok = parseInt(value, 1, MAX_PASSES_PER_FRAME, options.passesPerFrame);
         } else if (name == "--threads") {
@@ -141,8 +205,9 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
         error = outputs > 1 ? "one output only" : "no output given";
         return ParseOutcome::usage;
     }
-    if (options.from > options.to) {
-        error = "--from is after --to";
+    if (!checkStretch(options, given, error)) return ParseOutcome::usage;
+    if (given.crf && options.lossless) {
+        error = "--crf sets the quality of lossy video: leave it out with --lossless";
         return ParseOutcome::usage;
     }
     if (kind == CaptureKind::video) {
@@ -160,53 +225,22 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
     return ParseOutcome::run;
 }
 
-void printCaptureHelp(CaptureKind kind, FILE* out) {
-    switch (kind) {
-    case CaptureKind::video:
-        std::fprintf(out,
-                     "usage: quarterframe-capture video [OPTIONS] FILE.mkv|FILE.mp4\n"
-                     "The show as a video file, picture and music in step, encoded by the\n"
-                     "ffmpeg program found on PATH: H.264 and AAC, or with --lossless\n"
-                     "FFV1 and FLAC (.mkv) or lossless RGB H.264 and ALAC (.mp4).\n");
-        break;
-    case CaptureKind::audio:
-        std::fprintf(out,
-                     "usage: quarterframe-capture audio [OPTIONS] FILE.wav\n"
-                     "The music alone as a 16-bit WAV file at 44100 Hz, mono or stereo.\n");
-        break;
-    case CaptureKind::png:
-        std::fprintf(out,
-                     "usage: quarterframe-capture png [OPTIONS] DIR\n"
-                     "Numbered PNG frames (frame-000000.png, ...) in DIR, created if\n"
-                     "missing.\n");
-        break;
-    }
-    std::fprintf(out,
-                 "options:\n"
-                 "  --from POSITION     start at this order position (0..47, default 0)\n"
-                 "  --to POSITION       end after this order position (default 47)\n");
-    if (kind != CaptureKind::audio)
-        std::fprintf(out,
-                     "  --size WxH          picture size, 4:3 with black bars otherwise\n"
-                     "                      (default 1440x1080)\n"
-                     "  --fps N             frames per second, 1..70 (default 70, the VGA's\n"
-                     "                      rate); fewer drop frames, the music keeps its speed\n"
-                     "  --passes-per-frame N  passes drawn per frame (default 4: a whole\n"
-                     "                      picture; 1 shows the trails of a slow machine)\n"
-                     "  --threads N         picture scalers (default: one per core)\n");
-    if (kind != CaptureKind::png)
-        std::fprintf(out, "  --stereo            stereo sound (default mono)\n");
-    if (kind == CaptureKind::video)
-        std::fprintf(out,
-                     "  --lossless          lossless picture and sound\n"
-                     "  --preset NAME       x264 preset (default veryfast; ultrafast on\n"
-                     "                      fewer than 6 cores, to keep ahead of real time)\n");
-    std::fprintf(out,
-                 "  --keep-partial      when interrupted, keep what was made so far (finished\n"
-                 "                      so that it plays)\n"
-                 "  --log FILE          log of the positions and parts against the frames and\n"
-                 "                      the sample clock\n"
-                 "exit status: 0 done, 1 failure, 2 usage, 130 interrupted\n");
+std::string describeStretch(const CaptureOptions& o) {
+    if (o.part != 0)
+        return "part " + std::to_string(o.part) + " (positions " + std::to_string(o.fromPosition) +
+               ".." + std::to_string(o.toPosition) + ")";
+    std::string from, to;
+    if (o.fromTick > 0) from = showTimeText(tickMilliseconds(o.fromTick));
+    if (o.fromPosition > 0)
+        from +=
+            std::string(from.empty() ? "" : ", ") + "position " + std::to_string(o.fromPosition);
+    if (o.toTick != NO_END_TICK) to = showTimeText(tickMilliseconds(o.toTick));
+    if (o.toPosition < LAST_CAPTURE_POSITION)
+        to += std::string(to.empty() ? "" : ", ") + "the end of position " +
+              std::to_string(o.toPosition);
+    if (from.empty() && to.empty()) return "the whole show";
+    return "from " + (from.empty() ? std::string("the start") : from) + " to " +
+           (to.empty() ? std::string("the end") : to);
 }
 
 }  // namespace qf

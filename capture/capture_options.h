@@ -1,6 +1,7 @@
 // capture_options.h: the command line of the video, audio and png jobs.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -11,22 +12,34 @@ namespace qf {
 enum class CaptureKind { video, audio, png };
 
 constexpr int LAST_CAPTURE_POSITION = SHOW_END_POSITION - 1;
+constexpr int64_t NO_END_TICK = INT64_MAX;
 
-// x264's preset unless --preset says otherwise: "veryfast", or "ultrafast" on a machine with
-// fewer cores, where veryfast at 1440×1080 and 70 fps falls behind real time.
-std::string defaultX264Preset();
+// The encoder's defaults, the same on every machine. Measured on the whole show at 1440×1080
+// (the figures are in the video job's help): superfast needs three cores' worth of CPU time to
+// keep up with real time, ultrafast 1.6; CRF 18, 20 and 22 cost the same CPU time and give
+// 1.66, 1.35 and 1.11 GB at luma SSIM 0.967, 0.956 and 0.941 against the exact frames.
+constexpr const char* DEFAULT_X264_PRESET = "ultrafast";
+constexpr int DEFAULT_CRF = 20;
+constexpr int MAX_CRF = 51;
 
 struct CaptureOptions {
     std::string output;  // a path, used as it stands (never shell text)
     int width = 1440, height = 1080;
     int fps = RETRACE_RATE;
-    int from = 0, to = LAST_CAPTURE_POSITION;
+    // The stretch: from the first frame at or after both starts to the last before either
+    // end. Times are show ticks (70 a second, the timeline with music); positions are the
+    // song's order positions.
+    int fromPosition = 0, toPosition = LAST_CAPTURE_POSITION;
+    int64_t fromTick = 0, toTick = NO_END_TICK;  // toTick: the first tick not captured
+    int part = 0;                                // 1..8 when --part chose the stretch
     int passesPerFrame = 4;
     bool stereo = false;
     bool lossless = false;
     bool keepPartial = false;
+    bool quiet = false;  // errors only
     std::string logPath;
-    std::string preset = defaultX264Preset();  // x264's speed/size trade-off
+    std::string preset = DEFAULT_X264_PRESET;  // x264's speed/size trade-off
+    int crf = DEFAULT_CRF;                     // x264's constant quality, 0 (lossless) .. 51
     int threads = 0;                           // picture scalers; 0: one per available core
 };
 
@@ -40,5 +53,8 @@ void printCaptureHelp(CaptureKind kind, FILE* out);
 
 // "mkv", "mp4" (case-insensitive extension of a video output) or "" when neither.
 std::string videoContainer(const std::string& path);
+
+// The stretch in words: "0:10.000 to 0:20.000", "part 3 (positions 10..13)", "the whole show".
+std::string describeStretch(const CaptureOptions& options);
 
 }  // namespace qf

@@ -59,10 +59,12 @@ CaptureRunSettings captureRunSettings(const CaptureOptions& options, FILE* log) 
     CaptureRunSettings s;
     s.passesPerFrame = options.passesPerFrame;
     s.fps = options.fps;
-    s.from = options.from;
-    s.to = options.to;
+    s.fromPosition = options.fromPosition;
+    s.toPosition = options.toPosition;
+    s.fromTick = options.fromTick;
+    s.toTick = options.toTick;
     s.stereo = options.stereo;
-    s.progress = true;
+    s.progress = !options.quiet;
     s.log = log;
     return s;
 }

@@ -1,11 +1,13 @@
 #include "capture/capture_run.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "capture/capture_audio.h"
 #include "capture/capture_progress.h"
 #include "capture/capture_signals.h"
+#include "capture/show_timeline.h"
 #include "platform/offline/offline_platform.h"
 #include "show/frame_loop.h"
 #include "show/run_program.h"
@@ -49,13 +51,14 @@ void logLine(RunState& s, int64_t r, int position, int part) {
 void endOfTick(RunState& s) {
     int position = lastPass.musicTime >> POSITION_SHIFT;
     int part = lastPass.partIndex;
-    if (!s.started && position >= s.settings.from) {
-        s.started = true;
-        s.firstTick = s.ticks;
-    }
-    if (s.started && position > s.settings.to) {
+    if (position > s.settings.toPosition || s.ticks >= s.settings.toTick) {
         s.stop = true;
         return;
+    }
+    if (!s.started && position >= s.settings.fromPosition && s.ticks >= s.settings.fromTick) {
+        s.started = true;
+        s.firstTick = s.ticks;
+        s.result.firstTick = s.ticks;
     }
     if (s.started) {
         int64_t r = s.ticks - s.firstTick;
@@ -76,14 +79,22 @@ void endOfTick(RunState& s) {
         if (s.sink.audio && !s.sink.audio(s.audio.data(), s.audio.size())) s.failed = true;
         s.result.sampleFrames += FRAMES_PER_RETRACE;
     }
-    updateCaptureProgress(s.progress, lastPass.musicTime, part);
+    updateCaptureProgress(s.progress, s.ticks, part);
 }
 
 }  // namespace
 
+int64_t captureEndTick(const CaptureRunSettings& settings) {
+    const std::vector<int64_t>& positions = showPositionTicks();
+    int64_t end = settings.toTick;
+    if (static_cast<std::size_t>(settings.toPosition + 1) < positions.size())
+        end = std::min(end, positions[static_cast<std::size_t>(settings.toPosition + 1)]);
+    return end == NO_END_TICK ? 0 : end;
+}
+
 CaptureResult runCapture(const CaptureRunSettings& settings, const CaptureSink& sink) {
     RunState s(settings, sink);
-    s.progress = startCaptureProgress(settings.progress, (settings.to + 1) * ROWS_PER_POSITION);
+    s.progress = startCaptureProgress(settings.progress, captureEndTick(settings));
     resetOfflinePlatform();
     if (!captureAudioOpen(settings.stereo)) {
         s.result.end = CaptureEnd::showFailed;
@@ -111,7 +122,7 @@ CaptureResult runCapture(const CaptureRunSettings& settings, const CaptureSink& 
     if (settings.stereo) args.push_back("-stereo");
     int status = runProgram(std::move(args));
 
-    finishCaptureProgress(s.progress);
+    finishCaptureProgress(s.progress, status == 0 && !s.failed && captureStopSignal() == 0);
     captureAudioClose();
     s.result.frames = s.nextOutput;
     if (settings.log)

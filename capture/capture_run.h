@@ -5,9 +5,9 @@
 // audio, 1/70 s. So frame k is the screen after the passes made in tick k, and its sound is
 // the audio of tick k: picture and music cannot drift apart.
 //
-// Frames and audio before the first frame at --from (order position) are computed but not
-// handed on, so the show's state is the same as in a whole capture; the show is stopped at the
-// first frame after --to.
+// Frames and audio before the first frame of the stretch (at or after both its start time
+// and its start position) are computed but not handed on, so the show's state is the same as
+// in a whole capture; the show is stopped at the first frame past either end.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,8 @@ namespace qf {
 struct CaptureRunSettings {
     int passesPerFrame = 4;
     int fps = RETRACE_RATE;  // output frame j shows source frame floor(j·70 / fps)
-    int from = 0, to = LAST_CAPTURE_POSITION;
+    int fromPosition = 0, toPosition = LAST_CAPTURE_POSITION;
+    int64_t fromTick = 0, toTick = NO_END_TICK;  // show time in ticks; toTick is not captured
     bool stereo = false;
     bool progress = false;  // the progress bar on the error stream
     // The log: "sound module" (or "silent" while the sound is a stand-in), then
@@ -44,9 +45,14 @@ struct CaptureResult {
     CaptureEnd end = CaptureEnd::finished;
     int64_t frames = 0;        // output frames handed on
     int64_t sampleFrames = 0;  // audio sample frames handed on
+    int64_t firstTick = 0;     // show time of the first frame handed on
     std::string why;           // for showFailed: what the show wrote on its error stream
 };
 
 CaptureResult runCapture(const CaptureRunSettings& settings, const CaptureSink& sink);
+
+// The show tick at which a run with these settings ends, from the song's timeline (0 when the
+// song's timeline is unknown).
+int64_t captureEndTick(const CaptureRunSettings& settings);
 
 }  // namespace qf

@@ -1,11 +1,15 @@
 // ffmpeg_command.h: the ffmpeg argument vector for a video capture.
 //
-// Inputs: raw RGB frames (rgb24) on standard input and raw 16-bit little-endian audio on
-// descriptor 3. Outputs by container and --lossless:
-//   .mkv  H.264 (x264, 4:2:0, CRF 18) + AAC      lossless: FFV1 (RGB) + FLAC
-//   .mp4  H.264 (x264, 4:2:0, CRF 18) + AAC      lossless: H.264 RGB at QP 0 + ALAC
-// MP4 has no registered FFV1 or FLAC, hence x264's RGB mode and ALAC there. The output name
-// goes to ffmpeg behind "file:", so no part of it is read as a protocol or an option.
+// Inputs: raw frames on standard input and raw 16-bit little-endian audio on descriptor 3.
+// Lossy video arrives as yuv420p (BT.709, video range), converted and scaled by the capture
+// itself, so ffmpeg hands it to x264 untouched; lossless video arrives as rgb24.
+// Outputs by container and --lossless:
+//   .mkv  H.264 High (x264, 4:2:0) + AAC         lossless: FFV1 (RGB) + FLAC
+//   .mp4  H.264 High (x264, 4:2:0) + AAC,        lossless: H.264 RGB at QP 0 + ALAC
+//         index at the front (streams)
+// MP4 has no registered FFV1 or FLAC, hence x264's RGB mode and ALAC there; browsers play
+// neither. Every track is flagged default; the title and year are in the metadata. The output
+// name goes to ffmpeg behind "file:", so no part of it is read as a protocol or an option.
 #pragma once
 
 #include <string>
@@ -15,6 +19,12 @@
 
 namespace qf {
 
+constexpr const char* VIDEO_TITLE = "quarterframe";
+constexpr const char* VIDEO_YEAR = "2026";  // the year this re-creation was made
+
 std::vector<std::string> ffmpegArguments(const CaptureOptions& options);
+
+// Whether the video the options ask for plays in web browsers (lossless .mp4 does not).
+bool playsInBrowsers(const CaptureOptions& options);
 
 }  // namespace qf

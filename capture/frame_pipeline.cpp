@@ -16,18 +16,27 @@ constexpr int SLOTS_PER_THREAD = 2;  // one being scaled, one waiting, per threa
 
 int defaultScalerThreads() { return std::clamp(platformCoreCount() - 1, 1, MAX_DEFAULT_THREADS); }
 
-FramePipeline::FramePipeline(int width, int height, int threads, bool inOrder, Consumer consumer,
-                             std::function<void()> afterLast)
-    : plan_(planScreenScale(width, height)),
+FramePipeline::FramePipeline(int width, int height, PictureFormat format, int threads, bool inOrder,
+                             Consumer consumer, std::function<void()> afterLast)
+    : format_(format),
       inOrder_(inOrder),
       consumer_(std::move(consumer)),
       afterLast_(std::move(afterLast)) {
+    if (format_ == PictureFormat::RGB24)
+        plan_ = planScreenScale(width, height);
+    else
+        yuvPlan_ = planYuvScale(width, height);
     threads = std::max(1, threads);
     slots_.resize(static_cast<std::size_t>(SLOTS_PER_THREAD * threads + 1));
     for (Slot& slot : slots_) {
         slot.screen.resize(FRAME_BUFFER_BYTES + DAC_BYTES);
         // Cleared once: the bars around a letterboxed picture are never drawn over.
-        slot.rgb.assign(static_cast<std::size_t>(width) * height * 3, 0);
+        if (format_ == PictureFormat::RGB24) {
+            slot.picture.assign(static_cast<std::size_t>(width) * height * 3, 0);
+        } else {
+            slot.picture.resize(yuvFrameBytes(width, height));
+            clearYuvFrame(yuvPlan_, slot.picture.data());
+        }
     }
     for (int i = 0; i < threads; i++) threads_.emplace_back([this] { scaleLoop(); });
     if (inOrder_)
@@ -54,7 +63,7 @@ bool FramePipeline::submit(int64_t frame, const uint8_t* videoMemory, const uint
 }
 
 bool FramePipeline::hand(Slot& slot) {
-    return consumer_(slot.frame, slot.rgb.data(), slot.rgb.size());
+    return consumer_(slot.frame, slot.picture.data(), slot.picture.size());
 }
 
 void FramePipeline::scaleLoop() {
@@ -74,8 +83,11 @@ void FramePipeline::scaleLoop() {
         nextToScale_++;
         slot.state = SlotState::scaling;
         lock.unlock();
-        renderScreenImage(plan_, slot.screen.data(), slot.screen.data() + FRAME_BUFFER_BYTES,
-                          slot.rgb.data());
+        const uint8_t* dac = slot.screen.data() + FRAME_BUFFER_BYTES;
+        if (format_ == PictureFormat::RGB24)
+            renderScreenImage(plan_, slot.screen.data(), dac, slot.picture.data());
+        else
+            renderScreenYuv(yuvPlan_, slot.screen.data(), dac, slot.picture.data());
         bool ok = inOrder_ || hand(slot);
         lock.lock();
         if (!ok) failed_ = true;

@@ -14,19 +14,24 @@
 #include <thread>
 #include <vector>
 
+#include "capture/screen_yuv.h"
 #include "platform/common/screen_image.h"
 
 namespace qf {
 
+// RGB24: the exact picture, for PNG files and lossless video. YUV420P: ready for a lossy
+// video encoder, in half the bytes, so the encoder converts nothing.
+enum class PictureFormat { RGB24, YUV420P };
+
 class FramePipeline {
 public:
     // False stops the pipeline: the output has failed.
-    using Consumer = std::function<bool(int64_t frame, const uint8_t* rgb, std::size_t bytes)>;
+    using Consumer = std::function<bool(int64_t frame, const uint8_t* picture, std::size_t bytes)>;
 
     // In order mode, afterLast runs on the writer thread once the last picture is handed on
     // (or the consumer has failed): the place to close an encoder's input.
-    FramePipeline(int width, int height, int threads, bool inOrder, Consumer consumer,
-                  std::function<void()> afterLast = {});
+    FramePipeline(int width, int height, PictureFormat format, int threads, bool inOrder,
+                  Consumer consumer, std::function<void()> afterLast = {});
     ~FramePipeline();
     FramePipeline(const FramePipeline&) = delete;
     FramePipeline& operator=(const FramePipeline&) = delete;
@@ -48,14 +53,16 @@ private:
         SlotState state = SlotState::free;
         int64_t frame = -1;
         std::vector<uint8_t> screen;  // video memory, then the DAC
-        std::vector<uint8_t> rgb;
+        std::vector<uint8_t> picture;
     };
 
     void scaleLoop();
     void writeLoop();
     bool hand(Slot& slot);
 
+    PictureFormat format_;
     ScreenScale plan_;
+    YuvScale yuvPlan_;
     bool inOrder_;
     Consumer consumer_;
     std::function<void()> afterLast_;

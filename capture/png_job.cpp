@@ -1,5 +1,7 @@
 // The png job: numbered PNG frames, scaled and compressed on worker threads, no encoder.
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "capture/capture_output.h"
 #include "capture/capture_run.h"
 #include "capture/capture_signals.h"
+#include "capture/capture_summary.h"
 #include "capture/frame_pipeline.h"
 #include "capture/png_writer.h"
 
@@ -37,6 +40,7 @@ struct WrittenFrames {
 };
 
 int capturePng(const CaptureOptions& options) {
+    auto started = std::chrono::steady_clock::now();
     std::filesystem::path dir = options.output;
     std::error_code error;
     bool existed = std::filesystem::exists(dir, error);
@@ -52,11 +56,13 @@ int capturePng(const CaptureOptions& options) {
 
     WrittenFrames written;
     int threads = options.threads > 0 ? options.threads : defaultScalerThreads();
-    FramePipeline pictures(options.width, options.height, threads, false,
+    std::atomic<uint64_t> bytes{0};
+    FramePipeline pictures(options.width, options.height, PictureFormat::RGB24, threads, false,
                            [&](int64_t frame, const uint8_t* rgb, std::size_t) {
                                std::string path = (dir / frameName(frame)).string(), why;
                                bool ok =
                                    writePngRgb(path, options.width, options.height, rgb, &why);
+                               bytes += fileBytes(path);
                                std::lock_guard lock(written.mutex);
                                written.paths.push_back(path);
                                if (!ok && written.failure.empty())
@@ -89,7 +95,13 @@ int capturePng(const CaptureOptions& options) {
         captureError(written.failure);
         return 1;
     }
-    return log.close() ? 0 : 1;
+    if (!log.close()) return 1;
+    if (!options.quiet) {
+        double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        captureNote(captureSummary(options, result, bytes, wall));
+    }
+    return 0;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "capture/capture_output.h"
 #include "capture/capture_run.h"
 #include "capture/capture_signals.h"
+#include "capture/capture_summary.h"
 #include "capture/encoder_process.h"
 #include "capture/ffmpeg_command.h"
 #include "capture/frame_pipeline.h"
@@ -28,6 +29,7 @@ constexpr auto ENCODER_EXIT_GRACE = std::chrono::seconds(5);
 constexpr std::size_t AUDIO_QUEUE_BYTES = 20 * MIXING_RATE * 2 * sizeof(int16_t);
 
 int captureVideo(const CaptureOptions& options) {
+    auto started = std::chrono::steady_clock::now();
     std::string ffmpeg = findOnPath("ffmpeg");
     if (ffmpeg.empty()) {
         captureError(
@@ -39,6 +41,13 @@ int captureVideo(const CaptureOptions& options) {
     CaptureLog log;
     if (!log.open(options.logPath)) return 1;
     installCaptureSignalHandlers();
+    if (!playsInBrowsers(options) && !options.quiet)
+        captureNote(options.lossless
+                        ? "note: a lossless .mp4 (RGB H.264 and ALAC) does not play in web "
+                          "browsers; for the web leave out --lossless, for the exact frames use "
+                          ".mkv"
+                        : "note: --crf 0 is lossless H.264 (High 4:4:4), which web browsers do "
+                          "not play; for the web choose --crf 1 or more");
 
     EncoderProcess encoder;
     std::string why;
@@ -50,9 +59,10 @@ int captureVideo(const CaptureOptions& options) {
     int threads = options.threads > 0 ? options.threads : defaultScalerThreads();
     int videoFd = encoder.takeVideoFd();
     auto pictures = std::make_unique<FramePipeline>(
-        options.width, options.height, threads, true,
-        [videoFd](int64_t, const uint8_t* rgb, std::size_t bytes) {
-            return writeAll(videoFd, rgb, bytes);
+        options.width, options.height,
+        options.lossless ? PictureFormat::RGB24 : PictureFormat::YUV420P, threads, true,
+        [videoFd](int64_t, const uint8_t* picture, std::size_t bytes) {
+            return writeAll(videoFd, picture, bytes);
         },
         [videoFd] { ::close(videoFd); });
     auto sound = std::make_unique<StreamWriter>(encoder.takeAudioFd(), AUDIO_QUEUE_BYTES);
@@ -105,6 +115,11 @@ int captureVideo(const CaptureOptions& options) {
         return 1;
     }
     if (!log.close()) return 1;
+    if (!options.quiet) {
+        double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        captureNote(captureSummary(options, result, fileBytes(options.output), wall));
+    }
     return 0;
 }
 

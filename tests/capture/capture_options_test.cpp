@@ -34,8 +34,22 @@ TEST(CaptureOptions, UsageErrors) {
         {CaptureKind::video, {"--size", "0x240", "a.mkv"}, "bad value"},
         {CaptureKind::video, {"--fps", "71", "a.mkv"}, "bad value"},
         {CaptureKind::video, {"--fps", "6O", "a.mkv"}, "bad value"},
-        {CaptureKind::video, {"--from", "48", "a.mkv"}, "bad value"},
-        {CaptureKind::video, {"--from", "5", "--to", "4", "a.mkv"}, "after --to"},
+        {CaptureKind::video, {"--from-position", "48", "a.mkv"}, "bad value"},
+        {CaptureKind::video,
+         {"--from-position", "5", "--to-position", "4", "a.mkv"},
+         "--from-position 5 is after --to-position 4"},
+        {CaptureKind::video, {"--from", "0:20", "--to", "0:10", "a.mkv"}, "--from 0:20 is after"},
+        {CaptureKind::video, {"--from", "12", "--to", "0:12", "a.mkv"}, "is the same as --to 0:12"},
+        {CaptureKind::video, {"--from", "1:75", "a.mkv"}, "bad value '1:75' for --from"},
+        {CaptureKind::video, {"--to", "-5", "a.mkv"}, "bad value '-5' for --to"},
+        {CaptureKind::video, {"--from", "10:00", "a.mkv"}, "--from 10:00 is past the show's end"},
+        {CaptureKind::audio, {"--to", "200", "a.wav"}, "--to 200 is past the show's end"},
+        {CaptureKind::video, {"--part", "9", "a.mkv"}, "bad value '9' for --part"},
+        {CaptureKind::video, {"--part", "0", "a.mkv"}, "bad value"},
+        {CaptureKind::png, {"--part", "3", "--to", "1:00", "dir"}, "--part chooses"},
+        {CaptureKind::video, {"--crf", "52", "a.mkv"}, "bad value '52' for --crf"},
+        {CaptureKind::video, {"--crf", "20", "--lossless", "a.mkv"}, "leave it out"},
+        {CaptureKind::audio, {"--crf", "20", "a.wav"}, "unknown option"},
         {CaptureKind::video, {"--passes-per-frame", "0", "a.mkv"}, "bad value"},
         {CaptureKind::video, {"--preset", "turbo", "a.mkv"}, "bad value"},
         {CaptureKind::video, {"a.mkv", "--to"}, "needs a value"},
@@ -57,18 +71,39 @@ TEST(CaptureOptions, ValuesAndNames) {
     CaptureOptions o;
     std::string error;
     ASSERT_EQ(parse(CaptureKind::video,
-                    {"--size=640x480", "--fps", "60", "--from", "3", "--to=4", "--stereo",
-                     "--lossless", "--keep-partial", "--log", "l.txt", "--passes-per-frame", "1",
-                     "--preset", "medium", "--threads", "3", "Show.MP4"},
+                    {"--size=640x480",
+                     "--fps",
+                     "60",
+                     "--from-position",
+                     "3",
+                     "--to-position=4",
+                     "--from",
+                     "1:30.5",
+                     "--to=100",
+                     "--stereo",
+                     "--lossless",
+                     "--keep-partial",
+                     "--log",
+                     "l.txt",
+                     "--passes-per-frame",
+                     "1",
+                     "--preset",
+                     "medium",
+                     "--threads",
+                     "3",
+                     "-q",
+                     "Show.MP4"},
                     o, error),
               ParseOutcome::run)
         << error;
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 480);
     EXPECT_EQ(o.fps, 60);
-    EXPECT_EQ(o.from, 3);
-    EXPECT_EQ(o.to, 4);
-    EXPECT_TRUE(o.stereo && o.lossless && o.keepPartial);
+    EXPECT_EQ(o.fromPosition, 3);
+    EXPECT_EQ(o.toPosition, 4);
+    EXPECT_EQ(o.fromTick, 6335);  // 90.5 s, 70 ticks a second
+    EXPECT_EQ(o.toTick, 7000);
+    EXPECT_TRUE(o.stereo && o.lossless && o.keepPartial && o.quiet);
     EXPECT_EQ(o.logPath, "l.txt");
     EXPECT_EQ(o.passesPerFrame, 1);
     EXPECT_EQ(o.preset, "medium");
@@ -85,7 +120,25 @@ TEST(CaptureOptions, ValuesAndNames) {
     EXPECT_EQ(defaults.height, 1080);
     EXPECT_EQ(defaults.fps, 70);
     EXPECT_EQ(defaults.passesPerFrame, 4);
-    EXPECT_EQ(defaults.to, 47);
+    EXPECT_EQ(defaults.toPosition, 47);
+    EXPECT_EQ(defaults.toTick, NO_END_TICK);
+    EXPECT_EQ(defaults.crf, DEFAULT_CRF);
+    EXPECT_EQ(defaults.preset, DEFAULT_X264_PRESET);
+    EXPECT_EQ(describeStretch(defaults), "the whole show");
+
+    // A part is the positions between its start and the next part's.
+    CaptureOptions part;
+    ASSERT_EQ(parse(CaptureKind::video, {"--part", "3", "--crf", "0", "p.mkv"}, part, error),
+              ParseOutcome::run)
+        << error;
+    EXPECT_EQ(part.fromPosition, 10);
+    EXPECT_EQ(part.toPosition, 13);
+    EXPECT_EQ(part.crf, 0);
+    EXPECT_EQ(describeStretch(part), "part 3 (positions 10..13)");
+    CaptureOptions last;
+    ASSERT_EQ(parse(CaptureKind::audio, {"--part=8", "p.wav"}, last, error), ParseOutcome::run);
+    EXPECT_EQ(last.fromPosition, 35);
+    EXPECT_EQ(last.toPosition, 47);
     EXPECT_EQ(parse(CaptureKind::audio, {"x.wav", "--help"}, defaults, error), ParseOutcome::help);
 }
 

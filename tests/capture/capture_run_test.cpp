@@ -68,8 +68,8 @@ Capture capture(CaptureRunSettings settings, int failAtFrame = -1, int interrupt
 
 CaptureRunSettings stretch(int from, int to, int fps = 70, int passesPerFrame = 4) {
     CaptureRunSettings s;
-    s.from = from;
-    s.to = to;
+    s.fromPosition = from;
+    s.toPosition = to;
     s.fps = fps;
     s.passesPerFrame = passesPerFrame;
     return s;
@@ -112,6 +112,25 @@ TEST(CaptureRun, AStretchIsTheSameAsThatPartOfTheWholeShow) {
     EXPECT_EQ(whole.frames[first + part.frames.size()].position, 5);
     // Part 1 begins at position 4, inside the stretch.
     EXPECT_EQ(part.frames.back().part, 1);
+}
+
+TEST(CaptureRun, AStretchOfShowTimeIsThoseTicksOfTheWholeRun) {
+    CaptureRunSettings first = stretch(0, 47), later = stretch(0, 47);
+    first.toTick = 300;
+    later.fromTick = 200;
+    later.toTick = 300;
+    Capture whole = capture(first);
+    Capture part = capture(later);
+    ASSERT_EQ(whole.result.end, CaptureEnd::finished);
+    ASSERT_EQ(part.result.end, CaptureEnd::finished);
+    ASSERT_EQ(whole.frames.size(), 300u);  // ticks 0..299: the end is not captured
+    ASSERT_EQ(part.frames.size(), 100u);
+    EXPECT_EQ(part.result.firstTick, 200);
+    EXPECT_EQ(part.result.sampleFrames, 100 * FRAMES_PER_RETRACE);
+    for (std::size_t k = 0; k < part.frames.size(); k++) {
+        EXPECT_EQ(part.frames[k].screen, whole.frames[200 + k].screen) << "frame " << k;
+        EXPECT_EQ(part.frames[k].sourceTick, 200 + k);
+    }
 }
 
 TEST(CaptureRun, FewerFramesPerSecondDropFramesAndKeepTheSound) {

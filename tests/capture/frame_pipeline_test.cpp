@@ -9,6 +9,7 @@
 
 #include "base/screen.h"
 #include "capture/frame_pipeline.h"
+#include "capture/screen_yuv.h"
 #include "platform/common/dac.h"
 #include "platform/common/screen_image.h"
 
@@ -27,43 +28,53 @@ void screenOf(int k, std::vector<uint8_t>& pixels, uint8_t* dac) {
 
 TEST(FramePipeline, InOrderAndTheSameAsScalingOneByOne) {
     constexpr int FRAMES = 24;
-    for (bool inOrder : {true, false}) {
-        std::mutex mutex;
-        std::vector<int64_t> order;
-        std::vector<std::vector<uint8_t>> got(FRAMES);
-        FramePipeline pipeline(W, H, 4, inOrder, [&](int64_t f, const uint8_t* rgb, std::size_t n) {
-            std::lock_guard lock(mutex);
-            order.push_back(f);
-            got[f].assign(rgb, rgb + n);
-            return true;
-        });
-        std::vector<uint8_t> pixels;
-        uint8_t dac[DAC_BYTES];
-        for (int k = 0; k < FRAMES; k++) {
-            screenOf(k, pixels, dac);
-            ASSERT_TRUE(pipeline.submit(k, pixels.data(), dac));
-            std::memset(pixels.data(), 0, pixels.size());  // the show draws on at once
-        }
-        ASSERT_TRUE(pipeline.finish());
-        ASSERT_EQ(order.size(), static_cast<std::size_t>(FRAMES));
-        for (int k = 0; k < FRAMES; k++) {
-            if (inOrder) {
-                EXPECT_EQ(order[k], k);
+    for (bool inOrder : {true, false})
+        for (PictureFormat format : {PictureFormat::RGB24, PictureFormat::YUV420P}) {
+            std::mutex mutex;
+            std::vector<int64_t> order;
+            std::vector<std::vector<uint8_t>> got(FRAMES);
+            FramePipeline pipeline(W, H, format, 4, inOrder,
+                                   [&](int64_t f, const uint8_t* rgb, std::size_t n) {
+                                       std::lock_guard lock(mutex);
+                                       order.push_back(f);
+                                       got[f].assign(rgb, rgb + n);
+                                       return true;
+                                   });
+            std::vector<uint8_t> pixels;
+            uint8_t dac[DAC_BYTES];
+            for (int k = 0; k < FRAMES; k++) {
+                screenOf(k, pixels, dac);
+                ASSERT_TRUE(pipeline.submit(k, pixels.data(), dac));
+                std::memset(pixels.data(), 0, pixels.size());  // the show draws on at once
             }
-            std::vector<uint8_t> expected;
-            screenOf(k, pixels, dac);
-            renderScreenImage(pixels.data(), dac, W, H, expected);
-            EXPECT_EQ(got[k], expected) << "frame " << k << (inOrder ? " in order" : "");
+            ASSERT_TRUE(pipeline.finish());
+            ASSERT_EQ(order.size(), static_cast<std::size_t>(FRAMES));
+            for (int k = 0; k < FRAMES; k++) {
+                if (inOrder) {
+                    EXPECT_EQ(order[k], k);
+                }
+                std::vector<uint8_t> expected;
+                screenOf(k, pixels, dac);
+                if (format == PictureFormat::RGB24) {
+                    renderScreenImage(pixels.data(), dac, W, H, expected);
+                } else {
+                    YuvScale plan = planYuvScale(W, H);
+                    expected.resize(yuvFrameBytes(W, H));
+                    clearYuvFrame(plan, expected.data());
+                    renderScreenYuv(plan, pixels.data(), dac, expected.data());
+                }
+                EXPECT_EQ(got[k], expected) << "frame " << k << (inOrder ? " in order" : "");
+            }
         }
-    }
 }
 
 TEST(FramePipeline, AFailingConsumerStopsTheProducer) {
     std::atomic<int> handed{0};
-    FramePipeline pipeline(W, H, 2, true, [&](int64_t f, const uint8_t*, std::size_t) {
-        handed++;
-        return f < 3;
-    });
+    FramePipeline pipeline(W, H, PictureFormat::RGB24, 2, true,
+                           [&](int64_t f, const uint8_t*, std::size_t) {
+                               handed++;
+                               return f < 3;
+                           });
     std::vector<uint8_t> pixels;
     uint8_t dac[DAC_BYTES];
     screenOf(0, pixels, dac);

@@ -1,0 +1,44 @@
+// capture_screen_yuv_bench.cpp: the screen made into a lossy video's frame, the capture's
+// main cost per frame before the encoder (planned once per size, as the capture does).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "base/screen.h"
+#include "capture/screen_yuv.h"
+#include "platform/common/dac.h"
+
+namespace qf {
+
+namespace {
+
+// The same screens as a video encoder's yuv420p frame, in whole numbers; the palette changes
+// every frame here (the worst case: its 256 colours converted again each time).
+void screenYuv(benchmark::State& state) {
+    int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    std::vector<uint8_t> pixels(FRAME_BUFFER_BYTES);
+    uint8_t dac[DAC_BYTES];
+    for (std::size_t i = 0; i < pixels.size(); i++) pixels[i] = static_cast<uint8_t>(i * 13 % 252);
+    for (int i = 0; i < DAC_BYTES; i++) dac[i] = static_cast<uint8_t>(i & 63);
+    YuvScale plan = planYuvScale(width, height);
+    std::vector<uint8_t> frame(yuvFrameBytes(width, height));
+    clearYuvFrame(plan, frame.data());
+    uint8_t flip = 0;
+    for (auto _ : state) {
+        dac[0] = flip ^= 1;
+        renderScreenYuv(plan, pixels.data(), dac, frame.data());
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.SetItemsProcessed(state.iterations());  // frames
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(frame.size()));
+}
+BENCHMARK(screenYuv)
+    ->Args({1440, 1080})
+    ->Args({1920, 1080})
+    ->Args({640, 480})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+}  // namespace qf
