@@ -126,7 +126,8 @@ void mixerClose() {
     mixerStopRetrace();
     mixerStopModule();
     std::lock_guard guard(mixer.lock);
-    mixer.framesMixed.store(0);
+    // The count stays until the next open: once the output is closed it is the exact number of
+    // frames that output took.
     clearHistory();
 }
 

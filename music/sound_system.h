@@ -62,9 +62,10 @@ struct SoundSystemStatus {
     bool deviceOpen;
     bool playing;
     bool timerRunning;
-    int instruments;      // registered instruments
-    int blocks;           // soundAlloc blocks not yet freed
-    int64_t framesMixed;  // audio frames the mixer has produced since initSound
+    int instruments;  // registered instruments
+    int blocks;       // soundAlloc blocks not yet freed
+    int64_t
+        framesMixed;  // audio frames the mixer has produced since initSound, kept after closeSound
     int64_t framesHeard;  // of those, the frames the device has played out
 };
 SoundSystemStatus soundSystemStatus();

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "music/module_image.h"
+#include "music/sound_mixer.h"
 #include "music/sound_system.h"
 #include "tests/support/module_image_builder.h"
 
@@ -20,7 +21,12 @@ namespace qf {
 namespace {
 
 int retraces;
-void countRetrace() { retraces++; }
+int64_t firstRetraceFrame = -1, lastRetraceFrame = -1;
+// Runs on SDL's audio thread, inside the mix: the mixer's count is exactly this tick's frame.
+void countRetrace() {
+    lastRetraceFrame = mixerFramesMixed();
+    if (retraces++ == 0) firstRetraceFrame = lastRetraceFrame;
+}
 
 TEST(SdlAudioDeviceTest, PlaysTheModuleIntoTheDiskDriversFile) {
     std::string path = std::string(QF_BINARY_DIR) + "/sdl_disk_audio.raw";
@@ -38,7 +44,6 @@ TEST(SdlAudioDeviceTest, PlaysTheModuleIntoTheDiskDriversFile) {
     image.bytes = layOutModuleImage(smallSong());
     loadModuleImage(&image);
     ASSERT_EQ(playModule(&image), SOUND_OK);
-    int64_t timerStart = soundSystemStatus().framesMixed;  // SDL may pull once more meanwhile
     ASSERT_EQ(startRetraceTimer(refreshPeriod, countRetrace), SOUND_OK);
     // The output latency getPlayInfo compensates: frames mixed but not yet heard, sampled
     // through the second.
@@ -62,8 +67,9 @@ TEST(SdlAudioDeviceTest, PlaysTheModuleIntoTheDiskDriversFile) {
     ASSERT_EQ(stopRetraceTimer(), SOUND_OK);
     ASSERT_EQ(stopModule(&image), SOUND_OK);
     freeModuleImage(&image);
-    int64_t mixed = soundSystemStatus().framesMixed;
     ASSERT_EQ(closeSound(), SOUND_OK);
+    // Read once the device is closed: SDL's thread may pull more up to the moment it stops.
+    int64_t mixed = soundSystemStatus().framesMixed;
 
     std::ifstream file(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
@@ -72,7 +78,10 @@ TEST(SdlAudioDeviceTest, PlaysTheModuleIntoTheDiskDriversFile) {
     // The driver paces itself like a sound card: about a second of audio in a second.
     EXPECT_GT(mixed, 44100 / 2);
     EXPECT_LT(mixed, 44100 * 2);
-    EXPECT_NEAR(retraces, (mixed - timerStart) / 630.0, 1.0);
+    // One tick every 630 frames of audio, however SDL slices its pulls.
+    ASSERT_GT(retraces, 1);
+    EXPECT_EQ(lastRetraceFrame - firstRetraceFrame, int64_t{630} * (retraces - 1));
+    EXPECT_LE(lastRetraceFrame, mixed);
     const int16_t* samples = reinterpret_cast<const int16_t*>(bytes.data());
     int64_t loud = 0;
     for (std::size_t i = 0; i < bytes.size() / 2; i++) loud += std::abs(samples[i]) > 256;
