@@ -9,7 +9,7 @@ set -euo pipefail
 # Building the show alone (the icon painter needs zlib) and running it.
 DEMO_PACKAGES=(
   build-essential cmake pkg-config
-  libsdl2-dev libopenmpt-dev zlib1g-dev
+  libsdl2-dev libx11-dev libopenmpt-dev zlib1g-dev
 )
 # The page: Emscripten, Node for it and for the capture program it makes, and dpkg-dev for
 # the Debian sources of the libraries compiled into it.

@@ -1,6 +1,7 @@
 // The real-time show. SDL wants its window on the process's main thread, and the show must
 // never wait for the display: so the main thread keeps the window, and the show runs on a
 // thread of its own.
+#include <csignal>
 #include <exception>
 #include <string>
 #include <thread>
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
     // quit events (it would, once any of its subsystems is up).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     installStopSignals();
+    installDisplayErrorHandlers();
+    // The console is best effort: a reader that went away (quarterframe | head) must not end
+    // the show.
+    std::signal(SIGPIPE, SIG_IGN);
 
     int status = 1;
     std::thread show([&] {

@@ -1,0 +1,49 @@
+// A display that fails under the show: an X error or a lost connection. Xlib's own handlers
+// print several lines and call exit() from whichever thread met the error, and exit() then
+// runs the program's destructors under a show thread that still waits for an answer from the
+// main thread: it never returns. Here the show ends at once, with one line and status 1.
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/sdl/sdl_platform.h"
+
+namespace qf {
+
+namespace {
+constexpr int DISPLAY_FAILED_STATUS = 1;
+
+// Only what is safe wherever the error struck: a formatted line and _exit.
+[[noreturn]] void endShow(const char* line, int length) {
+    if (length > 0) {
+        ssize_t written = ::write(STDERR_FILENO, line, static_cast<std::size_t>(length));
+        (void)written;  // nothing more can be done about a lost error stream
+    }
+    _exit(DISPLAY_FAILED_STATUS);
+}
+
+int onXError(Display* display, XErrorEvent* error) {
+    char text[128] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    char line[256];
+    int length = std::snprintf(line, sizeof line,
+                               "quarterframe: the display failed: X error %s (request %d.%d)\n",
+                               text, error->request_code, error->minor_code);
+    endShow(line, length);
+}
+
+int onXIoError(Display*) {
+    char line[] = "quarterframe: the display failed: the connection to the X server was lost\n";
+    endShow(line, sizeof line - 1);
+}
+}  // namespace
+
+void installDisplayErrorHandlers() {
+    // Set before SDL opens the display: SDL's own handler passes on the errors it does not
+    // handle itself to the one it found, this one.
+    XSetErrorHandler(onXError);
+    XSetIOErrorHandler(onXIoError);
+}
+
+}  // namespace qf
