@@ -17,13 +17,18 @@ namespace {
 
 int captureAudio(const CaptureOptions& options) {
     auto started = std::chrono::steady_clock::now();
-    CaptureLog log;
-    if (!log.open(options.logPath)) return 1;
+    // Before anything that may wait: opening a FIFO waits for its reader.
     installCaptureSignalHandlers();
+    CaptureLog log;
     WavFile wav;
     std::string why;
-    if (!wav.open(options.output, MIXING_RATE, options.stereo ? 2 : 1, why)) {
-        captureError(why);
+    if (!log.open(options.logPath) ||
+        !wav.open(options.output, MIXING_RATE, options.stereo ? 2 : 1, why)) {
+        if (captureStopSignal() != 0) {
+            captureNote("interrupted before the capture began");
+            return interruptedStatus();
+        }
+        if (!why.empty()) captureError(why);
         return 1;
     }
     CaptureSink sink;
@@ -32,19 +37,27 @@ int captureAudio(const CaptureOptions& options) {
     };
     CaptureResult result = runCapture(captureRunSettings(options, log.file()), sink);
 
-    switch (result.end) {
-    case CaptureEnd::finished: break;
-    case CaptureEnd::interrupted:
+    // A stop signal may also have ended a write that blocked: an interrupt all the same.
+    if (captureStopSignal() != 0 && result.end != CaptureEnd::showFailed) {
         if (options.keepPartial && wav.commit(why)) {
+            log.close();
             captureNote("interrupted; the partial sound is kept");
+        } else if (wav.inPlace()) {
+            wav.discard();
+            captureNote("interrupted; the sound written so far stays in " +
+                        shownPath(options.output));
         } else {
             wav.discard();
             captureNote("interrupted; the partial sound is removed");
         }
         return interruptedStatus();
+    }
+    switch (result.end) {
+    case CaptureEnd::finished:
+    case CaptureEnd::interrupted: break;
     case CaptureEnd::sinkFailed:
+        captureError("cannot write " + shownPath(options.output) + ": " + wav.failure());
         wav.discard();
-        captureError("cannot write " + options.output);
         return 1;
     case CaptureEnd::showFailed:
         wav.discard();

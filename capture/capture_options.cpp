@@ -108,6 +108,7 @@ bool checkStretch(CaptureOptions& o, const StretchGiven& given, std::string& err
 }  // namespace
 
 std::string videoContainer(const std::string& path) {
+    if (path == "-") return "mkv";  // standard output: the container that streams
     std::size_t dot = path.rfind('.');
     std::size_t slash = path.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";

@@ -51,7 +51,8 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
 
 void printCaptureHelp(CaptureKind kind, FILE* out);
 
-// "mkv", "mp4" (case-insensitive extension of a video output) or "" when neither.
+// "mkv", "mp4" (case-insensitive extension of a video output) or "" when neither; "mkv" for
+// "-", standard output.
 std::string videoContainer(const std::string& path);
 
 // The stretch in words: "0:10.000 to 0:20.000", "part 3 (positions 10..13)", "the whole show".

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <system_error>
 
 #include "capture/capture_signals.h"
 
@@ -36,6 +38,30 @@ int captureUsage(CaptureKind kind, const std::string& error) {
     return 2;
 }
 
+namespace {
+// Whatever a job's own rules: no second output may be the output itself, and "-" (standard
+// output) only for the formats that stream.
+std::string outputConflict(CaptureKind kind, const CaptureOptions& options) {
+    if (kind == CaptureKind::png && options.output == "-")
+        return "PNG frames cannot go to standard output ('-'); name a directory";
+    if (!options.logPath.empty() && sameOutput(options.logPath, options.output))
+        return "--log names the output itself (" + shownPath(options.logPath) + ")";
+    return "";
+}
+}  // namespace
+
+int runGuardedJob(const char* job, const std::function<int()>& run) {
+    try {
+        return run();
+    } catch (const std::system_error& e) {
+        // The only system errors the jobs meet: a thread the system would not start.
+        captureError(std::string(job) + ": cannot start a thread: " + e.what());
+    } catch (const std::bad_alloc&) {
+        captureError(std::string(job) + ": out of memory");
+    }
+    return 1;
+}
+
 int runCaptureJob(CaptureKind kind, int argc, char** argv,
                   int (*capture)(const CaptureOptions& options)) {
     CaptureOptions options;
@@ -45,15 +71,12 @@ int runCaptureJob(CaptureKind kind, int argc, char** argv,
     case ParseOutcome::usage: return captureUsage(kind, error);
     case ParseOutcome::run: break;
     }
-    return capture(options);
+    if (std::string conflict = outputConflict(kind, options); !conflict.empty())
+        return captureUsage(kind, conflict);
+    return runGuardedJob(jobName(kind), [&] { return capture(options); });
 }
 
 int interruptedStatus() { return SIGNAL_EXIT_BASE + captureStopSignal(); }
-
-void removeOutput(const std::string& path) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        captureError("cannot remove " + path + ": " + std::strerror(errno));
-}
 
 CaptureRunSettings captureRunSettings(const CaptureOptions& options, FILE* log) {
     CaptureRunSettings s;
@@ -69,25 +92,46 @@ CaptureRunSettings captureRunSettings(const CaptureOptions& options, FILE* log) 
     return s;
 }
 
+namespace {
+// The log is written with fprintf by the capture; this hands its bytes to the output.
+ssize_t writeToOutput(void* output, const char* data, std::size_t bytes) {
+    return static_cast<OutputFile*>(output)->write(data, bytes) ? static_cast<ssize_t>(bytes) : -1;
+}
+}  // namespace
+
 CaptureLog::~CaptureLog() {
     if (file_) std::fclose(file_);
+    output_.discard();
 }
 
 bool CaptureLog::open(const std::string& path) {
-    path_ = path;
     if (path.empty()) return true;
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) captureError("cannot write the log " + path + ": " + std::strerror(errno));
+    std::string why;
+    if (!output_.open(path, why)) {
+        captureError(why + " (the log)");
+        return false;
+    }
+    cookie_io_functions_t io{};
+    io.write = writeToOutput;
+    file_ = fopencookie(&output_, "w", io);
+    if (!file_) {
+        captureError("cannot write the log " + shownPath(path) + ": " + std::strerror(errno));
+        output_.discard();
+    }
     return file_ != nullptr;
 }
 
 bool CaptureLog::close() {
     if (!file_) return true;
-    bool ok = std::ferror(file_) == 0;
-    ok = std::fclose(file_) == 0 && ok;
+    bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    std::fclose(file_);
     file_ = nullptr;
-    if (!ok) captureError("cannot write the log " + path_);
-    return ok;
+    std::string why;
+    if (ok) return output_.commit(why) || (captureError(why + " (the log)"), false);
+    captureError("cannot write the log " + shownPath(output_.path()) + ": " +
+                 std::strerror(output_.error() != 0 ? output_.error() : EIO));
+    output_.discard();
+    return false;
 }
 
 }  // namespace qf

@@ -1,12 +1,14 @@
 // capture_output.h: what the video, audio and png jobs share around a capture: messages,
-// exit statuses, the log file and removing an output that must not stay.
+// exit statuses, the log file, and the rules every job's command line shares.
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "capture/capture_options.h"
 #include "capture/capture_run.h"
+#include "capture/output_file.h"
 
 namespace qf {
 
@@ -16,27 +18,29 @@ void captureNote(const std::string& message);
 // The usage error and a hint; returns 2.
 int captureUsage(CaptureKind kind, const std::string& error);
 // A job's whole life: its options read (help → 0, usage error → 2), then the capture itself.
+// A thread that cannot be started or memory that runs out ends it with a message and 1, after
+// its outputs are cleaned up.
 int runCaptureJob(CaptureKind kind, int argc, char** argv,
                   int (*capture)(const CaptureOptions& options));
-// 128 + the signal that stopped the capture (130 for Ctrl-C).
+// The same for the jobs with command lines of their own (content, frames, sheet).
+int runGuardedJob(const char* job, const std::function<int()>& run);
+// 128 + the signal that stopped the capture (130 for Ctrl-C, 143 SIGTERM, 129 SIGHUP).
 int interruptedStatus();
-
-// Removes a partial or failed output file; no complaint when it is not there.
-void removeOutput(const std::string& path);
 
 CaptureRunSettings captureRunSettings(const CaptureOptions& options, FILE* log);
 
-// The --log file, when one was asked for.
+// The --log file, when one was asked for: written as every output is, so it replaces an older
+// log only when the run it tells of is kept.
 class CaptureLog {
 public:
-    ~CaptureLog();
+    ~CaptureLog();                       // a log not closed is dropped
     bool open(const std::string& path);  // "" for none; false (with a message) on failure
     FILE* file() const { return file_; }
     bool close();  // false (with a message) when the log was not written
 
 private:
     FILE* file_ = nullptr;
-    std::string path_;
+    OutputFile output_;
 };
 
 }  // namespace qf

@@ -5,6 +5,8 @@
 namespace qf {
 
 namespace {
+constexpr auto WATCH_PERIOD = std::chrono::milliseconds(20);
+
 volatile std::sig_atomic_t stopSignal = 0;
 
 void onStopSignal(int signal) { stopSignal = signal; }
@@ -15,13 +17,33 @@ void installCaptureSignalHandlers() {
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;  // a second Ctrl-C is not ignored
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction previous {};
+        sigaction(signal, &action, &previous);
+        if (previous.sa_handler == SIG_IGN) sigaction(signal, &previous, nullptr);
+    }
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int captureStopSignal() { return stopSignal; }
 
 void clearCaptureStopSignal() { stopSignal = 0; }
+
+StopSignalWatch::StopSignalWatch(std::function<void()> onStop)
+    : onStop_(std::move(onStop)), thread_([this] {
+          while (!done_.load()) {
+              if (captureStopSignal() != 0) {
+                  onStop_();
+                  return;
+              }
+              std::this_thread::sleep_for(WATCH_PERIOD);
+          }
+      }) {}
+
+StopSignalWatch::~StopSignalWatch() {
+    done_.store(true);
+    thread_.join();
+}
 
 }  // namespace qf

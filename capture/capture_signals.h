@@ -1,11 +1,19 @@
-// capture_signals.h: Ctrl-C (SIGINT) and SIGTERM end a capture cleanly instead of killing it:
-// the show stops at its next pass and the job decides what happens to the partial output.
+// capture_signals.h: SIGINT (Ctrl-C), SIGTERM and SIGHUP (the terminal closed) end a capture
+// cleanly instead of killing it: the show stops at its next pass and the job decides what
+// happens to the partial output.
 #pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace qf {
 
-// Catches SIGINT and SIGTERM (a second one of either kills as usual) and ignores SIGPIPE, so
-// a dead encoder shows up as a failed write.
+// Catches SIGINT, SIGTERM and SIGHUP (a second one of the same kind kills as usual; one the
+// caller was started ignoring, as under nohup, stays ignored), and ignores SIGPIPE and
+// SIGXFSZ, so that a dead encoder or a file-size limit shows up as a failed write with its
+// reason. No handler restarts a call: a write or an open that blocks ends with EINTR.
 void installCaptureSignalHandlers();
 
 // The signal that asked the capture to stop, or 0.
@@ -13,5 +21,20 @@ int captureStopSignal();
 
 // Tests: forget a signal seen before.
 void clearCaptureStopSignal();
+
+// Runs onStop once, on a thread of its own, as soon as a stop signal has arrived: the place to
+// stop what the job's other threads may be blocked on (an encoder that no longer reads).
+class StopSignalWatch {
+public:
+    explicit StopSignalWatch(std::function<void()> onStop);
+    ~StopSignalWatch();  // ends the watch; waits for onStop if it is running
+    StopSignalWatch(const StopSignalWatch&) = delete;
+    StopSignalWatch& operator=(const StopSignalWatch&) = delete;
+
+private:
+    std::function<void()> onStop_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
 
 }  // namespace qf

@@ -1,10 +1,8 @@
 // The content job: the show's start-up on the offline platform, then every precalculated table,
 // texture and image written out raw (little-endian), with PNG previews for people to look at.
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +11,10 @@
 #include "base/colour_cube.h"
 #include "base/memory_plan.h"
 #include "capture/capture_jobs.h"
+#include "capture/capture_output.h"
+#include "capture/capture_signals.h"
+#include "capture/directory_output.h"
+#include "capture/output_file.h"
 #include "capture/png_writer.h"
 #include "content/random.h"
 #include "content/table_texture.h"
@@ -48,21 +50,15 @@ void printHelp(FILE* out) {
 }
 
 struct Writer {
-    std::filesystem::path dir;
+    DirectoryOutput& dir;
     std::string failure;
 
-    bool file(const char* name, const void* data, std::size_t bytes) {
-        if (!failure.empty()) return false;
-        std::string path = (dir / name).string();
-        FILE* out = std::fopen(path.c_str(), "wb");
-        bool ok = out && std::fwrite(data, 1, bytes, out) == bytes;
-        int error = errno;
-        if (out && std::fclose(out) != 0 && ok) {
-            ok = false;
-            error = errno;
-        }
-        if (!ok) failure = "cannot write " + path + ": " + std::strerror(error);
-        return ok;
+    bool file(const std::string& name, const void* data, std::size_t bytes) {
+        if (!failure.empty() || captureStopSignal() != 0) return false;
+        bool created = false;
+        if (!writeOutputFile(dir.pathOf(name), data, bytes, failure, &created)) return false;
+        dir.wrote(name, created);
+        return true;
     }
     bool text(const char* name, const std::string& s) { return file(name, s.data(), s.size()); }
     // Tables of int32 in the file's fixed byte order, whatever the host's.
@@ -74,20 +70,21 @@ struct Writer {
         return file(name, bytes.data(), bytes.size());
     }
     bool png(const std::string& name, int width, int height, const uint8_t* pixels) {
-        if (!failure.empty()) return false;
-        std::string path = (dir / name).string(), why;
-        if (writePngIndexed(path, width, height, pixels, Palette, &why)) return true;
-        failure = "cannot write " + path + ": " + why;
-        return false;
+        if (!failure.empty() || captureStopSignal() != 0) return false;
+        bool created = false;
+        if (!writePngIndexed(dir.pathOf(name), width, height, pixels, Palette, &failure, &created))
+            return false;
+        dir.wrote(name, created);
+        return true;
     }
 };
 
-int dumpContent(const std::filesystem::path& dir) {
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    if (error || !std::filesystem::is_directory(dir)) {
-        std::fprintf(stderr, "quarterframe-capture: cannot use '%s' as the output directory%s%s\n",
-                     dir.c_str(), error ? ": " : "", error ? error.message().c_str() : "");
+int dumpContent(const std::string& path) {
+    installCaptureSignalHandlers();
+    DirectoryOutput dir;
+    std::string why;
+    if (!dir.open(path, why)) {
+        captureError(why);
         return 1;
     }
 
@@ -96,7 +93,8 @@ int dumpContent(const std::filesystem::path& dir) {
     resetOfflinePlatform();
     offlineScript().keyWaiting = [] { return true; };
     if (int status = runProgram({"quarterframe", "-nosound"}); status != 0) {
-        std::fprintf(stderr, "quarterframe-capture: the start-up ended with status %d\n", status);
+        dir.removeCreated();
+        captureError("the start-up ended with status " + std::to_string(status));
         return 1;
     }
     std::string progress = offlineConsoleLog();
@@ -128,8 +126,14 @@ int dumpContent(const std::filesystem::path& dir) {
     w.png("image-b.png", IMAGE_WIDTH, IMAGE_HEIGHT, imageB);
     w.png("font.png", IMAGE_WIDTH, IMAGE_HEIGHT, fontImage);
     w.png("table-texture.png", TABLE_TEXTURE_WIDTH, TABLE_TEXTURE_HEIGHT, TABLE_TEXTURE);
+    if (captureStopSignal() != 0) {
+        dir.removeCreated();
+        captureNote("interrupted; the files this run made are removed");
+        return interruptedStatus();
+    }
     if (!w.failure.empty()) {
-        std::fprintf(stderr, "quarterframe-capture: %s\n", w.failure.c_str());
+        dir.removeCreated();
+        captureError(w.failure);
         return 1;
     }
     return 0;
@@ -146,7 +150,7 @@ int runContentJob(int argc, char** argv) {
         std::fprintf(stderr, "usage: quarterframe-capture content DIR\n");
         return 2;
     }
-    return dumpContent(argv[1]);
+    return runGuardedJob("content", [&] { return dumpContent(argv[1]); });
 }
 
 }  // namespace qf

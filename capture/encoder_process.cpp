@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "base/argv.h"
@@ -77,7 +78,7 @@ EncoderProcess::~EncoderProcess() {
 }
 
 bool EncoderProcess::start(const std::string& program, const std::vector<std::string>& args,
-                           bool audioPipe, std::string& why) {
+                           bool audioPipe, int outputFd, std::string& why) {
     int video[2] = {-1, -1}, audio[2] = {-1, -1}, errors[2] = {-1, -1};
     auto fail = [&](const char* what, int error) {
         for (int* p : {video, audio, errors}) {
@@ -94,7 +95,10 @@ bool EncoderProcess::start(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, video[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (outputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
     if (audioPipe) posix_spawn_file_actions_adddup2(&actions, audio[0], ENCODER_AUDIO_FD);
 
@@ -104,7 +108,7 @@ bool EncoderProcess::start(const std::string& program, const std::vector<std::st
     posix_spawnattr_init(&attributes);
     sigset_t defaults, none;
     sigemptyset(&defaults);
-    for (int s : {SIGINT, SIGTERM, SIGPIPE, SIGQUIT}) sigaddset(&defaults, s);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGXFSZ}) sigaddset(&defaults, s);
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
@@ -113,12 +117,14 @@ bool EncoderProcess::start(const std::string& program, const std::vector<std::st
         &attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
     std::vector<char*> argv = argvOf(args);
-    int error = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
+    pid_t pid = -1;
+    int error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (error != 0) {
-        pid_ = -1;
-        return fail(("cannot start " + program).c_str(), error);
+    if (error != 0) return fail(("cannot start " + program).c_str(), error);
+    {
+        std::lock_guard lock(pidMutex_);
+        pid_ = pid;
     }
 
     closeFd(video[0]);
@@ -127,7 +133,14 @@ bool EncoderProcess::start(const std::string& program, const std::vector<std::st
     videoFd_ = video[1];
     audioFd_ = audio[1];
     errorFd_ = errors[0];
-    errorReader_ = std::thread([this] { readErrors(); });
+    try {
+        errorReader_ = std::thread([this] { readErrors(); });
+    } catch (const std::system_error& e) {
+        kill();
+        wait();
+        why = std::string("cannot start a thread: ") + e.what();
+        return false;
+    }
     return true;
 }
 
@@ -152,18 +165,55 @@ void EncoderProcess::closeInputs() {
     closeFd(audioFd_);
 }
 
-void EncoderProcess::kill() {
-    if (pid_ > 0) ::kill(pid_, SIGKILL);
+void EncoderProcess::signalGroup(int signal) {
+    std::lock_guard lock(pidMutex_);
+    if (pid_ > 0) ::kill(-pid_, signal);
+}
+
+bool EncoderProcess::leaderEnded() {
+    siginfo_t info{};
+    return pid_ <= 0 ||
+           (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid_);
+}
+
+void EncoderProcess::kill() { signalGroup(SIGKILL); }
+
+void EncoderProcess::stop(std::chrono::milliseconds grace) {
+    constexpr auto poll = std::chrono::milliseconds(10);
+    signalGroup(SIGTERM);
+    auto deadline = std::chrono::steady_clock::now() + grace;
+    while (std::chrono::steady_clock::now() < deadline) {
+        {
+            std::lock_guard lock(pidMutex_);
+            if (leaderEnded()) return;
+        }
+        std::this_thread::sleep_for(poll);
+    }
+    signalGroup(SIGKILL);
 }
 
 int EncoderProcess::wait() {
     closeInputs();
-    if (pid_ > 0) {
-        while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+    pid_t pid;
+    {
+        std::lock_guard lock(pidMutex_);
+        pid = pid_;
+    }
+    if (pid > 0) {
+        // Ended but not reaped yet, so that the group can still be told to go.
+        siginfo_t info{};
+        while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 &&
+               errno == EINTR) {
+        }
+        std::lock_guard lock(pidMutex_);
+        ::kill(-pid, SIGKILL);  // anything it started and left behind
+        while (waitpid(pid, &status_, 0) < 0 && errno == EINTR) {
         }
         pid_ = -1;
     }
-    // The encoder is gone, so its error stream ends: the reader has everything.
+    // The encoder is gone, so its error stream ends: the reader has everything. (Something it
+    // left holding the stream was killed with its group.)
     if (errorReader_.joinable()) errorReader_.join();
     closeFd(errorFd_);
     return status_;
@@ -172,16 +222,14 @@ int EncoderProcess::wait() {
 bool EncoderProcess::awaitExit(std::chrono::milliseconds limit) {
     constexpr auto poll = std::chrono::milliseconds(10);
     auto deadline = std::chrono::steady_clock::now() + limit;
-    while (pid_ > 0) {
-        pid_t done = waitpid(pid_, &status_, WNOHANG);
-        if (done == pid_ || (done < 0 && errno != EINTR)) {
-            pid_ = -1;
-            break;
+    for (;;) {
+        {
+            std::lock_guard lock(pidMutex_);
+            if (leaderEnded()) return true;
         }
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(poll);
     }
-    return true;
 }
 
 std::string EncoderProcess::errorTail(int lines) {

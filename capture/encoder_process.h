@@ -28,9 +28,11 @@ public:
     EncoderProcess& operator=(const EncoderProcess&) = delete;
 
     // args[0] is the program's name as it should see it. The child's standard input is the
-    // video pipe; with audioPipe, descriptor 3 is the audio pipe. False with *why on failure.
+    // video pipe; with audioPipe, descriptor 3 is the audio pipe; its standard output is
+    // outputFd (the capture's own output as "pipe:1"), or /dev/null for -1. False with *why on
+    // failure.
     bool start(const std::string& program, const std::vector<std::string>& args, bool audioPipe,
-               std::string& why);
+               int outputFd, std::string& why);
 
     // The writing ends of the two input pipes, handed to whoever feeds them: each is closed
     // by its writer as soon as its stream is complete, since ffmpeg may wait for the end of
@@ -40,9 +42,13 @@ public:
 
     // End of input: the encoder flushes and writes the file's trailer.
     void closeInputs();
-    // Stops the encoder at once (its file is then incomplete).
+    // Stops the encoder at once (its file is then incomplete), with whatever it started.
     void kill();
-    // Waits for the encoder to end; its wait status (see describeExit).
+    // From any thread: asks the encoder to end (SIGTERM), and kills it when it has not within
+    // grace. Returns once it has ended or been killed; wait() still reaps it.
+    void stop(std::chrono::milliseconds grace);
+    // Waits for the encoder to end and reaps it, and kills anything it left running in its
+    // process group; its wait status (see describeExit).
     int wait();
     // Waits at most this long for the encoder to end by itself; true when it has.
     bool awaitExit(std::chrono::milliseconds limit);
@@ -51,7 +57,12 @@ public:
 
 private:
     void readErrors();
+    void signalGroup(int signal);
+    bool leaderEnded();  // under pidMutex_
 
+    // The child is its process group's leader; until it is reaped, its number names the group
+    // and no other process can take it, so signals to the group never reach a stranger.
+    std::mutex pidMutex_;
     pid_t pid_ = -1;
     int videoFd_ = -1, audioFd_ = -1, errorFd_ = -1;
     int status_ = 0;

@@ -15,7 +15,7 @@ bool playsInBrowsers(const CaptureOptions& o) {
     return !(o.lossless && videoContainer(o.output) == "mp4") && o.crf != 0;
 }
 
-std::vector<std::string> ffmpegArguments(const CaptureOptions& o) {
+std::vector<std::string> ffmpegArguments(const CaptureOptions& o, const std::string& target) {
     std::string container = videoContainer(o.output);
     std::string size = std::to_string(o.width) + "x" + std::to_string(o.height);
     std::vector<std::string> a = {
@@ -55,7 +55,7 @@ std::vector<std::string> ffmpegArguments(const CaptureOptions& o) {
          std::string("title=") + VIDEO_TITLE, "-metadata", std::string("date=") + VIDEO_YEAR});
     // The index before the media data: a browser plays the file while it still loads.
     if (container == "mp4") add({"-movflags", "+faststart"});
-    a.push_back("file:" + o.output);
+    a.insert(a.end(), {"-f", container == "mp4" ? "mp4" : "matroska", target});
     return a;
 }
 

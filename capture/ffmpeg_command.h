@@ -8,8 +8,11 @@
 //   .mp4  H.264 High (x264, 4:2:0) + AAC,        lossless: H.264 RGB at QP 0 + ALAC
 //         index at the front (streams)
 // MP4 has no registered FFV1 or FLAC, hence x264's RGB mode and ALAC there; browsers play
-// neither. Every track is flagged default; the title and year are in the metadata. The output
-// name goes to ffmpeg behind "file:", so no part of it is read as a protocol or an option.
+// neither. Every track is flagged default; the title and year are in the metadata.
+//
+// target is where ffmpeg writes: "file:" and a path (so no part of a name is read as a protocol
+// or an option), or "pipe:1". The container is named, not guessed from that name, which may
+// be a temporary one or a device.
 #pragma once
 
 #include <string>
@@ -22,7 +25,7 @@ namespace qf {
 constexpr const char* VIDEO_TITLE = "quarterframe";
 constexpr const char* VIDEO_YEAR = "2026";  // the year this re-creation was made
 
-std::vector<std::string> ffmpegArguments(const CaptureOptions& options);
+std::vector<std::string> ffmpegArguments(const CaptureOptions& options, const std::string& target);
 
 // Whether the video the options ask for plays in web browsers (lossless .mp4 does not).
 bool playsInBrowsers(const CaptureOptions& options);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 #include "base/platform.h"
 #include "base/screen.h"
@@ -38,12 +39,27 @@ FramePipeline::FramePipeline(int width, int height, PictureFormat format, int th
             clearYuvFrame(yuvPlan_, slot.picture.data());
         }
     }
-    for (int i = 0; i < threads; i++) threads_.emplace_back([this] { scaleLoop(); });
-    if (inOrder_)
-        threads_.emplace_back([this] {
-            writeLoop();
-            if (afterLast_) afterLast_();
-        });
+    // The writer first: without it nothing is handed on. Scalers as many as the system gives,
+    // down to one; the pictures are the same however many there are.
+    try {
+        if (inOrder_)
+            threads_.emplace_back([this] {
+                writeLoop();
+                if (afterLast_) afterLast_();
+            });
+        for (int i = 0; i < threads; i++) {
+            try {
+                threads_.emplace_back([this] { scaleLoop(); });
+                scalers_++;
+            } catch (const std::system_error&) {
+                if (scalers_ == 0) throw;
+                break;
+            }
+        }
+    } catch (...) {
+        abandon();  // no thread may outlive a pipeline that was never made
+        throw;
+    }
 }
 
 FramePipeline::~FramePipeline() { abandon(); }

@@ -29,7 +29,9 @@ public:
     using Consumer = std::function<bool(int64_t frame, const uint8_t* picture, std::size_t bytes)>;
 
     // In order mode, afterLast runs on the writer thread once the last picture is handed on
-    // (or the consumer has failed): the place to close an encoder's input.
+    // (or the consumer has failed): the place to close an encoder's input. When the system
+    // gives fewer threads than asked, the pipeline makes do with them; with none, it throws
+    // std::system_error.
     FramePipeline(int width, int height, PictureFormat format, int threads, bool inOrder,
                   Consumer consumer, std::function<void()> afterLast = {});
     ~FramePipeline();
@@ -46,6 +48,8 @@ public:
     bool finish();
     // Stops without handing on what is still queued.
     void abandon();
+    // The scaling threads that could be started.
+    int scalers() const { return scalers_; }
 
 private:
     enum class SlotState { free, queued, scaling, scaled };
@@ -71,6 +75,7 @@ private:
     std::condition_variable changed_;
     int64_t nextToScale_ = 0, nextToWrite_ = 0, submitted_ = 0;
     bool closing_ = false, failed_ = false;
+    int scalers_ = 0;
     std::vector<std::thread> threads_;
 };
 

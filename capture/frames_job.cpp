@@ -1,17 +1,19 @@
 // frames DIR [--clock K] [--passes FIRST:LAST[:STEP]]: the silent show on a virtual clock,
 // frame by frame: the frame buffer, the DAC and the screen picture of the chosen passes, and a
 // timeline of every pass.
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/screen.h"
 #include "capture/capture_jobs.h"
+#include "capture/capture_output.h"
+#include "capture/capture_signals.h"
+#include "capture/directory_output.h"
+#include "capture/output_file.h"
 #include "capture/png_writer.h"
 #include "capture/silent_show.h"
 #include "platform/common/screen_image.h"
@@ -27,6 +29,10 @@ constexpr int PICTURE_HEIGHT = 480;
 constexpr int MAX_CLOCK_RATE = 1000000;
 constexpr int32_t MAX_PASS = 99999999;
 constexpr int32_t DEFAULT_LAST_PASS = 70;
+constexpr const char* FRAME_STEM = "frame";
+constexpr const char* DAC_STEM = "dac";
+constexpr const char* SCREEN_STEM = "screen";
+constexpr const char* TIMELINE_NAME = "timeline.txt";
 
 void printUsage(FILE* out) {
     std::fprintf(
@@ -79,39 +85,93 @@ int usageError(const char* why) {
     return 2;
 }
 
-bool writeFile(const std::string& path, const void* data, std::size_t size, std::string* why) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        *why = path + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(data, 1, size, file) == size;
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok) *why = path + ": " + std::strerror(errno);
-    return ok;
-}
-
-std::string numbered(const std::string& dir, const char* stem, int32_t n, const char* ext) {
+std::string numbered(const char* stem, int32_t n, const char* ext) {
     char name[64];
-    std::snprintf(name, sizeof name, "/%s-%06d.%s", stem, n, ext);
-    return dir + name;
+    std::snprintf(name, sizeof name, "%s-%06d.%s", stem, n, ext);
+    return name;
 }
 
-bool writePass(const std::string& dir, int32_t n, std::string* why) {
+bool writeOne(DirectoryOutput& dir, const std::string& name, const void* data, std::size_t size,
+              std::string* why) {
+    bool created = false;
+    if (!writeOutputFile(dir.pathOf(name), data, size, *why, &created)) return false;
+    dir.wrote(name, created);
+    return true;
+}
+
+bool writePass(DirectoryOutput& dir, int32_t n, std::string* why) {
     uint8_t dac[DAC_BYTES];
     copyUploadedDac(dac);
-    if (!writeFile(numbered(dir, "frame", n, "bin"), offlineVideoMemory(), FRAME_BUFFER_BYTES,
-                   why) ||
-        !writeFile(numbered(dir, "dac", n, "bin"), dac, DAC_BYTES, why))
+    if (!writeOne(dir, numbered(FRAME_STEM, n, "bin"), offlineVideoMemory(), FRAME_BUFFER_BYTES,
+                  why) ||
+        !writeOne(dir, numbered(DAC_STEM, n, "bin"), dac, DAC_BYTES, why))
         return false;
     std::vector<uint8_t> rgb;
     renderScreenImage(offlineVideoMemory(), dac, PICTURE_WIDTH, PICTURE_HEIGHT, rgb);
-    std::string png = numbered(dir, "screen", n, "png"), pngWhy;
-    if (!writePngRgb(png, PICTURE_WIDTH, PICTURE_HEIGHT, rgb.data(), &pngWhy)) {
-        *why = png + ": " + pngWhy;
+    std::string png = numbered(SCREEN_STEM, n, "png");
+    bool created = false;
+    if (!writePngRgb(dir.pathOf(png), PICTURE_WIDTH, PICTURE_HEIGHT, rgb.data(), why, &created))
         return false;
-    }
+    dir.wrote(png, created);
     return true;
+}
+
+bool ourNumberedFile(std::string_view name) {
+    return isNumberedName(name, FRAME_STEM, "bin") || isNumberedName(name, DAC_STEM, "bin") ||
+           isNumberedName(name, SCREEN_STEM, "png");
+}
+
+int captureFrames(const std::string& path, int32_t clockRate, const PassRange& range) {
+    installCaptureSignalHandlers();
+    DirectoryOutput dir;
+    std::string why;
+    if (!dir.open(path, why)) {
+        std::fprintf(stderr, "quarterframe-capture frames: %s\n", why.c_str());
+        return 1;
+    }
+    // The timeline is one output too: complete, or the old one stays.
+    OutputFile timeline;
+    if (!timeline.open(dir.pathOf(TIMELINE_NAME), why)) {
+        std::fprintf(stderr, "quarterframe-capture frames: %s\n", why.c_str());
+        dir.removeCreated();
+        return 1;
+    }
+    int status = runSilentShow(clockRate, [&] {
+        const PassRecord& p = lastPass;
+        char line[96];
+        int n = std::snprintf(line, sizeof line, "%d %u %u %d %u\n", p.pass, p.tick, p.musicTime,
+                              p.partIndex, p.partTick);
+        if (!timeline.write(line, static_cast<std::size_t>(n)) && why.empty())
+            why = "cannot write " + shownPath(dir.pathOf(TIMELINE_NAME)) + ": " +
+                  std::strerror(timeline.error());
+        if (why.empty() && range.selects(p.pass)) writePass(dir, p.pass, &why);
+        return why.empty() && p.pass < range.last && captureStopSignal() == 0;
+    });
+    if (captureStopSignal() != 0) {
+        timeline.discard();
+        dir.removeCreated();
+        std::fprintf(stderr,
+                     "quarterframe-capture frames: interrupted; the files this run made are "
+                     "removed\n");
+        return interruptedStatus();
+    }
+    bool created = false;
+    if (why.empty() && timeline.commit(why)) {
+        created = timeline.created();
+        dir.wrote(TIMELINE_NAME, created);
+    }
+    if (!why.empty() || status != 0) {
+        timeline.discard();
+        dir.removeCreated();
+        if (!why.empty())
+            std::fprintf(stderr, "quarterframe-capture frames: %s\n", why.c_str());
+        else
+            std::fprintf(stderr, "quarterframe-capture frames: the show ended with status %d\n",
+                         status);
+        return 1;
+    }
+    dir.removeStale(ourNumberedFile);
+    return 0;
 }
 
 }  // namespace
@@ -132,7 +192,7 @@ int runFramesJob(int argc, char** argv) {
             if (++i == argc || !parsePasses(argv[i], &range))
                 return usageError(
                     "--passes wants FIRST:LAST or FIRST:LAST:STEP, 1 <= FIRST <= LAST");
-        } else if (arg.starts_with("-")) {
+        } else if (arg.starts_with("-") && arg != "-") {
             return usageError("unknown option");
         } else if (dir.empty()) {
             dir = argv[i];
@@ -142,35 +202,8 @@ int runFramesJob(int argc, char** argv) {
     }
     if (dir.empty()) return usageError("no directory given");
 
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    std::string timelinePath = dir + "/timeline.txt";
-    FILE* timeline = std::fopen(timelinePath.c_str(), "w");
-    if (!timeline) {
-        std::fprintf(stderr, "quarterframe-capture frames: %s: %s\n", timelinePath.c_str(),
-                     std::strerror(errno));
-        return 1;
-    }
-
-    std::string why;
-    int status = runSilentShow(clockRate, [&] {
-        const PassRecord& p = lastPass;
-        std::fprintf(timeline, "%d %u %u %d %u\n", p.pass, p.tick, p.musicTime, p.partIndex,
-                     p.partTick);
-        if (range.selects(p.pass) && !writePass(dir, p.pass, &why)) return false;
-        return why.empty() && p.pass < range.last;
-    });
-    if (std::fclose(timeline) != 0 && why.empty()) why = timelinePath + ": " + std::strerror(errno);
-    if (!why.empty()) {
-        std::fprintf(stderr, "quarterframe-capture frames: %s\n", why.c_str());
-        return 1;
-    }
-    if (status != 0) {
-        std::fprintf(stderr, "quarterframe-capture frames: the show ended with status %d\n",
-                     status);
-        return 1;
-    }
-    return 0;
+    if (dir == "-") return usageError("the frames are files: name a directory, not '-'");
+    return runGuardedJob("frames", [&] { return captureFrames(dir, clockRate, range); });
 }
 
 }  // namespace qf

@@ -1,13 +1,10 @@
 // The png job: numbered PNG frames, scaled and compressed on worker threads, no encoder.
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "capture/capture_jobs.h"
 #include "capture/capture_options.h"
@@ -15,6 +12,7 @@
 #include "capture/capture_run.h"
 #include "capture/capture_signals.h"
 #include "capture/capture_summary.h"
+#include "capture/directory_output.h"
 #include "capture/frame_pipeline.h"
 #include "capture/png_writer.h"
 
@@ -22,51 +20,45 @@ namespace qf {
 
 namespace {
 
+constexpr const char* FRAME_STEM = "frame";
+constexpr const char* FRAME_EXT = "png";
+
 std::string frameName(int64_t frame) {
     char name[32];
-    std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
+    std::snprintf(name, sizeof name, "%s-%06lld.%s", FRAME_STEM, static_cast<long long>(frame),
+                  FRAME_EXT);
     return name;
 }
 
-// The files written so far, so a capture that is not kept takes them away again.
-struct WrittenFrames {
-    std::mutex mutex;
-    std::vector<std::string> paths;
-    std::string failure;
-    void removeAll() {
-        for (const std::string& p : paths) removeOutput(p);
-        paths.clear();
-    }
-};
-
 int capturePng(const CaptureOptions& options) {
     auto started = std::chrono::steady_clock::now();
-    std::filesystem::path dir = options.output;
-    std::error_code error;
-    bool existed = std::filesystem::exists(dir, error);
-    std::filesystem::create_directories(dir, error);
-    if (error || !std::filesystem::is_directory(dir)) {
-        captureError("cannot use '" + options.output + "' as the output directory" +
-                     (error ? ": " + error.message() : ""));
+    installCaptureSignalHandlers();
+    DirectoryOutput dir;
+    std::string why;
+    if (!dir.open(options.output, why)) {
+        captureError(why);
         return 1;
     }
     CaptureLog log;
-    if (!log.open(options.logPath)) return 1;
-    installCaptureSignalHandlers();
+    if (!log.open(options.logPath)) {
+        dir.removeCreated();
+        return captureStopSignal() ? interruptedStatus() : 1;
+    }
 
-    WrittenFrames written;
+    std::mutex failureMutex;
+    std::string failure;
     int threads = options.threads > 0 ? options.threads : defaultScalerThreads();
     std::atomic<uint64_t> bytes{0};
     FramePipeline pictures(options.width, options.height, PictureFormat::RGB24, threads, false,
                            [&](int64_t frame, const uint8_t* rgb, std::size_t) {
-                               std::string path = (dir / frameName(frame)).string(), why;
-                               bool ok =
-                                   writePngRgb(path, options.width, options.height, rgb, &why);
-                               bytes += fileBytes(path);
-                               std::lock_guard lock(written.mutex);
-                               written.paths.push_back(path);
-                               if (!ok && written.failure.empty())
-                                   written.failure = "cannot write " + path + ": " + why;
+                               std::string name = frameName(frame), reason;
+                               bool created = false;
+                               bool ok = writePngRgb(dir.pathOf(name), options.width,
+                                                     options.height, rgb, &reason, &created);
+                               if (ok) dir.wrote(name, created);
+                               bytes += fileBytes(dir.pathOf(name));
+                               std::lock_guard lock(failureMutex);
+                               if (!ok && failure.empty()) failure = reason;
                                return ok;
                            });
     CaptureSink sink;
@@ -76,25 +68,26 @@ int capturePng(const CaptureOptions& options) {
     CaptureResult result = runCapture(captureRunSettings(options, log.file()), sink);
     bool ok = pictures.finish();
 
-    bool kept = result.end == CaptureEnd::finished && ok;
-    if (result.end == CaptureEnd::interrupted && options.keepPartial) kept = true;
-    if (!kept) {
-        written.removeAll();
-        if (!existed) std::filesystem::remove(dir, error);  // only if now empty
-    }
-    if (result.end == CaptureEnd::interrupted) {
+    bool interrupted = captureStopSignal() != 0 && result.end != CaptureEnd::showFailed;
+    if (interrupted) {
+        bool kept = options.keepPartial;
+        if (kept)
+            log.close();
+        else
+            dir.removeCreated();
         captureNote(kept ? "interrupted; the frames so far are kept"
-                         : "interrupted; the frames so far are removed");
+                         : "interrupted; the frames this run made are removed");
         return interruptedStatus();
     }
-    if (result.end == CaptureEnd::showFailed) {
-        captureError("the show failed: " + result.why);
+    if (result.end == CaptureEnd::showFailed || !ok) {
+        dir.removeCreated();
+        captureError(result.end == CaptureEnd::showFailed ? "the show failed: " + result.why
+                                                          : failure);
         return 1;
     }
-    if (!ok) {
-        captureError(written.failure);
-        return 1;
-    }
+    // The frames of a longer run before would look like part of this one.
+    dir.removeStale(
+        [](std::string_view name) { return isNumberedName(name, FRAME_STEM, FRAME_EXT); });
     if (!log.close()) return 1;
     if (!options.quiet) {
         double wall =

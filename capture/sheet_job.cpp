@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "capture/capture_jobs.h"
+#include "capture/capture_output.h"
+#include "capture/capture_signals.h"
 #include "capture/png_writer.h"
 #include "capture/silent_show.h"
 #include "platform/common/screen_image.h"
@@ -42,32 +44,13 @@ void printUsage(FILE* out) {
         SHEET_WIDTH, SHEET_HEIGHT);
 }
 
-}  // namespace
-
-int runSheetJob(int argc, char** argv) {
-    std::string path;
-    for (int i = 1; i < argc; i++) {
-        std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            printUsage(stdout);
-            return 0;
-        }
-        if (arg.starts_with("-") || !path.empty()) {
-            std::fprintf(stderr, "quarterframe-capture sheet: unexpected '%s'\n", argv[i]);
-            printUsage(stderr);
-            return 2;
-        }
-        path = argv[i];
-    }
-    if (path.empty()) {
-        printUsage(stderr);
-        return 2;
-    }
-
+int makeSheet(const std::string& path) {
+    installCaptureSignalHandlers();
     std::vector<uint8_t> sheet(static_cast<std::size_t>(SHEET_WIDTH) * SHEET_HEIGHT * 3, 0);
     std::vector<uint8_t> tile;
     int part = 0, passesAtMoment = 0;
     int status = runSilentShow(DEFAULT_CLOCK_RATE, [&] {
+        if (captureStopSignal() != 0) return false;
         if (lastPass.partIndex != part || lastPass.musicTime < MOMENTS[part]) return true;
         if (++passesAtMoment < PHASES) return true;
         uint8_t dac[DAC_BYTES];
@@ -80,16 +63,50 @@ int runSheetJob(int argc, char** argv) {
         passesAtMoment = 0;
         return ++part < PART_COUNT;
     });
+    if (captureStopSignal() != 0) {
+        std::fprintf(stderr, "quarterframe-capture sheet: interrupted; nothing was written\n");
+        return interruptedStatus();
+    }
     if (status != 0 || part < PART_COUNT) {
         std::fprintf(stderr, "quarterframe-capture sheet: the show ended before part %d\n", part);
         return 1;
     }
     std::string why;
     if (!writePngRgb(path, SHEET_WIDTH, SHEET_HEIGHT, sheet.data(), &why)) {
-        std::fprintf(stderr, "quarterframe-capture sheet: %s: %s\n", path.c_str(), why.c_str());
+        std::fprintf(stderr, "quarterframe-capture sheet: %s\n", why.c_str());
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int runSheetJob(int argc, char** argv) {
+    std::string path;
+    for (int i = 1; i < argc; i++) {
+        std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            printUsage(stdout);
+            return 0;
+        }
+        if ((arg.starts_with("-") && arg != "-") || !path.empty()) {
+            std::fprintf(stderr, "quarterframe-capture sheet: unexpected '%s'\n", argv[i]);
+            printUsage(stderr);
+            return 2;
+        }
+        path = argv[i];
+    }
+    if (path.empty()) {
+        printUsage(stderr);
+        return 2;
+    }
+
+    if (path == "-") {
+        std::fprintf(stderr,
+                     "quarterframe-capture sheet: the sheet is a file: name one, not '-'\n");
+        return 2;
+    }
+    return runGuardedJob("sheet", [&] { return makeSheet(path); });
 }
 
 }  // namespace qf

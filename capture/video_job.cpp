@@ -2,6 +2,7 @@
 // pipes, each fed by its own thread.
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "capture/encoder_process.h"
 #include "capture/ffmpeg_command.h"
 #include "capture/frame_pipeline.h"
+#include "capture/output_file.h"
 #include "capture/stream_writer.h"
 
 namespace qf {
@@ -24,9 +26,18 @@ namespace {
 
 constexpr int ERROR_LINES_SHOWN = 8;
 constexpr auto ENCODER_EXIT_GRACE = std::chrono::seconds(5);
+// After a stop signal: how long ffmpeg may take to end once told to, and, with --keep-partial,
+// to finish the file by itself before it is told.
+constexpr auto ENCODER_STOP_GRACE = std::chrono::milliseconds(500);
+constexpr auto ENCODER_FINISH_GRACE = std::chrono::seconds(10);
 // The audio queue holds far more than ffmpeg ever reads ahead of the picture (its encoder
 // and muxer buffers), so the show never waits on it while ffmpeg waits for frames.
 constexpr std::size_t AUDIO_QUEUE_BYTES = 20 * MIXING_RATE * 2 * sizeof(int16_t);
+
+// Where ffmpeg writes: standard output as a stream, or the file (temporary, or in place).
+std::string encoderTarget(const OutputFile& output) {
+    return output.streamDescriptor() >= 0 ? "pipe:1" : "file:" + output.writePath();
+}
 
 int captureVideo(const CaptureOptions& options) {
     auto started = std::chrono::steady_clock::now();
@@ -38,8 +49,6 @@ int captureVideo(const CaptureOptions& options) {
             "  (the png and audio jobs work without it)");
         return 1;
     }
-    CaptureLog log;
-    if (!log.open(options.logPath)) return 1;
     installCaptureSignalHandlers();
     if (!playsInBrowsers(options) && !options.quiet)
         captureNote(options.lossless
@@ -48,14 +57,23 @@ int captureVideo(const CaptureOptions& options) {
                           ".mkv"
                         : "note: --crf 0 is lossless H.264 (High 4:4:4), which web browsers do "
                           "not play; for the web choose --crf 1 or more");
-
-    EncoderProcess encoder;
+    CaptureLog log;
+    if (!log.open(options.logPath)) return captureStopSignal() ? interruptedStatus() : 1;
+    // ffmpeg writes a temporary file beside the output, renamed over it only when complete:
+    // whatever happens before, the old file stays as it was.
+    OutputFile output;
     std::string why;
-    if (!encoder.start(ffmpeg, ffmpegArguments(options), true, why)) {
+    if (!output.reserve(options.output, why)) {
         captureError(why);
         return 1;
     }
-    // From here on ffmpeg may have created the output: every way out but success removes it.
+
+    EncoderProcess encoder;
+    if (!encoder.start(ffmpeg, ffmpegArguments(options, encoderTarget(output)), true,
+                       output.streamDescriptor(), why)) {
+        captureError(why);
+        return 1;
+    }
     int threads = options.threads > 0 ? options.threads : defaultScalerThreads();
     int videoFd = encoder.takeVideoFd();
     auto pictures = std::make_unique<FramePipeline>(
@@ -66,6 +84,18 @@ int captureVideo(const CaptureOptions& options) {
         },
         [videoFd] { ::close(videoFd); });
     auto sound = std::make_unique<StreamWriter>(encoder.takeAudioFd(), AUDIO_QUEUE_BYTES);
+    // A stop signal reaches ffmpeg even while every thread here waits on it (an encoder that
+    // stopped reading): once it has gone, the pipes fail and the capture ends.
+    std::atomic<bool> encoderDone{false};
+    StopSignalWatch watch([&] {
+        if (options.keepPartial) {
+            auto deadline = std::chrono::steady_clock::now() + ENCODER_FINISH_GRACE;
+            while (!encoderDone.load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(ENCODER_STOP_GRACE / 10);
+            if (encoderDone.load()) return;
+        }
+        encoder.stop(ENCODER_STOP_GRACE);
+    });
 
     CaptureSink sink;
     sink.frame = [&](int64_t frame, const uint8_t* videoMemory, const uint8_t* dac) {
@@ -78,9 +108,9 @@ int captureVideo(const CaptureOptions& options) {
 
     // The encoder's fate first: an output nobody keeps is not worth flushing, and an encoder
     // that failed is left to exit by itself so that its own error message is complete.
-    bool interrupted = result.end == CaptureEnd::interrupted;
+    bool interrupted = captureStopSignal() != 0 && result.end != CaptureEnd::showFailed;
     bool keep = result.end == CaptureEnd::finished || (interrupted && options.keepPartial);
-    if (result.end == CaptureEnd::sinkFailed) {
+    if (result.end == CaptureEnd::sinkFailed && !interrupted) {
         if (!encoder.awaitExit(ENCODER_EXIT_GRACE)) encoder.kill();
     } else if (!keep) {
         encoder.kill();
@@ -94,24 +124,36 @@ int captureVideo(const CaptureOptions& options) {
     bool soundFed = sound->finish();
     bool fed = picturesFed && soundFed;
     int status = encoder.wait();
+    encoderDone.store(true);
     bool encoded = exitedCleanly(status);
+    // A signal while ffmpeg was finishing the file is an interrupt too.
+    interrupted = interrupted || (captureStopSignal() != 0 && result.end != CaptureEnd::showFailed);
 
     if (interrupted) {
-        if (!(keep && encoded)) removeOutput(options.output);
-        captureNote(keep && encoded ? "interrupted; the partial video is kept"
-                                    : "interrupted; the partial video is removed");
+        bool inPlace = output.inPlace();
+        bool kept = options.keepPartial && encoded && output.commit(why);
+        if (kept) log.close();
+        output.discard();
+        captureNote(kept      ? "interrupted; the partial video is kept"
+                    : inPlace ? "interrupted; what ffmpeg wrote to " + shownPath(options.output) +
+                                    " stays there"
+                              : "interrupted; the partial video is removed");
         return interruptedStatus();
     }
     if (result.end == CaptureEnd::showFailed) {
-        removeOutput(options.output);
+        output.discard();
         captureError("the show failed: " + result.why);
         return 1;
     }
     if (!fed || !encoded) {
-        removeOutput(options.output);
+        output.discard();
         std::string tail = encoder.errorTail(ERROR_LINES_SHOWN);
         captureError("ffmpeg failed (" + describeExit(status) + ")" +
                      (tail.empty() ? "" : ":\n" + tail));
+        return 1;
+    }
+    if (!output.commit(why)) {
+        captureError(why);
         return 1;
     }
     if (!log.close()) return 1;

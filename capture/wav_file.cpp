@@ -1,8 +1,5 @@
 #include "capture/wav_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -14,6 +11,7 @@ constexpr int HEADER_BYTES = 44;
 constexpr int BITS_PER_SAMPLE = 16;
 constexpr uint16_t FORMAT_PCM = 1;
 constexpr uint64_t MAX_DATA_BYTES = 0xFFFFFFFFull - HEADER_BYTES;
+constexpr uint32_t UNKNOWN_LENGTH = 0xFFFFFFFFu;
 
 void put16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
@@ -40,73 +38,56 @@ void header(uint8_t* h, int sampleRate, int channels, uint32_t dataBytes) {
 }
 }  // namespace
 
-WavFile::~WavFile() { discard(); }
-
 bool WavFile::open(const std::string& path, int sampleRate, int channels, std::string& why) {
-    path_ = path;
     sampleRate_ = sampleRate;
     channels_ = channels;
-    std::string pattern = path + ".partial-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
-        why = "cannot write beside " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    temporary_ = name.data();
-    // mkstemp makes the file private; the WAV gets the permissions a new file would get.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    file_ = fdopen(fd, "wb");
+    dataBytes_ = 0;
+    tooLong_ = false;
+    if (!output_.open(path, why)) return false;
+    // A stream cannot be gone back to: its header says "as long as the stream", as WAV
+    // readers take a length of all ones.
     uint8_t h[HEADER_BYTES];
     header(h, sampleRate, channels, 0);
-    if (!file_ || std::fwrite(h, 1, sizeof h, file_) != sizeof h) {
-        why = "cannot write " + temporary_ + ": " + std::strerror(errno);
-        if (!file_) ::close(fd);
-        discard();
+    if (!output_.canRewrite()) {
+        put32(h + 4, UNKNOWN_LENGTH);
+        put32(h + 40, UNKNOWN_LENGTH);
+    }
+    if (!output_.write(h, sizeof h)) {
+        why = "cannot write " + shownPath(path) + ": " + std::strerror(output_.error());
+        output_.discard();
         return false;
     }
     return true;
 }
 
 bool WavFile::append(const int16_t* samples, std::size_t count) {
-    if (!file_ || failed_) return false;
+    if (tooLong_) return false;
     std::vector<uint8_t> bytes(2 * count);
     for (std::size_t i = 0; i < count; i++) put16(&bytes[2 * i], uint16_t(samples[i]));
     dataBytes_ += bytes.size();
-    failed_ = dataBytes_ > MAX_DATA_BYTES ||
-              std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size();
-    return !failed_;
+    tooLong_ = dataBytes_ > MAX_DATA_BYTES;
+    return !tooLong_ && output_.write(bytes.data(), bytes.size());
+}
+
+std::string WavFile::failure() const {
+    if (tooLong_) return "longer than a WAV file can hold";
+    return output_.error() != 0 ? std::strerror(output_.error()) : "";
 }
 
 bool WavFile::commit(std::string& why) {
-    if (!file_) {
-        why = "no file is open";
+    if (tooLong_) {
+        why = "cannot write " + shownPath(output_.path()) + ": " + failure();
+        discard();
         return false;
     }
-    uint8_t h[HEADER_BYTES];
-    header(h, sampleRate_, channels_, static_cast<uint32_t>(dataBytes_));
-    bool ok = !failed_ && std::fseek(file_, 0, SEEK_SET) == 0 &&
-              std::fwrite(h, 1, sizeof h, file_) == sizeof h && std::fflush(file_) == 0;
-    int error = errno;
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
-    if (ok && std::rename(temporary_.c_str(), path_.c_str()) == 0) {
-        temporary_.clear();
-        return true;
+    if (output_.canRewrite()) {
+        uint8_t h[HEADER_BYTES];
+        header(h, sampleRate_, channels_, static_cast<uint32_t>(dataBytes_));
+        output_.rewrite(0, h, sizeof h);  // a failure shows in commit
     }
-    why = "cannot write " + path_ + ": " + std::strerror(ok ? errno : error);
-    discard();
-    return false;
+    return output_.commit(why);
 }
 
-void WavFile::discard() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
-    temporary_.clear();
-}
+void WavFile::discard() { output_.discard(); }
 
 }  // namespace qf

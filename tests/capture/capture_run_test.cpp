@@ -208,8 +208,7 @@ TEST(CaptureRun, AFailedOutputOrAnInterruptStopsTheShowAtOnce) {
     EXPECT_EQ(interrupted.frames.size(), 6u);
     EXPECT_EQ(captureStopSignal(), SIGINT);
     clearCaptureStopSignal();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) std::signal(signal, SIG_DFL);
 }
 
 TEST(CaptureRun, TheWholeShowEndsBeforePositionFortyEight) {

@@ -51,7 +51,7 @@ TEST_F(EncoderProcessTest, ArgumentsAndPipesArriveUntouched) {
     EncoderProcess encoder;
     std::string why;
     std::vector<std::string> args = {"fake", "a b", "'q\"", "x; touch pwned", "$(id)", "file:-y"};
-    ASSERT_TRUE(encoder.start(fake, args, true, why)) << why;
+    ASSERT_TRUE(encoder.start(fake, args, true, -1, why)) << why;
     int video = encoder.takeVideoFd(), audio = encoder.takeAudioFd();
     ASSERT_TRUE(writeAll(video, "VIDEO", 5));
     ASSERT_TRUE(writeAll(audio, "AUDIO", 5));
@@ -74,14 +74,14 @@ TEST_F(EncoderProcessTest, ArgumentsAndPipesArriveUntouched) {
 TEST_F(EncoderProcessTest, AKilledOrVanishedEncoderIsReported) {
     EncoderProcess stuck;
     std::string why;
-    ASSERT_TRUE(stuck.start(script("stuck", "exec sleep 30\n"), {"stuck"}, false, why)) << why;
+    ASSERT_TRUE(stuck.start(script("stuck", "exec sleep 30\n"), {"stuck"}, false, -1, why)) << why;
     EXPECT_FALSE(stuck.awaitExit(std::chrono::milliseconds(50)));
     stuck.kill();
     EXPECT_EQ(describeExit(stuck.wait()), "killed by signal 9 (Killed)");
 
     // An encoder that quit early: writing to it fails instead of killing the capture.
     EncoderProcess quitter;
-    ASSERT_TRUE(quitter.start(script("quitter", "exit 0\n"), {"quitter"}, false, why)) << why;
+    ASSERT_TRUE(quitter.start(script("quitter", "exit 0\n"), {"quitter"}, false, -1, why)) << why;
     ASSERT_TRUE(quitter.awaitExit(std::chrono::seconds(10)));
     std::signal(SIGPIPE, SIG_IGN);
     std::vector<uint8_t> frame(1 << 20);

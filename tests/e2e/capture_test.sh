@@ -228,11 +228,14 @@ grep -q "killed by signal 9" broken.err || fail "killed ffmpeg: not reported"
 [ ! -e broken.mkv ] || fail "killed ffmpeg: the partial file was left behind"
 
 # --- Ctrl-C: 130 and no file, or with --keep-partial a file that plays ----------------------------
+set -m  # background jobs keep SIGINT, as they would when started from a terminal
 interrupt() {  # interrupt NAME [OPTIONS...]
   local out="$1"; shift
   "$capture" video "$@" "$out" 2>interrupt.err &
   local pid=$! waited=0
-  until [ -s "$out" ] || [ "$waited" -ge 300 ]; do sleep 0.1; waited=$((waited + 1)); done
+  # ffmpeg writes beside the output until the video is complete.
+  until compgen -G "$out.partial-*" >/dev/null && [ -s "$(compgen -G "$out.partial-*" | head -1)" ] ||
+    [ "$waited" -ge 300 ]; do sleep 0.1; waited=$((waited + 1)); done
   sleep 1
   kill -INT "$pid"
   set +e
@@ -243,6 +246,7 @@ interrupt() {  # interrupt NAME [OPTIONS...]
 interrupt cut.mkv
 [ "$status" = 130 ] || fail "Ctrl-C: exit status $status, not 130"
 [ ! -e cut.mkv ] || fail "Ctrl-C: the partial file was left behind"
+compgen -G "cut.mkv.partial-*" >/dev/null && fail "Ctrl-C: the temporary file was left behind"
 interrupt kept.mkv --keep-partial
 [ "$status" = 130 ] || fail "Ctrl-C --keep-partial: exit status $status, not 130"
 [ "$(frame_count kept.mkv)" -gt 0 ] || fail "Ctrl-C --keep-partial: the file does not play"
