@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real-time show when things go wrong around it: no sound output at all, one that is found
 # but will not open, a signal during the show with sound, the window closed during the show
-# with sound.
+# with sound, a console nobody reads, a GL context refused and an X server that goes away.
 # $1 quarterframe, $2 quarterframe-capture (unused), $3 the build directory.
 set -uo pipefail
 
@@ -77,6 +77,82 @@ if start_show quarterframe; then
   expect_exit 0 "close button with sound" 2
   echo "exited $(elapsed "$closed_at" "$(now)") s after the close"
   no_errors "close button with sound"
+fi
+
+unset SDL_AUDIODRIVER SDL_DISKAUDIOFILE
+
+echo "--- a console nobody reads any more (quarterframe | head -c 10): the show goes on"
+mkfifo "$work/console"
+head -c 10 "$work/console" >/dev/null &
+helper_pids+=($!)
+(exec -a quarterframe "$show" -nosound >"$work/console" 2>"$work/err") &
+show_pid=$!
+window=""
+for _ in $(seq 6000); do
+  window=$(xdotool search --onlyvisible --name '^quarterframe$' 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  kill -0 "$show_pid" 2>/dev/null || break
+  sleep 0.02
+done
+if [ -n "$window" ]; then
+  sleep 0.5
+  xdotool windowfocus --sync "$window" key space
+  expect_exit 0 "key, with the console's reader gone"
+  [ -s "$work/err" ] && fail "with the console's reader gone: stderr was: $(cat "$work/err")"
+else
+  wait "$show_pid"
+  fail "with the console's reader gone, no window appeared (exit status $?): $(cat "$work/err")"
+  show_pid=""
+fi
+
+echo "--- GL context creation refused (X error under ulimit -v): exit 1 at once, not a hang"
+(ulimit -v 204800 && exec -a quarterframe "$show" -nosound >"$work/out" 2>"$work/err") &
+show_pid=$!
+expect_exit_or_skip() {
+  for _ in $(seq 200); do kill -0 "$show_pid" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$show_pid" 2>/dev/null; then
+    # Not every GL driver fails there: a window that opened is ended by a key.
+    if window=$(xdotool search --onlyvisible --name '^quarterframe$' 2>/dev/null | head -1) &&
+      [ -n "$window" ]; then
+      echo "SKIP: the GL driver here works in 200 MB; the show is ended by a key"
+      xdotool windowfocus --sync "$window" key space
+    else
+      fail "ulimit -v: the show still runs 10 s later (hung on the way out)"
+      kill -KILL "$show_pid"
+    fi
+  fi
+  wait "$show_pid"
+  status=$?
+  show_pid=""
+  if grep -q Sanitizer "$work/err"; then
+    echo "SKIP: a sanitizer build does not start in 200 MB"
+  elif [ "$status" -eq 1 ]; then
+    grep -q '^quarterframe: ' "$work/err" || fail "ulimit -v: exit 1 but no word why: $(cat "$work/err")"
+  elif [ "$status" -ne 0 ]; then
+    fail "ulimit -v: exit status $status: $(cat "$work/err")"
+  fi
+}
+expect_exit_or_skip
+
+# Last: the display goes with it.
+echo "--- the X server goes away as the show starts: exit 1 at once, one line on stderr"
+if start_show quarterframe -nosound; then
+  kill -KILL "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+  gone_at=$(now)
+  for _ in $(seq 60); do kill -0 "$show_pid" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$show_pid" 2>/dev/null; then
+    fail "display gone: the show still runs 3 s later"
+    kill -KILL "$show_pid"
+  fi
+  wait "$show_pid"
+  status=$?
+  show_pid=""
+  echo "exited $(elapsed "$gone_at" "$(now)") s after the X server went"
+  [ "$status" -eq 1 ] || fail "display gone: exit status $status, expected 1"
+  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^quarterframe: the display failed' "$work/err" ||
+    fail "display gone: stderr was: $(cat "$work/err")"
 fi
 
 [ "$failures" -eq 0 ] && echo "all fault checks passed"

@@ -1,0 +1,276 @@
+#!/usr/bin/env bash
+# What every capture job does to the place it writes, and how each ends when things go wrong:
+# encoders that fail or hang, stop signals, links, FIFOs and devices, file-size limits, a full
+# disk. Each case is one line of a table: the job's exit status, its message, and what is left.
+# $1 quarterframe (unused), $2 quarterframe-capture, $3 the build directory (unused).
+set -uo pipefail
+set -m  # background jobs keep SIGINT, as they would when started from a terminal
+capture="$(realpath "$2")"
+work="$(mktemp -d)"
+mounted=""
+cleanup() {
+  [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+PRECIOUS="an older file, kept byte for byte"
+echo "$PRECIOUS" >precious.ref
+kept() { cmp -s precious.ref "$1"; }  # the older file, byte for byte
+
+# run_job STATUS MESSAGE CMD...: runs a capture to its end; its status must be STATUS and its
+# error stream must hold MESSAGE (an extended regular expression, "" for anything).
+run_job() {
+  local want=$1 message=$2
+  shift 2
+  "$@" >job.out 2>job.err
+  local status=$?
+  [ "$status" = "$want" ] || fail "$*: exit status $status, expected $want ($(head -c 600 job.err))"
+  [ -z "$message" ] || grep -qE -e "$message" job.err || fail "$*: no '$message' in: $(head -c 600 job.err)"
+}
+# no_temporaries DIR: nothing half made is left.
+no_temporaries() {
+  local left
+  left=$(find "$1" -name '*.partial-*' | head -3)
+  [ -z "$left" ] || fail "temporary files left: $left"
+}
+
+# --- Fake encoders: each a small script, first on PATH -------------------------------------------
+# Each writes its pid where the test finds it, and (but the first) writes into its output, as
+# ffmpeg does once it has opened it.
+make_fake() {  # make_fake NAME BODY
+  mkdir -p "fake-$1"
+  cat >"fake-$1/ffmpeg" <<EOF
+#!/bin/sh
+echo \$\$ > "$work/encoder.pid"
+for a; do out="\$a"; done
+out="\${out#file:}"
+$2
+EOF
+  chmod +x "fake-$1/ffmpeg"
+}
+make_fake fails-at-once 'echo "fake: cannot open the output" >&2; exit 1'
+make_fake fails-after-reading \
+  'echo "half a video" > "$out"; head -c 500000 >/dev/null; echo "fake: write error" >&2; exit 1'
+make_fake stops-reading 'echo "half a video" > "$out"; head -c 500000 >/dev/null; exec sleep 600'
+make_fake never-exits \
+  'echo "half a video" > "$out"; trap "" TERM; cat >/dev/null; cat <&3 >/dev/null; while :; do sleep 1; done'
+with_fake() { env PATH="$work/fake-$1:/usr/bin:/bin" "${@:2}"; }
+
+echo "--- encoders that fail: exit 1 with their message, an older file kept, no new one"
+for fake in fails-at-once fails-after-reading; do
+  for existing in no yes; do
+    rm -f out.mkv
+    [ "$existing" = yes ] && echo "$PRECIOUS" >out.mkv
+    run_job 1 "ffmpeg failed \(exit status 1\)" with_fake "$fake" "$capture" video --size 160x120 out.mkv
+    grep -q "fake: " job.err || fail "$fake: the encoder's own message was not shown"
+    if [ "$existing" = yes ]; then
+      kept out.mkv || fail "$fake: the older file was changed"
+    else
+      [ ! -e out.mkv ] || fail "$fake: a file was left"
+    fi
+    no_temporaries .
+  done
+done
+
+echo "--- encoders that hang, ended by a signal: 128+n within two seconds, no encoder left"
+signal_number() { kill -l "$1"; }
+for fake in stops-reading never-exits; do
+  for signal in INT TERM HUP; do
+    for existing in no yes; do
+      rm -f out.mkv encoder.pid
+      [ "$existing" = yes ] && echo "$PRECIOUS" >out.mkv
+      # never-exits reads everything: a short capture, so that the wait is for its exit.
+      to=47
+      [ "$fake" = never-exits ] && to=0
+      # A simple command, so that $! is the capture itself.
+      PATH="$work/fake-$fake:/usr/bin:/bin" "$capture" video --size 160x120 --to "$to" out.mkv 2>job.err &
+      pid=$!
+      for _ in $(seq 200); do [ -s encoder.pid ] && break; sleep 0.05; done
+      sleep 1  # until the capture waits on the encoder
+      encoder=$(cat encoder.pid 2>/dev/null)
+      kill -"$signal" "$pid"
+      signalled=$(date +%s%N)
+      for _ in $(seq 60); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+      took=$((($(date +%s%N) - signalled) / 1000000))
+      if kill -0 "$pid" 2>/dev/null; then
+        fail "$fake, SIG$signal: still running after $took ms"
+        kill -KILL "$pid"
+      fi
+      wait "$pid"
+      status=$?
+      want=$((128 + $(signal_number "$signal")))
+      [ "$status" = "$want" ] || fail "$fake, SIG$signal: exit status $status, expected $want"
+      [ "$took" -le 2000 ] || fail "$fake, SIG$signal: ended $took ms after the signal"
+      grep -q "interrupted; the partial video is removed" job.err ||
+        fail "$fake, SIG$signal: no word of the interrupt: $(cat job.err)"
+      # Still alive in the encoder's process group (a zombie waiting for init is not).
+      left=$(ps -eo pgid=,pid=,stat=,args= | awk -v g="$encoder" '$1 == g && $3 !~ /^Z/')
+      if [ -n "$encoder" ] && [ -n "$left" ]; then
+        fail "$fake, SIG$signal: the encoder's processes are still there: $left"
+        pkill -KILL -g "$encoder"
+      fi
+      if [ "$existing" = yes ]; then
+        kept out.mkv || fail "$fake, SIG$signal: the older file was changed"
+      else
+        [ ! -e out.mkv ] || fail "$fake, SIG$signal: a file was left"
+      fi
+      no_temporaries .
+    done
+  done
+done
+
+echo "--- links, FIFOs, devices and standard output"
+# A link: its target is replaced, the link stays.
+for job in audio video; do
+  ext=wav
+  [ "$job" = video ] && ext=mkv
+  mkdir -p real
+  echo "$PRECIOUS" >"real/target.$ext"
+  ln -sfn "real/target.$ext" "link.$ext"
+  run_job 0 "" "$capture" "$job" --to 0 $([ "$job" = video ] && echo --size 160x120) "link.$ext"
+  [ -L "link.$ext" ] || fail "$job through a link: the link was replaced"
+  ! kept "real/target.$ext" && [ -s "real/target.$ext" ] ||
+    fail "$job through a link: the target was not written"
+  no_temporaries .
+done
+ffprobe -v error real/target.mkv || fail "the video written through a link does not play"
+# A FIFO: streamed into, a FIFO still afterwards; the reader gets the whole WAV.
+mkfifo sound.fifo
+cat sound.fifo >from-fifo.wav &
+reader=$!
+run_job 0 "" "$capture" audio --to 0 sound.fifo
+wait "$reader"
+[ -p sound.fifo ] || fail "the FIFO is no longer a FIFO"
+[ "$(head -c 4 from-fifo.wav)" = RIFF ] || fail "the FIFO's reader got no WAV"
+"$capture" audio --to 0 direct.wav 2>/dev/null
+tail -c +45 from-fifo.wav | cmp -s - <(tail -c +45 direct.wav) ||
+  fail "the samples through the FIFO differ from the file's"
+ffprobe -v error -show_entries stream=sample_rate -of csv=p=0 from-fifo.wav | grep -q 44100 ||
+  fail "the streamed WAV's header is not read"
+# A FIFO whose reader never comes: the job waits, and a signal ends it.
+mkfifo nobody.fifo
+"$capture" audio --to 0 nobody.fifo 2>job.err &
+pid=$!
+sleep 0.5
+kill -TERM "$pid"
+wait "$pid"
+[ $? = 143 ] || fail "a FIFO nobody reads: SIGTERM did not end the job with 143"
+[ -p nobody.fifo ] || fail "a FIFO nobody reads: it is no longer a FIFO"
+# A device: written in place, never replaced, the reason reported.
+if [ -w /dev/full ]; then
+  run_job 1 "cannot write /dev/full: No space left on device" "$capture" audio --to 0 /dev/full
+  [ -c /dev/full ] || fail "/dev/full is no longer a device"
+fi
+# Standard output, for the formats that stream.
+"$capture" audio --to 0 - 2>/dev/null | cat >stdout.wav
+cmp -s stdout.wav from-fifo.wav || fail "audio to '-' differs from audio to a FIFO"
+"$capture" audio --to 0 /dev/stdout >devstdout.wav 2>/dev/null || fail "audio to /dev/stdout failed"
+cmp -s devstdout.wav direct.wav || fail "audio to /dev/stdout (a file) is not the whole WAV"
+"$capture" video --size 160x120 --to 0 - 2>/dev/null | cat >stdout.mkv
+ffprobe -v error -show_entries stream=codec_type -of csv=p=0 stdout.mkv | grep -q video ||
+  fail "video to '-' is not a video"
+[ ! -e ./- ] || fail "a file named '-' was made"
+for job in "png -" "frames -" "sheet -" "content -"; do
+  # shellcheck disable=SC2086
+  run_job 2 "" "$capture" $job
+done
+
+echo "--- refused before anything is written: --log naming the output (exit 2)"
+echo "$PRECIOUS" >same.mkv
+ln -sfn same.mkv same-link.mkv
+run_job 2 "--log names the output itself" "$capture" video --log same.mkv same.mkv
+run_job 2 "--log names the output itself" "$capture" video --log same-link.mkv same.mkv
+run_job 2 "--log names the output itself" "$capture" audio --log ./same.mkv same.mkv
+run_job 2 "--log names the output itself" "$capture" audio --log - -
+kept same.mkv || fail "a refused capture changed its output"
+
+echo "--- the png job's directory: its own names only, stale frames of a longer run removed"
+mkdir frames
+echo "$PRECIOUS" >frames/notes.txt
+"$capture" png --size 64x48 --to 1 frames 2>/dev/null || fail "the png job failed"
+long=$(ls frames | grep -c '^frame-')
+run_job 0 "" "$capture" png --size 64x48 --to 0 --log short.log frames
+short=$(ls frames | grep -c '^frame-')
+[ "$short" = "$(awk '$1 == "frames" { print $2 }' short.log)" ] && [ "$short" -lt "$long" ] ||
+  fail "the png job left frames of the longer run before ($short files, $long before)"
+kept frames/notes.txt || fail "the png job touched a file not its own"
+# An interrupt takes away only what this run made.
+echo "$PRECIOUS" >frames/frame-999999.png
+"$capture" png --size 64x48 frames-new 2>/dev/null &
+pid=$!
+for _ in $(seq 400); do [ "$(ls frames-new 2>/dev/null | wc -l)" -gt 20 ] && break; sleep 0.05; done
+kill -INT "$pid"
+wait "$pid"
+[ $? = 130 ] || fail "png, SIGINT: not 130"
+[ ! -e frames-new ] || fail "png, SIGINT: the frames it made (or their directory) are still there"
+"$capture" png --size 64x48 frames 2>/dev/null &
+pid=$!
+sleep 2
+kill -HUP "$pid"
+wait "$pid"
+[ $? = 129 ] || fail "png, SIGHUP: not 129"
+kept frames/frame-999999.png && kept frames/notes.txt ||
+  fail "png, SIGHUP: a file that was there before was removed or changed"
+no_temporaries .
+
+echo "--- a file-size limit: exit 1 with the reason, nothing half made, an older file kept"
+limited() {  # limited KB CMD...: the command under ulimit -f
+  local kb=$1
+  shift
+  (ulimit -f "$kb" && exec "$@")
+}
+mkdir limit
+echo "$PRECIOUS" >limit/old.wav
+echo "$PRECIOUS" >limit/old.png
+echo "$PRECIOUS" >limit/old.mkv
+run_job 1 "File too large" limited 64 "$capture" audio --to 0 limit/old.wav
+run_job 1 "File too large" limited 64 "$capture" sheet limit/old.png
+run_job 1 "File too large|File size limit exceeded" limited 64 "$capture" video --size 320x240 --to 1 limit/old.mkv
+for f in limit/old.wav limit/old.png limit/old.mkv; do
+  kept "$f" || fail "ulimit -f: $f was changed"
+done
+run_job 1 "File too large" limited 8 "$capture" png --size 320x240 --to 0 limit/png
+run_job 1 "File too large" limited 32 "$capture" content limit/content
+run_job 1 "File too large" limited 32 "$capture" frames limit/frames --passes 1:3
+for d in png content frames; do [ ! -e "limit/$d" ] || fail "ulimit -f: limit/$d was left"; done
+no_temporaries limit
+
+echo "--- long and unwritable names: the reason, not a guess"
+long_name=$(printf 'n%.0s' $(seq 100000))
+run_job 1 "File name too long" "$capture" audio --to 0 "$long_name.wav"
+[ "$(wc -c <job.err)" -lt 1000 ] || fail "a 100 kB name filled the message"
+run_job 1 "No such file or directory" "$capture" audio --to 0 missing/dir/a.wav
+touch plain-file
+run_job 1 "Not a directory" "$capture" frames plain-file/sub --passes 1:1
+
+echo "--- a full disk and a read-only one (a small tmpfs)"
+if [ "$(id -u)" != 0 ]; then
+  echo "SKIP: mounting a small tmpfs needs root"
+elif ! { mkdir small && mount -t tmpfs -o size=256k tmpfs small 2>mount.err; }; then
+  echo "SKIP: no tmpfs could be mounted: $(cat mount.err)"
+else
+  mounted="$work/small"
+  echo "$PRECIOUS" >small/old.wav
+  echo "$PRECIOUS" >small/old.png
+  echo "$PRECIOUS" >small/old.mkv
+  run_job 1 "No space left on device" "$capture" audio --to 1 small/old.wav
+  run_job 1 "No space left on device" "$capture" sheet small/old.png
+  run_job 1 "No space left on device" "$capture" video --lossless --size 320x240 --to 1 small/old.mkv
+  run_job 1 "No space left on device" "$capture" png --size 320x240 --to 0 small/png
+  run_job 1 "No space left on device" "$capture" content small/content
+  run_job 1 "No space left on device" "$capture" frames small/frames --passes 1:9
+  for f in old.wav old.png old.mkv; do
+    kept "small/$f" || fail "disk full: small/$f was changed"
+  done
+  for d in png content frames; do [ ! -e "small/$d" ] || fail "disk full: small/$d was left"; done
+  no_temporaries small
+  mount -o remount,ro small
+  run_job 1 "Read-only file system" "$capture" frames small/frames --passes 1:1
+  run_job 1 "Read-only file system" "$capture" audio --to 0 small/old.wav
+fi
+
+[ "$failures" -eq 0 ] && echo "outputs: all checks passed"
+[ "$failures" -eq 0 ]
