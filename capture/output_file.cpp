@@ -155,8 +155,11 @@ bool sameOutput(const std::string& a, const std::string& b) {
             id.dev = st.st_dev;
             id.ino = st.st_ino;
         }
-        std::error_code error;
-        id.path = std::filesystem::weakly_canonical(std::filesystem::absolute(r.target), error);
+        if (r.found != Found::descriptor) {
+            std::error_code error;
+            std::filesystem::path absolute = std::filesystem::absolute(r.target, error);
+            if (!error) id.path = std::filesystem::weakly_canonical(absolute, error);
+        }
         return id;
     };
     Identity x = identify(a), y = identify(b);

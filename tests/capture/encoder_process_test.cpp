@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture/encoder_process.h"
@@ -22,6 +23,24 @@ namespace qf {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Processes of this group that have not ended (zombies have).
+int aliveInGroup(pid_t group) {
+    int alive = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator("/proc")) {
+        std::ifstream stat(e.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        std::size_t close = line.rfind(')');  // the name may hold spaces and parentheses
+        if (close == std::string::npos) continue;
+        std::istringstream fields(line.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0, pgrp = 0;
+        fields >> state >> parent >> pgrp;
+        if (pgrp == group && state != 'Z') alive++;
+    }
+    return alive;
+}
 
 struct EncoderProcessTest : ::testing::Test {
     ScratchDir scratch;
@@ -91,6 +110,40 @@ TEST_F(EncoderProcessTest, AKilledOrVanishedEncoderIsReported) {
     close(video);
     EXPECT_EQ(error, EPIPE);
     std::signal(SIGPIPE, SIG_DFL);
+}
+
+TEST_F(EncoderProcessTest, StopEndsAnEncoderAndWhatItStartedEvenIfItIgnoresSigterm) {
+    struct Case {
+        const char* what;
+        const char* body;
+        const char* exit;
+    };
+    const Case cases[] = {
+        {"ends on SIGTERM", "sleep 600\n", "killed by signal 15 (Terminated)"},
+        {"ignores SIGTERM", "trap '' TERM\nwhile :; do sleep 1; done\n",
+         "killed by signal 9 (Killed)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string body = std::string("echo $$ > \"$FAKE_ENCODER_OUT/pid\"\n") + c.body;
+        EncoderProcess encoder;
+        std::string why;
+        ASSERT_TRUE(encoder.start(script("hanging", body), {"hanging"}, false, -1, why)) << why;
+        while (read("pid").empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        pid_t group = std::stoi(read("pid"));
+        auto begun = std::chrono::steady_clock::now();
+        std::thread stopper([&] { encoder.stop(std::chrono::milliseconds(200)); });
+        EXPECT_EQ(describeExit(encoder.wait()), c.exit);
+        stopper.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(2));
+        // Nothing of its group is left alive: not the shell, not its sleep (a killed process
+        // takes a moment to go; one left as a zombie for init to reap is gone).
+        int alive = 0;
+        for (int tries = 0; tries < 100 && (alive = aliveInGroup(group)) > 0; tries++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(alive, 0) << "the encoder's process group is still there";
+        fs::remove(dir / "pid");
+    }
 }
 
 TEST_F(EncoderProcessTest, FindsOnlyExecutablesOnPath) {

@@ -238,6 +238,20 @@ run_job 1 "File too large" limited 32 "$capture" frames limit/frames --passes 1:
 for d in png content frames; do [ ! -e "limit/$d" ] || fail "ulimit -f: limit/$d was left"; done
 no_temporaries limit
 
+echo "--- threads the system will not start (500 MB stacks in 700 MB): fewer, or exit 1 saying so"
+few_threads() { (ulimit -s 500000 && ulimit -v 700000 && exec "$@"); }
+few_threads "$capture" png --size 64x48 --to 0 --threads 4 few >job.out 2>job.err
+status=$?
+if grep -q Sanitizer job.err; then
+  echo "SKIP: a sanitizer build does not start in 700 MB"
+else
+  [ "$status" = 0 ] || fail "png with threads refused: exit status $status ($(head -c 300 job.err))"
+  run_job 1 "cannot start a thread: Resource temporarily unavailable" \
+    few_threads "$capture" video --size 64x48 --to 0 --threads 4 few.mkv
+  [ ! -e few.mkv ] || fail "video with threads refused: a file was left"
+  no_temporaries .
+fi
+
 echo "--- long and unwritable names: the reason, not a guess"
 long_name=$(printf 'n%.0s' $(seq 100000))
 run_job 1 "File name too long" "$capture" audio --to 0 "$long_name.wav"

@@ -1,0 +1,237 @@
+// The one way an output is written: what is at the path before, and what is there after a
+// committed and after a dropped output.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "capture/directory_output.h"
+#include "capture/output_file.h"
+
+namespace qf {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct OutputFileTest : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("output-test-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    void put(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+    std::size_t entries() {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
+};
+
+TEST_F(OutputFileTest, AFileIsReplacedOnlyWhenComplete) {
+    struct Case {
+        const char* what;
+        bool existing, commit;
+        const char* after;  // the path's content afterwards; nullptr: no file
+    };
+    const Case cases[] = {
+        {"new, committed", false, true, "new"},
+        {"new, dropped", false, false, nullptr},
+        {"existing, committed", true, true, "new"},
+        {"existing, dropped", true, false, "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path path = dir / "out.bin";
+        fs::remove(path);
+        if (c.existing) {
+            put(path, "old");
+            fs::permissions(path,
+                            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        }
+        OutputFile out;
+        std::string why;
+        ASSERT_TRUE(out.open(path, why)) << why;
+        ASSERT_TRUE(out.write("new", 3));
+        if (c.existing) {
+            EXPECT_EQ(read(path), "old") << "untouched while the output is open";
+        } else {
+            EXPECT_FALSE(fs::exists(path)) << "not there while the output is open";
+        }
+        if (c.commit) {
+            ASSERT_TRUE(out.commit(why)) << why;
+            EXPECT_EQ(out.created(), !c.existing);
+        } else {
+            out.discard();
+        }
+        if (c.after) {
+            EXPECT_EQ(read(path), c.after);
+        } else {
+            EXPECT_FALSE(fs::exists(path));
+        }
+        if (c.existing && c.commit) {
+            EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+                << "the replacement keeps the old file's permissions";
+        }
+        EXPECT_EQ(entries(), c.after ? 1u : 0u) << "no temporary file is left";
+    }
+}
+
+TEST_F(OutputFileTest, ALinkIsFollowedAndStays) {
+    fs::create_directories(dir / "real");
+    put(dir / "real" / "target", "old");
+    fs::create_symlink("real/target", dir / "link");
+    fs::create_symlink("link", dir / "link-to-link");
+    OutputFile out;
+    std::string why;
+    ASSERT_TRUE(out.open(dir / "link-to-link", why)) << why;
+    ASSERT_TRUE(out.write("new", 3));
+    ASSERT_TRUE(out.commit(why)) << why;
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link-to-link"));
+    EXPECT_EQ(read(dir / "real" / "target"), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
+
+    // A dangling link: the file is made where it points.
+    fs::create_symlink("real/later", dir / "dangling");
+    ASSERT_TRUE(out.open(dir / "dangling", why)) << why;
+    ASSERT_TRUE(out.write("made", 4));
+    ASSERT_TRUE(out.commit(why)) << why;
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
+    EXPECT_EQ(read(dir / "real" / "later"), "made");
+}
+
+TEST_F(OutputFileTest, AFifoIsWrittenInPlaceAndStaysAFifo) {
+    fs::path fifo = dir / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string got;
+    std::thread reader([&] { got = read(fifo); });
+    OutputFile out;
+    std::string why;
+    ASSERT_TRUE(out.open(fifo, why)) << why;
+    EXPECT_TRUE(out.inPlace());
+    EXPECT_FALSE(out.canRewrite());
+    ASSERT_TRUE(out.write("streamed", 8));
+    ASSERT_TRUE(out.commit(why)) << why;
+    reader.join();
+    EXPECT_EQ(got, "streamed");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(OutputFileTest, FailuresSayTheSystemsReason) {
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    put(dir / "plain", "x");
+    const Case cases[] = {
+        {(dir / "missing" / "a.wav").string(), "No such file or directory"},
+        {(dir / "plain" / "a.wav").string(), "Not a directory"},
+        {dir.string(), "Is a directory"},
+        {(dir / std::string(300, 'n')).string(), "File name too long"},
+        {std::string(100000, 'n'), "File name too long"},
+    };
+    for (const Case& c : cases) {
+        OutputFile out;
+        std::string why;
+        EXPECT_FALSE(out.open(c.path, why));
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        EXPECT_LT(why.size(), 400u) << "a long name is cut in the message";
+    }
+    // A name that nearly fills a directory entry still has room for its temporary beside it.
+    OutputFile out;
+    std::string why;
+    fs::path longest = dir / std::string(NAME_MAX, 'n');
+    ASSERT_TRUE(out.open(longest, why)) << why;
+    ASSERT_TRUE(out.commit(why)) << why;
+    EXPECT_TRUE(fs::exists(longest));
+}
+
+TEST_F(OutputFileTest, AFullDeviceFailsWithItsReasonAndStaysADevice) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full is not writable here";
+    OutputFile out;
+    std::string why;
+    ASSERT_TRUE(out.open("/dev/full", why)) << why;
+    std::string block(1 << 17, 'x');  // more than the buffer: written at once
+    EXPECT_FALSE(out.write(block.data(), block.size()));
+    EXPECT_EQ(out.error(), ENOSPC);
+    EXPECT_FALSE(out.commit(why));
+    EXPECT_NE(why.find("No space left on device"), std::string::npos) << why;
+    struct stat st;
+    ASSERT_EQ(stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(OutputFileTest, SameOutputSeesThroughNamesAndLinks) {
+    put(dir / "a", "x");
+    fs::create_symlink("a", dir / "link");
+    EXPECT_TRUE(sameOutput((dir / "a").string(), (dir / "link").string()));
+    EXPECT_TRUE(sameOutput((dir / "a").string(), (dir / "." / "a").string()));
+    EXPECT_TRUE(sameOutput((dir / "new").string(), (dir / "." / "new").string()))
+        << "a name not made yet";
+    EXPECT_TRUE(sameOutput("-", "-"));
+    EXPECT_FALSE(sameOutput((dir / "a").string(), (dir / "b").string()));
+    EXPECT_FALSE(sameOutput((dir / "a").string(), "-"));
+}
+
+TEST_F(OutputFileTest, ADirectoryOutputTakesAwayOnlyItsOwn) {
+    put(dir / "notes.txt", "mine");
+    put(dir / "frame-000000.png", "older frame 0");
+    put(dir / "frame-000007.png", "older frame 7");
+    put(dir / "frame-7.png", "not of this naming");
+    DirectoryOutput out;
+    std::string why;
+    ASSERT_TRUE(out.open(dir.string(), why)) << why;
+    auto write = [&](const std::string& name) {
+        bool created = false;
+        ASSERT_TRUE(writeOutputFile(out.pathOf(name), "new", 3, why, &created)) << why;
+        out.wrote(name, created);
+    };
+    write("frame-000000.png");
+    write("frame-000001.png");
+    auto ours = [](std::string_view name) { return isNumberedName(name, "frame", "png"); };
+
+    // Failed or interrupted: the new name goes, the replaced one and all others stay.
+    DirectoryOutput failed;
+    ASSERT_TRUE(failed.open(dir.string(), why));
+    bool created = false;
+    ASSERT_TRUE(writeOutputFile(failed.pathOf("frame-000002.png"), "x", 1, why, &created));
+    failed.wrote("frame-000002.png", created);
+    failed.removeCreated();
+    EXPECT_FALSE(fs::exists(dir / "frame-000002.png"));
+    EXPECT_TRUE(fs::exists(dir / "frame-000007.png"));
+
+    // Complete: the older frames of its own naming that it did not write go.
+    out.removeStale(ours);
+    EXPECT_EQ(read(dir / "frame-000000.png"), "new");
+    EXPECT_EQ(read(dir / "frame-000001.png"), "new");
+    EXPECT_FALSE(fs::exists(dir / "frame-000007.png"));
+    EXPECT_EQ(read(dir / "frame-7.png"), "not of this naming");
+    EXPECT_EQ(read(dir / "notes.txt"), "mine");
+
+    // A directory made by a run that did not complete goes too, once empty.
+    DirectoryOutput fresh;
+    ASSERT_TRUE(fresh.open((dir / "made" / "deeper").string(), why)) << why;
+    ASSERT_TRUE(writeOutputFile(fresh.pathOf("frame-000000.png"), "x", 1, why, &created));
+    fresh.wrote("frame-000000.png", created);
+    fresh.removeCreated();
+    EXPECT_FALSE(fs::exists(dir / "made" / "deeper"));
+}
+
+}  // namespace
+
+}  // namespace qf
