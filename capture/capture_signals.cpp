@@ -30,18 +30,12 @@ int captureStopSignal() { return stopSignal; }
 
 void clearCaptureStopSignal() { stopSignal = 0; }
 
-StopSignalWatch::StopSignalWatch(std::function<void()> onStop)
-    : onStop_(std::move(onStop)), thread_([this] {
-          while (!done_.load()) {
-              if (captureStopSignal() != 0) {
-                  onStop_();
-                  return;
-              }
-              std::this_thread::sleep_for(WATCH_PERIOD);
-          }
+CaptureWatch::CaptureWatch(std::function<bool()> check)
+    : check_(std::move(check)), thread_([this] {
+          while (!done_.load() && !check_()) std::this_thread::sleep_for(WATCH_PERIOD);
       }) {}
 
-StopSignalWatch::~StopSignalWatch() {
+CaptureWatch::~CaptureWatch() {
     done_.store(true);
     thread_.join();
 }

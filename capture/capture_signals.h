@@ -22,17 +22,18 @@ int captureStopSignal();
 // Tests: forget a signal seen before.
 void clearCaptureStopSignal();
 
-// Runs onStop once, on a thread of its own, as soon as a stop signal has arrived: the place to
-// stop what the job's other threads may be blocked on (an encoder that no longer reads).
-class StopSignalWatch {
+// Runs check on a thread of its own every few milliseconds until it returns true or the watch
+// ends: the place to stop what the job's other threads may be blocked on (an encoder that no
+// longer reads) once a stop signal has arrived.
+class CaptureWatch {
 public:
-    explicit StopSignalWatch(std::function<void()> onStop);
-    ~StopSignalWatch();  // ends the watch; waits for onStop if it is running
-    StopSignalWatch(const StopSignalWatch&) = delete;
-    StopSignalWatch& operator=(const StopSignalWatch&) = delete;
+    explicit CaptureWatch(std::function<bool()> check);
+    ~CaptureWatch();  // ends the watch; waits for a check that is running
+    CaptureWatch(const CaptureWatch&) = delete;
+    CaptureWatch& operator=(const CaptureWatch&) = delete;
 
 private:
-    std::function<void()> onStop_;
+    std::function<bool()> check_;
     std::atomic<bool> done_{false};
     std::thread thread_;
 };

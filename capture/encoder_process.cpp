@@ -232,6 +232,11 @@ bool EncoderProcess::awaitExit(std::chrono::milliseconds limit) {
     }
 }
 
+bool EncoderProcess::hasErrorOutput() {
+    std::lock_guard lock(errorMutex_);
+    return !errors_.empty();
+}
+
 std::string EncoderProcess::errorTail(int lines) {
     std::lock_guard lock(errorMutex_);
     std::size_t end = errors_.find_last_not_of("\r\n");

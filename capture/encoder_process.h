@@ -54,6 +54,8 @@ public:
     bool awaitExit(std::chrono::milliseconds limit);
     // The last lines the encoder wrote on its error stream.
     std::string errorTail(int lines);
+    // It has written something there (with "-loglevel error", only errors).
+    bool hasErrorOutput();
 
 private:
     void readErrors();

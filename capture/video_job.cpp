@@ -34,6 +34,15 @@ constexpr auto ENCODER_FINISH_GRACE = std::chrono::seconds(10);
 // and muxer buffers), so the show never waits on it while ffmpeg waits for frames.
 constexpr std::size_t AUDIO_QUEUE_BYTES = 20 * MIXING_RATE * 2 * sizeof(int16_t);
 
+// An encoder that has reported an error and not taken a frame for this long has given up.
+constexpr int64_t STALLED_AFTER_ERROR_NANOS = 2'000'000'000;
+
+int64_t steadyNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // Where ffmpeg writes: standard output as a stream, or the file (temporary, or in place).
 std::string encoderTarget(const OutputFile& output) {
     return output.streamDescriptor() >= 0 ? "pipe:1" : "file:" + output.writePath();
@@ -76,25 +85,42 @@ int captureVideo(const CaptureOptions& options) {
     }
     int threads = options.threads > 0 ? options.threads : defaultScalerThreads();
     int videoFd = encoder.takeVideoFd();
+    // Since when a frame has waited for ffmpeg to take it (0: none waits).
+    std::atomic<int64_t> waitingSince{0};
     auto pictures = std::make_unique<FramePipeline>(
         options.width, options.height,
         options.lossless ? PictureFormat::RGB24 : PictureFormat::YUV420P, threads, true,
-        [videoFd](int64_t, const uint8_t* picture, std::size_t bytes) {
-            return writeAll(videoFd, picture, bytes);
+        [videoFd, &waitingSince](int64_t, const uint8_t* picture, std::size_t bytes) {
+            waitingSince.store(steadyNanos());
+            bool ok = writeAll(videoFd, picture, bytes);
+            waitingSince.store(0);
+            return ok;
         },
         [videoFd] { ::close(videoFd); });
     auto sound = std::make_unique<StreamWriter>(encoder.takeAudioFd(), AUDIO_QUEUE_BYTES);
     // A stop signal reaches ffmpeg even while every thread here waits on it (an encoder that
-    // stopped reading): once it has gone, the pipes fail and the capture ends.
+    // stopped reading): once it has gone, the pipes fail and the capture ends. So does an
+    // ffmpeg that reported an error and then stopped reading without exiting (as it may on a
+    // full disk): its error is the capture's.
     std::atomic<bool> encoderDone{false};
-    StopSignalWatch watch([&] {
-        if (options.keepPartial) {
-            auto deadline = std::chrono::steady_clock::now() + ENCODER_FINISH_GRACE;
-            while (!encoderDone.load() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(ENCODER_STOP_GRACE / 10);
-            if (encoderDone.load()) return;
+    CaptureWatch watch([&] {
+        if (captureStopSignal() != 0) {
+            if (options.keepPartial) {
+                auto deadline = std::chrono::steady_clock::now() + ENCODER_FINISH_GRACE;
+                while (!encoderDone.load() && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(ENCODER_STOP_GRACE / 10);
+                if (encoderDone.load()) return true;
+            }
+            encoder.stop(ENCODER_STOP_GRACE);
+            return true;
         }
-        encoder.stop(ENCODER_STOP_GRACE);
+        int64_t since = waitingSince.load();
+        if (since != 0 && steadyNanos() - since > STALLED_AFTER_ERROR_NANOS &&
+            encoder.hasErrorOutput()) {
+            encoder.stop(ENCODER_STOP_GRACE);
+            return true;
+        }
+        return false;
     });
 
     CaptureSink sink;

@@ -21,10 +21,11 @@ no_errors() {
 }
 
 echo "--- no sound output: the show runs on \"No Sound\", on the player's timing"
+# The poller is ready before the show starts: the first part's flash comes with the window.
+xwindow poll name:quarterframe 0.03 "$work/polls" &
+helper_pids+=($!)
 if SDL_AUDIODRIVER=nonexistent start_show quarterframe; then
   xdotool windowsize --sync "$window" 320 240
-  xwindow poll "$window" 0.03 "$work/polls" &
-  helper_pids+=($!)
   # Until the second part has faded in.
   sleep "$(awk -v t="$part1_due" 'BEGIN { print t + 2 }')"
   xdotool windowfocus --sync "$window" key space

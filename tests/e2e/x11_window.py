@@ -19,6 +19,9 @@
                                         grabs the window again and again until a grab shows a
                                         picture that fills its 4:3 area; checks every grab
   x11_window.py poll WINDOW INTERVAL OUT [FILE]
+                                        (WINDOW may be name:TITLE: the first window of that
+                                        title, waited for, so that polling can be set up before
+                                        the program starts and misses none of its first frames)
                                         grabs the picture area every INTERVAL seconds until the
                                         window goes away; writes one line per grab to OUT:
                                         "WALL_TIME FILE_SIZE DARKEST MEAN GRAB_SECONDS" (wall
@@ -114,6 +117,8 @@ x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
 x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
                                       ctypes.c_int, ctypes.c_int, ctypes.c_void_p,
                                       ctypes.c_void_p, ctypes.c_void_p]
+x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 4
+x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
 
 ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 x11_errors = []
@@ -441,9 +446,45 @@ def close(display, window):
     x11.XFlush(display)
 
 
+def find_window(display, title):
+    """The first window named title, the root's children first (a window manager puts a
+    frame between); waits until there is one."""
+
+    def children_of(window):
+        root_return, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not x11.XQueryTree(display, window, ctypes.byref(root_return), ctypes.byref(parent),
+                              ctypes.byref(children), ctypes.byref(count)):
+            return []
+        found = [children[i] for i in range(count.value)]
+        if children:
+            x11.XFree(children)
+        return found
+
+    def named(window):
+        name = ctypes.c_char_p()
+        if not x11.XFetchName(display, window, ctypes.byref(name)) or not name.value:
+            return False
+        matches = name.value.decode(errors="replace") == title
+        x11.XFree(name)
+        return matches
+
+    root = x11.XDefaultRootWindow(display)
+    while True:
+        level = children_of(root)
+        for _depth in range(3):
+            hit = next((w for w in level if named(w)), None)
+            if hit:
+                return hit
+            level = [c for w in level for c in children_of(w)]
+        time.sleep(0.005)
+
+
 def main(argv):
-    command, window = argv[1], int(argv[2], 0)
+    command = argv[1]
     display = open_display()
+    window = (find_window(display, argv[2][5:]) if argv[2].startswith("name:")
+              else int(argv[2], 0))
     try:
         if command == "size":
             size = window_size(display, window)
