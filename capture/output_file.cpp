@@ -53,10 +53,10 @@ bool descriptorPath(const std::string& path, int& fd) {
     return false;
 }
 
-enum class Found { newName, regular, other, descriptor };
+enum class Found { NEW_NAME, REGULAR, OTHER, DESCRIPTOR };
 
 struct Resolved {
-    Found found = Found::newName;
+    Found found = Found::NEW_NAME;
     std::string target;  // the path the bytes belong at, links followed
     struct stat st {};
     int fd = -1;  // for a descriptor
@@ -67,17 +67,17 @@ int resolve(const std::string& path, Resolved& r) {
     std::string p = path;
     for (int hop = 0;; hop++) {
         if (descriptorPath(p, r.fd)) {
-            r.found = Found::descriptor;
+            r.found = Found::DESCRIPTOR;
             return 0;
         }
         if (lstat(p.c_str(), &r.st) != 0) {
             if (errno != ENOENT) return errno;
-            r.found = Found::newName;  // a missing directory shows when the file is made
+            r.found = Found::NEW_NAME;  // a missing directory shows when the file is made
             r.target = p;
             return 0;
         }
         if (!S_ISLNK(r.st.st_mode)) {
-            r.found = S_ISREG(r.st.st_mode) ? Found::regular : Found::other;
+            r.found = S_ISREG(r.st.st_mode) ? Found::REGULAR : Found::OTHER;
             r.target = p;
             return 0;
         }
@@ -149,13 +149,13 @@ bool sameOutput(const std::string& a, const std::string& b) {
             return id;
         }
         struct stat st;
-        if (r.found == Found::descriptor ? fstat(r.fd, &st) == 0
+        if (r.found == Found::DESCRIPTOR ? fstat(r.fd, &st) == 0
                                          : stat(r.target.c_str(), &st) == 0) {
             id.known = true;
             id.dev = st.st_dev;
             id.ino = st.st_ino;
         }
-        if (r.found != Found::descriptor) {
+        if (r.found != Found::DESCRIPTOR) {
             std::error_code error;
             std::filesystem::path absolute = std::filesystem::absolute(r.target, error);
             if (!error) id.path = std::filesystem::weakly_canonical(absolute, error);
@@ -199,24 +199,24 @@ bool OutputFile::prepare(const std::string& path, bool forUs, std::string& why) 
         why = "cannot write " + shownPath(path) + ": " + systemReason(error);
         error_ = error;
         closeFd();
-        kind_ = Kind::none;
+        kind_ = Kind::NONE;
         return false;
     };
     Resolved r;
     if (int error = resolve(path, r); error != 0) return refuse(error);
     target_ = r.target;
     switch (r.found) {
-    case Found::descriptor:
-        kind_ = Kind::descriptor;
+    case Found::DESCRIPTOR:
+        kind_ = Kind::DESCRIPTOR;
         fd_ = fcntl(r.fd, F_DUPFD_CLOEXEC, 0);
         if (fd_ < 0) return refuse(errno);
         writePath_.clear();
         start_ = lseek(fd_, 0, SEEK_CUR);
         break;
-    case Found::other:
+    case Found::OTHER:
         // A device or a FIFO: written where it is. Opening a FIFO waits for its reader; a stop
         // signal ends the wait.
-        kind_ = Kind::inPlace;
+        kind_ = Kind::IN_PLACE;
         writePath_ = target_;
         start_ = -1;
         if (forUs) {
@@ -226,9 +226,9 @@ bool OutputFile::prepare(const std::string& path, bool forUs, std::string& why) 
             if (fd_ < 0) return refuse(errno);
         }
         break;
-    case Found::newName:
-    case Found::regular: {
-        kind_ = Kind::replace;
+    case Found::NEW_NAME:
+    case Found::REGULAR: {
+        kind_ = Kind::REPLACE;
         std::string pattern = temporaryPattern(target_);
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
@@ -238,7 +238,7 @@ bool OutputFile::prepare(const std::string& path, bool forUs, std::string& why) 
         start_ = 0;
         // The new file gets what the old one had, or what a new file would get.
         static const mode_t mask = processUmask();
-        if (r.found == Found::regular) {
+        if (r.found == Found::REGULAR) {
             fchmod(fd_, r.st.st_mode & 07777);
             if (fchown(fd_, r.st.st_uid, r.st.st_gid) != 0) {
                 // Only root may give a file away; then the new one is the caller's.
@@ -290,7 +290,7 @@ bool OutputFile::write(const void* data, std::size_t bytes) {
 
 bool OutputFile::canRewrite() const {
     if (fd_ < 0) return false;
-    if (kind_ == Kind::replace) return true;
+    if (kind_ == Kind::REPLACE) return true;
     struct stat st;
     int flags = fcntl(fd_, F_GETFL);
     // Standard output sent into a file by the shell: seekable, unless it appends.
@@ -312,10 +312,10 @@ bool OutputFile::commit(std::string& why) {
         discard();
         return false;
     };
-    if (kind_ == Kind::none) return refuse(error_ != 0 ? error_ : EBADF);
+    if (kind_ == Kind::NONE) return refuse(error_ != 0 ? error_ : EBADF);
     if (fd_ >= 0 && error_ == 0) flush();
     if (error_ != 0) return refuse(error_);
-    if (kind_ == Kind::replace) {
+    if (kind_ == Kind::REPLACE) {
         if (fsync(fd_) != 0) return refuse(errno);
         int fd = fd_;
         fd_ = -1;
@@ -335,7 +335,7 @@ bool OutputFile::commit(std::string& why) {
         fd_ = -1;
         if (::close(fd) != 0 && errno != EINTR) return refuse(errno);
     }
-    kind_ = Kind::none;
+    kind_ = Kind::NONE;
     return true;
 }
 
@@ -346,10 +346,10 @@ void OutputFile::closeFd() {
 
 void OutputFile::discard() {
     closeFd();
-    if (kind_ == Kind::replace && !writePath_.empty()) ::unlink(writePath_.c_str());
+    if (kind_ == Kind::REPLACE && !writePath_.empty()) ::unlink(writePath_.c_str());
     writePath_.clear();
     buffer_.clear();
-    kind_ = Kind::none;
+    kind_ = Kind::NONE;
 }
 
 }  // namespace qf

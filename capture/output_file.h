@@ -61,23 +61,23 @@ public:
     // Where the bytes go while the output is open: the temporary file, or the path in place.
     const std::string& writePath() const { return writePath_; }
     // The output is one of this process's descriptors (standard output): hand that to a writer.
-    int streamDescriptor() const { return kind_ == Kind::descriptor ? fd_ : -1; }
+    int streamDescriptor() const { return kind_ == Kind::DESCRIPTOR ? fd_ : -1; }
     // After commit: the name did not exist before this run.
     bool created() const { return created_; }
     // Written where it is (a device, a FIFO, a descriptor): nothing can be taken back.
-    bool inPlace() const { return kind_ == Kind::inPlace || kind_ == Kind::descriptor; }
+    bool inPlace() const { return kind_ == Kind::IN_PLACE || kind_ == Kind::DESCRIPTOR; }
     int error() const { return error_; }
     const std::string& path() const { return path_; }
 
 private:
-    enum class Kind { none, replace, inPlace, descriptor };
+    enum class Kind { NONE, REPLACE, IN_PLACE, DESCRIPTOR };
 
     bool prepare(const std::string& path, bool forUs, std::string& why);
     bool flush();
     bool fail(int error);
     void closeFd();
 
-    Kind kind_ = Kind::none;
+    Kind kind_ = Kind::NONE;
     std::string path_, target_, writePath_;
     int fd_ = -1;
     off_t start_ = -1;  // where this output begins in a file that can seek

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "base/steady_nanos.h"
 #include "capture/capture_jobs.h"
 #include "capture/capture_options.h"
 #include "capture/capture_output.h"
@@ -36,12 +37,6 @@ constexpr std::size_t AUDIO_QUEUE_BYTES = 20 * MIXING_RATE * 2 * sizeof(int16_t)
 
 // An encoder that has reported an error and not taken a frame for this long has given up.
 constexpr int64_t STALLED_AFTER_ERROR_NANOS = 2'000'000'000;
-
-int64_t steadyNanos() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // Where ffmpeg writes: standard output as a stream, or the file (temporary, or in place).
 std::string encoderTarget(const OutputFile& output) {

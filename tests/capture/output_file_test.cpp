@@ -14,6 +14,7 @@
 
 #include "capture/directory_output.h"
 #include "capture/output_file.h"
+#include "tests/support/scratch_dir.h"
 
 namespace qf {
 
@@ -22,13 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct OutputFileTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("output-test-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    ScratchDir scratch;
+    fs::path dir = scratch.path();
     std::string read(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
