@@ -169,9 +169,10 @@ fi
 cmp -s stdout.wav from-fifo.wav || fail "audio to '-' differs from audio to a FIFO"
 "$capture" audio --to 0 /dev/stdout >devstdout.wav 2>/dev/null || fail "audio to /dev/stdout failed"
 cmp -s devstdout.wav direct.wav || fail "audio to /dev/stdout (a file) is not the whole WAV"
-"$capture" video --size 160x120 --to 0 - 2>/dev/null | cat >stdout.mkv
+"$capture" video --size 160x120 --to 0 - 2>stdout.err | cat >stdout.mkv
+status=${PIPESTATUS[0]}
 ffprobe -v error -show_entries stream=codec_type -of csv=p=0 stdout.mkv | grep -q video ||
-  fail "video to '-' is not a video"
+  fail "video to '-' is not a video (exit status $status, $(wc -c <stdout.mkv) bytes: $(head -c 600 stdout.err))"
 [ ! -e ./- ] || fail "a file named '-' was made"
 for job in "png -" "frames -" "sheet -" "content -"; do
   # shellcheck disable=SC2086
