@@ -22,17 +22,21 @@ export SDL_DISKAUDIOFILE="$work/audio.raw"
 # Grabs of a small window are quick: 30 ms apart, each a fraction of a fade tick's age.
 POLL_SECONDS=0.03
 
-# watch_show: shrinks the window and grabs it until it closes, noting the disk file's size.
+# watch_show: grabs the show's window from the moment it appears until it closes, noting the
+# disk file's size. Started before the show, so that the first part's flash (visible for half
+# a second) is seen even when starting the poller takes longer than that.
 watch_show() {
-  xdotool windowsize --sync "$window" 320 240
-  xwindow poll "$window" "$POLL_SECONDS" "$work/polls" "$SDL_DISKAUDIOFILE" &
+  xwindow poll name:quarterframe "$POLL_SECONDS" "$work/polls" "$SDL_DISKAUDIOFILE" &
   poller_pid=$!
   helper_pids+=("$poller_pid")
 }
+# shrink_window: small windows are quick to grab.
+shrink_window() { xdotool windowsize --sync "$window" 320 240; }
 
 echo "--- the whole show with sound, mono"
+watch_show
 if start_show quarterframe; then
-  watch_show
+  shrink_window
   # About 165 s of music; the show must end by itself well within the test's limit.
   deadline=$((SECONDS + 240))
   while kill -0 "$show_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.01; done
@@ -49,8 +53,9 @@ fi
 
 echo "--- a stretch with -stereo"
 rm -f "$SDL_DISKAUDIOFILE"
+watch_show
 if start_show quarterframe -stereo; then
-  watch_show
+  shrink_window
   sleep 6
   xdotool windowfocus --sync "$window" key space
   expect_exit 0 "key"
