@@ -280,7 +280,8 @@ for args in "keep.avi" "--size 321x240 keep.mkv" "--from 9 --to 8 keep.mkv" "--b
 done
 [ "$(cat keep.avi)" = "not a video" ] || fail "a usage error touched keep.avi"
 [ ! -e keep.mkv ] || fail "a usage error made keep.mkv"
-"$capture" video --help | grep -q -- "--passes-per-frame" || fail "video --help"
-"$capture" video --help | grep -A1 -- "--crf N" | grep -q "default" || fail "video --help: no default --crf"
+"$capture" video --help | grep -- "--passes-per-frame" >/dev/null || fail "video --help"
+"$capture" video --help | grep -A1 -- "--crf N" | grep "default" >/dev/null ||
+  fail "video --help: no default --crf"
 
 echo "capture: all checks passed"

@@ -17,7 +17,7 @@ SILENT_PART1=14.629
 
 # no_errors WHAT: nothing on stderr but SDL's own notes about the disk driver.
 no_errors() {
-  grep -v '^CRITICAL:' "$work/err" | grep -q . && fail "$1: stderr was: $(cat "$work/err")"
+  grep -v '^CRITICAL:' "$work/err" | grep . >/dev/null && fail "$1: stderr was: $(cat "$work/err")"
 }
 
 echo "--- no sound output: the show runs on \"No Sound\", on the player's timing"

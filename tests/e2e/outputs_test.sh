@@ -3,7 +3,7 @@
 # encoders that fail or hang, stop signals, links, FIFOs and devices, file-size limits, a full
 # disk. Each case is one line of a table: the job's exit status, its message, and what is left.
 # $1 quarterframe (unused), $2 quarterframe-capture, $3 the build directory (unused).
-set -uo pipefail
+set -uo pipefail  # so a pipe into grep reads to the end: grep -q would cut its writer short
 set -m  # background jobs keep SIGINT, as they would when started from a terminal
 capture="$(realpath "$2")"
 work="$(mktemp -d)"
@@ -148,7 +148,7 @@ wait "$reader"
 "$capture" audio --to 0 direct.wav 2>/dev/null
 tail -c +45 from-fifo.wav | cmp -s - <(tail -c +45 direct.wav) ||
   fail "the samples through the FIFO differ from the file's"
-ffprobe -v error -show_entries stream=sample_rate -of csv=p=0 from-fifo.wav | grep -q 44100 ||
+ffprobe -v error -show_entries stream=sample_rate -of csv=p=0 from-fifo.wav | grep 44100 >/dev/null ||
   fail "the streamed WAV's header is not read"
 # A FIFO whose reader never comes: the job waits, and a signal ends it.
 mkfifo nobody.fifo
@@ -171,7 +171,7 @@ cmp -s stdout.wav from-fifo.wav || fail "audio to '-' differs from audio to a FI
 cmp -s devstdout.wav direct.wav || fail "audio to /dev/stdout (a file) is not the whole WAV"
 "$capture" video --size 160x120 --to 0 - 2>stdout.err | cat >stdout.mkv
 status=${PIPESTATUS[0]}
-ffprobe -v error -show_entries stream=codec_type -of csv=p=0 stdout.mkv | grep -q video ||
+ffprobe -v error -show_entries stream=codec_type -of csv=p=0 stdout.mkv | grep video >/dev/null ||
   fail "video to '-' is not a video (exit status $status, $(wc -c <stdout.mkv) bytes: $(head -c 600 stdout.err))"
 [ ! -e ./- ] || fail "a file named '-' was made"
 for job in "png -" "frames -" "sheet -" "content -"; do

@@ -44,7 +44,7 @@ if start_show quarterframe; then
   expect_exit 0 "the show's own end"
   echo "the show ran $(elapsed "$started_at" "$exited_at") s from exec to exit"
   wait "$poller_pid"
-  [ -s "$work/err" ] && grep -v '^CRITICAL:' "$work/err" | grep -q . &&
+  [ -s "$work/err" ] && grep -v '^CRITICAL:' "$work/err" | grep . >/dev/null &&
     fail "unexpected error output: $(cat "$work/err")"
   grep -q 'stereo\|nosound' "$work/out" && fail "no switch was given: $(head -c 40 "$work/out")"
   timeline sound "$work/polls" "$SDL_DISKAUDIOFILE" "$work/reference.raw" "$work/positions" \
