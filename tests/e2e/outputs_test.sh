@@ -3,7 +3,8 @@
 # encoders that fail or hang, stop signals, links, FIFOs and devices, file-size limits, a full
 # disk. Each case is one line of a table: the job's exit status, its message, and what is left.
 # $1 quarterframe (unused), $2 quarterframe-capture, $3 the build directory (unused).
-set -uo pipefail  # so a pipe into grep reads to the end: grep -q would cut its writer short
+# After a pipe, grep and not grep -q: under pipefail a writer that grep -q cuts short fails it.
+set -uo pipefail
 set -m  # background jobs keep SIGINT, as they would when started from a terminal
 capture="$(realpath "$2")"
 work="$(mktemp -d)"
