@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_display_errors.h"
 
 namespace qf {
 

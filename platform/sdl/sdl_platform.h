@@ -49,10 +49,6 @@ void handleRenderEvent(const SDL_Event& event, const LatestFrame& exchange);
 // (Re)makes the 320×200 screen texture and uploads this frame into it.
 bool makeScreenTexture(const ScreenFrame& frame);
 
-// sdl_display_errors.cpp: an X error or a lost display connection ends the show at once,
-// from any thread, with one line on the error stream and status 1. Before SDL starts.
-void installDisplayErrorHandlers();
-
 // sdl_input.cpp: key presses, the window's close button, quit events and stop signals.
 void installStopSignals();
 int stopSignalNumber();  // SIGINT or SIGTERM once one has arrived, else 0

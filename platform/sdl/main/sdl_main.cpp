@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/platform.h"
+#include "platform/sdl/sdl_display_errors.h"
 #include "platform/sdl/sdl_platform.h"
 #include "show/run_program.h"
 
