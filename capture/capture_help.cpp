@@ -69,7 +69,8 @@ void printCaptureHelp(CaptureKind kind, FILE* out) {
                  "  --log FILE          log of the positions and parts against the frames and\n"
                  "                      the sample clock\n"
                  "  -q, --quiet         print errors only (no progress, no summary)\n"
-                 "exit status: 0 done, 1 failure, 2 usage, 130 interrupted\n");
+                 "exit status: 0 done, 1 failure, 2 usage, 128+N ended by signal N (130\n"
+                 "Ctrl-C, 143 SIGTERM, 129 SIGHUP)\n");
 }
 
 }  // namespace qf

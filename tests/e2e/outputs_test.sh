@@ -87,7 +87,7 @@ for fake in stops-reading never-exits; do
       to=47
       [ "$fake" = never-exits ] && to=0
       # A simple command, so that $! is the capture itself.
-      PATH="$work/fake-$fake:/usr/bin:/bin" "$capture" video --size 160x120 --to "$to" out.mkv 2>job.err &
+      PATH="$work/fake-$fake:/usr/bin:/bin" "$capture" video --size 160x120 --to-position "$to" out.mkv 2>job.err &
       pid=$!
       for _ in $(seq 200); do [ -s encoder.pid ] && break; sleep 0.05; done
       sleep 1  # until the capture waits on the encoder
@@ -131,7 +131,7 @@ for job in audio video; do
   mkdir -p real
   echo "$PRECIOUS" >"real/target.$ext"
   ln -sfn "real/target.$ext" "link.$ext"
-  run_job 0 "" "$capture" "$job" --to 0 $([ "$job" = video ] && echo --size 160x120) "link.$ext"
+  run_job 0 "" "$capture" "$job" --to-position 0 $([ "$job" = video ] && echo --size 160x120) "link.$ext"
   [ -L "link.$ext" ] || fail "$job through a link: the link was replaced"
   ! kept "real/target.$ext" && [ -s "real/target.$ext" ] ||
     fail "$job through a link: the target was not written"
@@ -142,18 +142,18 @@ ffprobe -v error real/target.mkv || fail "the video written through a link does 
 mkfifo sound.fifo
 cat sound.fifo >from-fifo.wav &
 reader=$!
-run_job 0 "" "$capture" audio --to 0 sound.fifo
+run_job 0 "" "$capture" audio --to-position 0 sound.fifo
 wait "$reader"
 [ -p sound.fifo ] || fail "the FIFO is no longer a FIFO"
 [ "$(head -c 4 from-fifo.wav)" = RIFF ] || fail "the FIFO's reader got no WAV"
-"$capture" audio --to 0 direct.wav 2>/dev/null
+"$capture" audio --to-position 0 direct.wav 2>/dev/null
 tail -c +45 from-fifo.wav | cmp -s - <(tail -c +45 direct.wav) ||
   fail "the samples through the FIFO differ from the file's"
 ffprobe -v error -show_entries stream=sample_rate -of csv=p=0 from-fifo.wav | grep 44100 >/dev/null ||
   fail "the streamed WAV's header is not read"
 # A FIFO whose reader never comes: the job waits, and a signal ends it.
 mkfifo nobody.fifo
-"$capture" audio --to 0 nobody.fifo 2>job.err &
+"$capture" audio --to-position 0 nobody.fifo 2>job.err &
 pid=$!
 sleep 0.5
 kill -TERM "$pid"
@@ -162,15 +162,15 @@ wait "$pid"
 [ -p nobody.fifo ] || fail "a FIFO nobody reads: it is no longer a FIFO"
 # A device: written in place, never replaced, the reason reported.
 if [ -w /dev/full ]; then
-  run_job 1 "cannot write /dev/full: No space left on device" "$capture" audio --to 0 /dev/full
+  run_job 1 "cannot write /dev/full: No space left on device" "$capture" audio --to-position 0 /dev/full
   [ -c /dev/full ] || fail "/dev/full is no longer a device"
 fi
 # Standard output, for the formats that stream.
-"$capture" audio --to 0 - 2>/dev/null | cat >stdout.wav
+"$capture" audio --to-position 0 - 2>/dev/null | cat >stdout.wav
 cmp -s stdout.wav from-fifo.wav || fail "audio to '-' differs from audio to a FIFO"
-"$capture" audio --to 0 /dev/stdout >devstdout.wav 2>/dev/null || fail "audio to /dev/stdout failed"
+"$capture" audio --to-position 0 /dev/stdout >devstdout.wav 2>/dev/null || fail "audio to /dev/stdout failed"
 cmp -s devstdout.wav direct.wav || fail "audio to /dev/stdout (a file) is not the whole WAV"
-"$capture" video --size 160x120 --to 0 - 2>stdout.err | cat >stdout.mkv
+"$capture" video --size 160x120 --to-position 0 - 2>stdout.err | cat >stdout.mkv
 status=${PIPESTATUS[0]}
 ffprobe -v error -show_entries stream=codec_type -of csv=p=0 stdout.mkv | grep video >/dev/null ||
   fail "video to '-' is not a video (exit status $status, $(wc -c <stdout.mkv) bytes: $(head -c 600 stdout.err))"
@@ -192,9 +192,9 @@ kept same.mkv || fail "a refused capture changed its output"
 echo "--- the png job's directory: its own names only, stale frames of a longer run removed"
 mkdir frames
 echo "$PRECIOUS" >frames/notes.txt
-"$capture" png --size 64x48 --to 1 frames 2>/dev/null || fail "the png job failed"
+"$capture" png --size 64x48 --to-position 1 frames 2>/dev/null || fail "the png job failed"
 long=$(ls frames | grep -c '^frame-')
-run_job 0 "" "$capture" png --size 64x48 --to 0 --log short.log frames
+run_job 0 "" "$capture" png --size 64x48 --to-position 0 --log short.log frames
 short=$(ls frames | grep -c '^frame-')
 [ "$short" = "$(awk '$1 == "frames" { print $2 }' short.log)" ] && [ "$short" -lt "$long" ] ||
   fail "the png job left frames of the longer run before ($short files, $long before)"
@@ -228,13 +228,13 @@ mkdir limit
 echo "$PRECIOUS" >limit/old.wav
 echo "$PRECIOUS" >limit/old.png
 echo "$PRECIOUS" >limit/old.mkv
-run_job 1 "File too large" limited 64 "$capture" audio --to 0 limit/old.wav
+run_job 1 "File too large" limited 64 "$capture" audio --to-position 0 limit/old.wav
 run_job 1 "File too large" limited 64 "$capture" sheet limit/old.png
-run_job 1 "File too large|File size limit exceeded" limited 64 "$capture" video --size 320x240 --to 1 limit/old.mkv
+run_job 1 "File too large|File size limit exceeded" limited 64 "$capture" video --size 320x240 --to-position 1 limit/old.mkv
 for f in limit/old.wav limit/old.png limit/old.mkv; do
   kept "$f" || fail "ulimit -f: $f was changed"
 done
-run_job 1 "File too large" limited 8 "$capture" png --size 320x240 --to 0 limit/png
+run_job 1 "File too large" limited 8 "$capture" png --size 320x240 --to-position 0 limit/png
 run_job 1 "File too large" limited 32 "$capture" content limit/content
 run_job 1 "File too large" limited 32 "$capture" frames limit/frames --passes 1:3
 for d in png content frames; do [ ! -e "limit/$d" ] || fail "ulimit -f: limit/$d was left"; done
@@ -242,23 +242,23 @@ no_temporaries limit
 
 echo "--- threads the system will not start (500 MB stacks in 700 MB): fewer, or exit 1 saying so"
 few_threads() { (ulimit -s 500000 && ulimit -v 700000 && exec "$@"); }
-few_threads "$capture" png --size 64x48 --to 0 --threads 4 few >job.out 2>job.err
+few_threads "$capture" png --size 64x48 --to-position 0 --threads 4 few >job.out 2>job.err
 status=$?
 if grep -q Sanitizer job.err; then
   echo "SKIP: a sanitizer build does not start in 700 MB"
 else
   [ "$status" = 0 ] || fail "png with threads refused: exit status $status ($(head -c 300 job.err))"
   run_job 1 "cannot start a thread: Resource temporarily unavailable" \
-    few_threads "$capture" video --size 64x48 --to 0 --threads 4 few.mkv
+    few_threads "$capture" video --size 64x48 --to-position 0 --threads 4 few.mkv
   [ ! -e few.mkv ] || fail "video with threads refused: a file was left"
   no_temporaries .
 fi
 
 echo "--- long and unwritable names: the reason, not a guess"
 long_name=$(printf 'n%.0s' $(seq 100000))
-run_job 1 "File name too long" "$capture" audio --to 0 "$long_name.wav"
+run_job 1 "File name too long" "$capture" audio --to-position 0 "$long_name.wav"
 [ "$(wc -c <job.err)" -lt 1000 ] || fail "a 100 kB name filled the message"
-run_job 1 "No such file or directory" "$capture" audio --to 0 missing/dir/a.wav
+run_job 1 "No such file or directory" "$capture" audio --to-position 0 missing/dir/a.wav
 touch plain-file
 run_job 1 "Not a directory" "$capture" frames plain-file/sub --passes 1:1
 
@@ -272,10 +272,10 @@ else
   echo "$PRECIOUS" >small/old.wav
   echo "$PRECIOUS" >small/old.png
   echo "$PRECIOUS" >small/old.mkv
-  run_job 1 "No space left on device" "$capture" audio --to 1 small/old.wav
+  run_job 1 "No space left on device" "$capture" audio --to-position 1 small/old.wav
   run_job 1 "No space left on device" "$capture" sheet small/old.png
-  run_job 1 "No space left on device" "$capture" video --lossless --size 320x240 --to 1 small/old.mkv
-  run_job 1 "No space left on device" "$capture" png --size 320x240 --to 0 small/png
+  run_job 1 "No space left on device" "$capture" video --lossless --size 320x240 --to-position 1 small/old.mkv
+  run_job 1 "No space left on device" "$capture" png --size 320x240 --to-position 0 small/png
   run_job 1 "No space left on device" "$capture" content small/content
   run_job 1 "No space left on device" "$capture" frames small/frames --passes 1:9
   for f in old.wav old.png old.mkv; do
@@ -285,7 +285,7 @@ else
   no_temporaries small
   mount -o remount,ro small
   run_job 1 "Read-only file system" "$capture" frames small/frames --passes 1:1
-  run_job 1 "Read-only file system" "$capture" audio --to 0 small/old.wav
+  run_job 1 "Read-only file system" "$capture" audio --to-position 0 small/old.wav
 fi
 
 [ "$failures" -eq 0 ] && echo "outputs: all checks passed"
