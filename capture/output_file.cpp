@@ -320,14 +320,22 @@ bool OutputFile::commit(std::string& why) {
         int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0) return refuse(errno);
-        // A new name first, so that the caller learns whether it made the file.
+        // A new name first, so that the caller learns whether it made the file; where the
+        // system has no such rename (WebAssembly), a look just before serves.
+        bool renamed = false;
+#ifdef RENAME_NOREPLACE
         if (renameat2(AT_FDCWD, writePath_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) ==
             0) {
-            created_ = true;
-        } else if (errno == EEXIST || errno == EINVAL || errno == ENOSYS) {
-            if (std::rename(writePath_.c_str(), target_.c_str()) != 0) return refuse(errno);
-        } else {
+            renamed = created_ = true;
+        } else if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) {
             return refuse(errno);
+        }
+#endif
+        if (!renamed) {
+            struct stat st;
+            bool existed = lstat(target_.c_str(), &st) == 0;
+            if (std::rename(writePath_.c_str(), target_.c_str()) != 0) return refuse(errno);
+            created_ = !existed;
         }
         writePath_.clear();
     } else if (fd_ >= 0) {
