@@ -38,7 +38,7 @@ int captureAudio(const CaptureOptions& options) {
     CaptureResult result = runCapture(captureRunSettings(options, log.file()), sink);
 
     // A stop signal may also have ended a write that blocked: an interrupt all the same.
-    if (captureStopSignal() != 0 && result.end != CaptureEnd::showFailed) {
+    if (captureStopSignal() != 0 && result.end != CaptureEnd::SHOW_FAILED) {
         if (options.keepPartial && wav.commit(why)) {
             log.close();
             captureNote("interrupted; the partial sound is kept");
@@ -53,13 +53,13 @@ int captureAudio(const CaptureOptions& options) {
         return interruptedStatus();
     }
     switch (result.end) {
-    case CaptureEnd::finished:
-    case CaptureEnd::interrupted: break;
-    case CaptureEnd::sinkFailed:
+    case CaptureEnd::FINISHED:
+    case CaptureEnd::INTERRUPTED: break;
+    case CaptureEnd::SINK_FAILED:
         captureError("cannot write " + shownPath(options.output) + ": " + wav.failure());
         wav.discard();
         return 1;
-    case CaptureEnd::showFailed:
+    case CaptureEnd::SHOW_FAILED:
         wav.discard();
         captureError("the show failed: " + result.why);
         return 1;
@@ -80,7 +80,7 @@ int captureAudio(const CaptureOptions& options) {
 }  // namespace
 
 int runAudioJob(int argc, char** argv) {
-    return runCaptureJob(CaptureKind::audio, argc, argv, captureAudio);
+    return runCaptureJob(CaptureKind::AUDIO, argc, argv, captureAudio);
 }
 
 }  // namespace qf

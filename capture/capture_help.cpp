@@ -7,7 +7,7 @@ namespace qf {
 
 void printCaptureHelp(CaptureKind kind, FILE* out) {
     switch (kind) {
-    case CaptureKind::video:
+    case CaptureKind::VIDEO:
         std::fprintf(out,
                      "usage: quarterframe-capture video [OPTIONS] FILE.mkv|FILE.mp4\n"
                      "The show as a video file, picture and music in step, encoded by the\n"
@@ -16,12 +16,12 @@ void printCaptureHelp(CaptureKind kind, FILE* out) {
                      "streams. With --lossless: FFV1 and FLAC (.mkv, the exact frames), or\n"
                      "RGB H.264 and ALAC (.mp4), which web browsers do not play.\n");
         break;
-    case CaptureKind::audio:
+    case CaptureKind::AUDIO:
         std::fprintf(out,
                      "usage: quarterframe-capture audio [OPTIONS] FILE.wav\n"
                      "The music alone as a 16-bit WAV file at 44100 Hz, mono or stereo.\n");
         break;
-    case CaptureKind::png:
+    case CaptureKind::PNG:
         std::fprintf(out,
                      "usage: quarterframe-capture png [OPTIONS] DIR\n"
                      "Numbered PNG frames (frame-000000.png, ...) in DIR, created if\n"
@@ -38,7 +38,7 @@ void printCaptureHelp(CaptureKind kind, FILE* out) {
                  "  --to-position P     end after this order position (default 47)\n"
                  "  --part N            one part of the show, 1..8, first to last frame\n"
                  "options:\n");
-    if (kind != CaptureKind::audio)
+    if (kind != CaptureKind::AUDIO)
         std::fprintf(out,
                      "  --size WxH          picture size, 4:3 with black bars otherwise\n"
                      "                      (default 1440x1080)\n"
@@ -47,9 +47,9 @@ void printCaptureHelp(CaptureKind kind, FILE* out) {
                      "  --passes-per-frame N  passes drawn per frame (default 4: a whole\n"
                      "                      picture; 1 shows the trails of a slow machine)\n"
                      "  --threads N         picture scalers (default: one per core)\n");
-    if (kind != CaptureKind::png)
+    if (kind != CaptureKind::PNG)
         std::fprintf(out, "  --stereo            stereo sound (default mono)\n");
-    if (kind == CaptureKind::video)
+    if (kind == CaptureKind::VIDEO)
         std::fprintf(out,
                      "  --crf N             x264 quality, 0..51, lower is better and larger\n"
                      "                      (default %d)\n"

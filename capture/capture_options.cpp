@@ -38,16 +38,16 @@ bool parseSize(std::string_view text, int& width, int& height) {
 
 // Which options each job takes.
 bool takes(CaptureKind kind, std::string_view name) {
-    bool picture = kind != CaptureKind::audio;
+    bool picture = kind != CaptureKind::AUDIO;
     if (name == "--from" || name == "--to" || name == "--from-position" ||
         name == "--to-position" || name == "--part" || name == "--log" ||
         name == "--keep-partial" || name == "--quiet" || name == "-q")
         return true;
     if (name == "--size" || name == "--fps" || name == "--passes-per-frame" || name == "--threads")
         return picture;
-    if (name == "--stereo") return kind != CaptureKind::png;
+    if (name == "--stereo") return kind != CaptureKind::PNG;
     if (name == "--lossless" || name == "--preset" || name == "--crf")
-        return kind == CaptureKind::video;
+        return kind == CaptureKind::VIDEO;
     return false;
 }
 
@@ -132,7 +132,7 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
             optionsEnded = true;
             continue;
         }
-        if (arg == "--help" || arg == "-h") return ParseOutcome::help;
+        if (arg == "--help" || arg == "-h") return ParseOutcome::HELP;
 
         std::string_view name = arg, value;
         bool hasValue = false;
@@ -143,12 +143,12 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
         }
         if (!takes(kind, name)) {
             error = "unknown option '" + std::string(arg) + "'";
-            return ParseOutcome::usage;
+            return ParseOutcome::USAGE;
         }
         if (isFlag(name)) {
             if (hasValue) {
                 error = std::string(name) + " takes no value";
-                return ParseOutcome::usage;
+                return ParseOutcome::USAGE;
             }
             if (name == "--stereo") options.stereo = true;
             if (name == "--lossless") options.lossless = true;
@@ -159,7 +159,7 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
         if (!hasValue) {
             if (i + 1 >= argc) {
                 error = std::string(name) + " needs a value";
-                return ParseOutcome::usage;
+                return ParseOutcome::USAGE;
             }
             value = argv[++i];
         }
@@ -199,31 +199,31 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
         }
         if (!ok) {
             error = "bad value '" + std::string(value) + "' for " + std::string(name);
-            return ParseOutcome::usage;
+            return ParseOutcome::USAGE;
         }
     }
     if (outputs != 1 || options.output.empty()) {
         error = outputs > 1 ? "one output only" : "no output given";
-        return ParseOutcome::usage;
+        return ParseOutcome::USAGE;
     }
-    if (!checkStretch(options, given, error)) return ParseOutcome::usage;
+    if (!checkStretch(options, given, error)) return ParseOutcome::USAGE;
     if (given.crf && options.lossless) {
         error = "--crf sets the quality of lossy video: leave it out with --lossless";
-        return ParseOutcome::usage;
+        return ParseOutcome::USAGE;
     }
-    if (kind == CaptureKind::video) {
+    if (kind == CaptureKind::VIDEO) {
         if (videoContainer(options.output).empty()) {
             error = "the video file must end in .mkv or .mp4";
-            return ParseOutcome::usage;
+            return ParseOutcome::USAGE;
         }
         // 4:2:0 chroma halves both directions; lossless RGB would not need it, but one rule
         // for every video keeps the sizes the same whatever the codec.
         if (options.width % 2 || options.height % 2) {
             error = "the video size must be even in both directions";
-            return ParseOutcome::usage;
+            return ParseOutcome::USAGE;
         }
     }
-    return ParseOutcome::run;
+    return ParseOutcome::RUN;
 }
 
 std::string describeStretch(const CaptureOptions& o) {

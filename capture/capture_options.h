@@ -9,7 +9,7 @@
 
 namespace qf {
 
-enum class CaptureKind { video, audio, png };
+enum class CaptureKind { VIDEO, AUDIO, PNG };
 
 constexpr int LAST_CAPTURE_POSITION = SHOW_END_POSITION - 1;
 constexpr int64_t NO_END_TICK = INT64_MAX;
@@ -43,7 +43,7 @@ struct CaptureOptions {
     int threads = 0;                           // picture scalers; 0: one per available core
 };
 
-enum class ParseOutcome { run, help, usage };
+enum class ParseOutcome { RUN, HELP, USAGE };
 
 // Reads argv[1..] (argv[0] is the job's name). On a usage error, *error says what is wrong.
 ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, CaptureOptions& options,

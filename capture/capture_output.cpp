@@ -16,9 +16,9 @@ constexpr int SIGNAL_EXIT_BASE = 128;
 
 const char* jobName(CaptureKind kind) {
     switch (kind) {
-    case CaptureKind::video: return "video";
-    case CaptureKind::audio: return "audio";
-    case CaptureKind::png: return "png";
+    case CaptureKind::VIDEO: return "video";
+    case CaptureKind::AUDIO: return "audio";
+    case CaptureKind::PNG: return "png";
     }
     return "";
 }
@@ -42,7 +42,7 @@ namespace {
 // Whatever a job's own rules: no second output may be the output itself, and "-" (standard
 // output) only for the formats that stream.
 std::string outputConflict(CaptureKind kind, const CaptureOptions& options) {
-    if (kind == CaptureKind::png && options.output == "-")
+    if (kind == CaptureKind::PNG && options.output == "-")
         return "PNG frames cannot go to standard output ('-'); name a directory";
     if (!options.logPath.empty() && sameOutput(options.logPath, options.output))
         return "--log names the output itself (" + shownPath(options.logPath) + ")";
@@ -67,9 +67,9 @@ int runCaptureJob(CaptureKind kind, int argc, char** argv,
     CaptureOptions options;
     std::string error;
     switch (parseCaptureOptions(kind, argc, argv, options, error)) {
-    case ParseOutcome::help: printCaptureHelp(kind, stdout); return 0;
-    case ParseOutcome::usage: return captureUsage(kind, error);
-    case ParseOutcome::run: break;
+    case ParseOutcome::HELP: printCaptureHelp(kind, stdout); return 0;
+    case ParseOutcome::USAGE: return captureUsage(kind, error);
+    case ParseOutcome::RUN: break;
     }
     if (std::string conflict = outputConflict(kind, options); !conflict.empty())
         return captureUsage(kind, conflict);

@@ -97,7 +97,7 @@ CaptureResult runCapture(const CaptureRunSettings& settings, const CaptureSink& 
     s.progress = startCaptureProgress(settings.progress, captureEndTick(settings));
     resetOfflinePlatform();
     if (!captureAudioOpen(settings.stereo)) {
-        s.result.end = CaptureEnd::showFailed;
+        s.result.end = CaptureEnd::SHOW_FAILED;
         s.result.why = "the capture sound device cannot be opened";
         return s.result;
     }
@@ -130,12 +130,12 @@ CaptureResult runCapture(const CaptureRunSettings& settings, const CaptureSink& 
                      static_cast<long long>(s.result.frames),
                      static_cast<long long>(s.result.sampleFrames));
     if (status != 0) {
-        s.result.end = CaptureEnd::showFailed;
+        s.result.end = CaptureEnd::SHOW_FAILED;
         s.result.why = offlineErrorLog();
     } else if (s.failed) {
-        s.result.end = CaptureEnd::sinkFailed;
+        s.result.end = CaptureEnd::SINK_FAILED;
     } else if (captureStopSignal() != 0) {
-        s.result.end = CaptureEnd::interrupted;
+        s.result.end = CaptureEnd::INTERRUPTED;
     }
     resetOfflinePlatform();  // the script refers to this run's state
     return s.result;

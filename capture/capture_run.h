@@ -39,10 +39,10 @@ struct CaptureSink {
     std::function<bool(const int16_t* samples, std::size_t count)> audio;  // interleaved
 };
 
-enum class CaptureEnd { finished, sinkFailed, interrupted, showFailed };
+enum class CaptureEnd { FINISHED, SINK_FAILED, INTERRUPTED, SHOW_FAILED };
 
 struct CaptureResult {
-    CaptureEnd end = CaptureEnd::finished;
+    CaptureEnd end = CaptureEnd::FINISHED;
     int64_t frames = 0;        // output frames handed on
     int64_t sampleFrames = 0;  // audio sample frames handed on
     int64_t firstTick = 0;     // show time of the first frame handed on

@@ -67,12 +67,12 @@ FramePipeline::~FramePipeline() { abandon(); }
 bool FramePipeline::submit(int64_t frame, const uint8_t* videoMemory, const uint8_t* dac) {
     std::unique_lock lock(mutex_);
     Slot& slot = slots_[static_cast<std::size_t>(frame % static_cast<int64_t>(slots_.size()))];
-    changed_.wait(lock, [&] { return failed_ || slot.state == SlotState::free; });
+    changed_.wait(lock, [&] { return failed_ || slot.state == SlotState::FREE; });
     if (failed_) return false;
     std::memcpy(slot.screen.data(), videoMemory, FRAME_BUFFER_BYTES);
     std::memcpy(slot.screen.data() + FRAME_BUFFER_BYTES, dac, DAC_BYTES);
     slot.frame = frame;
-    slot.state = SlotState::queued;
+    slot.state = SlotState::QUEUED;
     submitted_ = frame + 1;
     changed_.notify_all();
     return true;
@@ -91,13 +91,13 @@ void FramePipeline::scaleLoop() {
                                                    static_cast<int64_t>(slots_.size()))];
         };
         changed_.wait(lock, [&] {
-            return failed_ || (nextToScale_ < submitted_ && next().state == SlotState::queued) ||
+            return failed_ || (nextToScale_ < submitted_ && next().state == SlotState::QUEUED) ||
                    (closing_ && nextToScale_ >= submitted_);
         });
         if (failed_ || nextToScale_ >= submitted_) return;
         Slot& slot = next();
         nextToScale_++;
-        slot.state = SlotState::scaling;
+        slot.state = SlotState::SCALING;
         lock.unlock();
         const uint8_t* dac = slot.screen.data() + FRAME_BUFFER_BYTES;
         if (format_ == PictureFormat::RGB24)
@@ -107,7 +107,7 @@ void FramePipeline::scaleLoop() {
         bool ok = inOrder_ || hand(slot);
         lock.lock();
         if (!ok) failed_ = true;
-        slot.state = inOrder_ ? SlotState::scaled : SlotState::free;
+        slot.state = inOrder_ ? SlotState::SCALED : SlotState::FREE;
         changed_.notify_all();
     }
 }
@@ -118,7 +118,7 @@ void FramePipeline::writeLoop() {
         Slot& slot =
             slots_[static_cast<std::size_t>(nextToWrite_ % static_cast<int64_t>(slots_.size()))];
         changed_.wait(lock, [&] {
-            return failed_ || (slot.state == SlotState::scaled && slot.frame == nextToWrite_) ||
+            return failed_ || (slot.state == SlotState::SCALED && slot.frame == nextToWrite_) ||
                    (closing_ && nextToWrite_ >= submitted_);
         });
         if (failed_ || nextToWrite_ >= submitted_) return;
@@ -126,7 +126,7 @@ void FramePipeline::writeLoop() {
         bool ok = hand(slot);
         lock.lock();
         if (!ok) failed_ = true;
-        slot.state = SlotState::free;
+        slot.state = SlotState::FREE;
         nextToWrite_++;
         changed_.notify_all();
     }

@@ -52,9 +52,9 @@ public:
     int scalers() const { return scalers_; }
 
 private:
-    enum class SlotState { free, queued, scaling, scaled };
+    enum class SlotState { FREE, QUEUED, SCALING, SCALED };
     struct Slot {
-        SlotState state = SlotState::free;
+        SlotState state = SlotState::FREE;
         int64_t frame = -1;
         std::vector<uint8_t> screen;  // video memory, then the DAC
         std::vector<uint8_t> picture;

@@ -68,7 +68,7 @@ int capturePng(const CaptureOptions& options) {
     CaptureResult result = runCapture(captureRunSettings(options, log.file()), sink);
     bool ok = pictures.finish();
 
-    bool interrupted = captureStopSignal() != 0 && result.end != CaptureEnd::showFailed;
+    bool interrupted = captureStopSignal() != 0 && result.end != CaptureEnd::SHOW_FAILED;
     if (interrupted) {
         bool kept = options.keepPartial;
         if (kept)
@@ -79,10 +79,10 @@ int capturePng(const CaptureOptions& options) {
                          : "interrupted; the frames this run made are removed");
         return interruptedStatus();
     }
-    if (result.end == CaptureEnd::showFailed || !ok) {
+    if (result.end == CaptureEnd::SHOW_FAILED || !ok) {
         dir.removeCreated();
-        captureError(result.end == CaptureEnd::showFailed ? "the show failed: " + result.why
-                                                          : failure);
+        captureError(result.end == CaptureEnd::SHOW_FAILED ? "the show failed: " + result.why
+                                                           : failure);
         return 1;
     }
     // The frames of a longer run before would look like part of this one.
@@ -100,7 +100,7 @@ int capturePng(const CaptureOptions& options) {
 }  // namespace
 
 int runPngJob(int argc, char** argv) {
-    return runCaptureJob(CaptureKind::png, argc, argv, capturePng);
+    return runCaptureJob(CaptureKind::PNG, argc, argv, capturePng);
 }
 
 }  // namespace qf

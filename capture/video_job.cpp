@@ -129,9 +129,9 @@ int captureVideo(const CaptureOptions& options) {
 
     // The encoder's fate first: an output nobody keeps is not worth flushing, and an encoder
     // that failed is left to exit by itself so that its own error message is complete.
-    bool interrupted = captureStopSignal() != 0 && result.end != CaptureEnd::showFailed;
-    bool keep = result.end == CaptureEnd::finished || (interrupted && options.keepPartial);
-    if (result.end == CaptureEnd::sinkFailed && !interrupted) {
+    bool interrupted = captureStopSignal() != 0 && result.end != CaptureEnd::SHOW_FAILED;
+    bool keep = result.end == CaptureEnd::FINISHED || (interrupted && options.keepPartial);
+    if (result.end == CaptureEnd::SINK_FAILED && !interrupted) {
         if (!encoder.awaitExit(ENCODER_EXIT_GRACE)) encoder.kill();
     } else if (!keep) {
         encoder.kill();
@@ -148,7 +148,8 @@ int captureVideo(const CaptureOptions& options) {
     encoderDone.store(true);
     bool encoded = exitedCleanly(status);
     // A signal while ffmpeg was finishing the file is an interrupt too.
-    interrupted = interrupted || (captureStopSignal() != 0 && result.end != CaptureEnd::showFailed);
+    interrupted =
+        interrupted || (captureStopSignal() != 0 && result.end != CaptureEnd::SHOW_FAILED);
 
     if (interrupted) {
         bool inPlace = output.inPlace();
@@ -161,7 +162,7 @@ int captureVideo(const CaptureOptions& options) {
                               : "interrupted; the partial video is removed");
         return interruptedStatus();
     }
-    if (result.end == CaptureEnd::showFailed) {
+    if (result.end == CaptureEnd::SHOW_FAILED) {
         output.discard();
         captureError("the show failed: " + result.why);
         return 1;
@@ -189,7 +190,7 @@ int captureVideo(const CaptureOptions& options) {
 }  // namespace
 
 int runVideoJob(int argc, char** argv) {
-    return runCaptureJob(CaptureKind::video, argc, argv, captureVideo);
+    return runCaptureJob(CaptureKind::VIDEO, argc, argv, captureVideo);
 }
 
 }  // namespace qf

@@ -24,45 +24,45 @@ TEST(CaptureOptions, UsageErrors) {
         std::vector<std::string> args;
         const char* why;
     } cases[] = {
-        {CaptureKind::video, {}, "no output given"},
-        {CaptureKind::video, {"a.mkv", "b.mkv"}, "one output only"},
-        {CaptureKind::video, {"show.avi"}, "must end in .mkv or .mp4"},
-        {CaptureKind::video, {"mkv"}, "must end in .mkv or .mp4"},
-        {CaptureKind::video, {"dir.mkv/show"}, "must end in .mkv or .mp4"},
-        {CaptureKind::video, {"--size", "321x240", "a.mkv"}, "even"},
-        {CaptureKind::video, {"--size", "320", "a.mkv"}, "bad value"},
-        {CaptureKind::video, {"--size", "0x240", "a.mkv"}, "bad value"},
-        {CaptureKind::video, {"--fps", "71", "a.mkv"}, "bad value"},
-        {CaptureKind::video, {"--fps", "6O", "a.mkv"}, "bad value"},
-        {CaptureKind::video, {"--from-position", "48", "a.mkv"}, "bad value"},
-        {CaptureKind::video,
+        {CaptureKind::VIDEO, {}, "no output given"},
+        {CaptureKind::VIDEO, {"a.mkv", "b.mkv"}, "one output only"},
+        {CaptureKind::VIDEO, {"show.avi"}, "must end in .mkv or .mp4"},
+        {CaptureKind::VIDEO, {"mkv"}, "must end in .mkv or .mp4"},
+        {CaptureKind::VIDEO, {"dir.mkv/show"}, "must end in .mkv or .mp4"},
+        {CaptureKind::VIDEO, {"--size", "321x240", "a.mkv"}, "even"},
+        {CaptureKind::VIDEO, {"--size", "320", "a.mkv"}, "bad value"},
+        {CaptureKind::VIDEO, {"--size", "0x240", "a.mkv"}, "bad value"},
+        {CaptureKind::VIDEO, {"--fps", "71", "a.mkv"}, "bad value"},
+        {CaptureKind::VIDEO, {"--fps", "6O", "a.mkv"}, "bad value"},
+        {CaptureKind::VIDEO, {"--from-position", "48", "a.mkv"}, "bad value"},
+        {CaptureKind::VIDEO,
          {"--from-position", "5", "--to-position", "4", "a.mkv"},
          "--from-position 5 is after --to-position 4"},
-        {CaptureKind::video, {"--from", "0:20", "--to", "0:10", "a.mkv"}, "--from 0:20 is after"},
-        {CaptureKind::video, {"--from", "12", "--to", "0:12", "a.mkv"}, "is the same as --to 0:12"},
-        {CaptureKind::video, {"--from", "1:75", "a.mkv"}, "bad value '1:75' for --from"},
-        {CaptureKind::video, {"--to", "-5", "a.mkv"}, "bad value '-5' for --to"},
-        {CaptureKind::video, {"--from", "10:00", "a.mkv"}, "--from 10:00 is past the show's end"},
-        {CaptureKind::audio, {"--to", "200", "a.wav"}, "--to 200 is past the show's end"},
-        {CaptureKind::video, {"--part", "9", "a.mkv"}, "bad value '9' for --part"},
-        {CaptureKind::video, {"--part", "0", "a.mkv"}, "bad value"},
-        {CaptureKind::png, {"--part", "3", "--to", "1:00", "dir"}, "--part chooses"},
-        {CaptureKind::video, {"--crf", "52", "a.mkv"}, "bad value '52' for --crf"},
-        {CaptureKind::video, {"--crf", "20", "--lossless", "a.mkv"}, "leave it out"},
-        {CaptureKind::audio, {"--crf", "20", "a.wav"}, "unknown option"},
-        {CaptureKind::video, {"--passes-per-frame", "0", "a.mkv"}, "bad value"},
-        {CaptureKind::video, {"--preset", "turbo", "a.mkv"}, "bad value"},
-        {CaptureKind::video, {"a.mkv", "--to"}, "needs a value"},
-        {CaptureKind::video, {"--stereo=1", "a.mkv"}, "takes no value"},
-        {CaptureKind::video, {"--nosound", "a.mkv"}, "unknown option"},
-        {CaptureKind::audio, {"--size", "320x240", "a.wav"}, "unknown option"},
-        {CaptureKind::png, {"--stereo", "dir"}, "unknown option"},
-        {CaptureKind::png, {"--lossless", "dir"}, "unknown option"},
+        {CaptureKind::VIDEO, {"--from", "0:20", "--to", "0:10", "a.mkv"}, "--from 0:20 is after"},
+        {CaptureKind::VIDEO, {"--from", "12", "--to", "0:12", "a.mkv"}, "is the same as --to 0:12"},
+        {CaptureKind::VIDEO, {"--from", "1:75", "a.mkv"}, "bad value '1:75' for --from"},
+        {CaptureKind::VIDEO, {"--to", "-5", "a.mkv"}, "bad value '-5' for --to"},
+        {CaptureKind::VIDEO, {"--from", "10:00", "a.mkv"}, "--from 10:00 is past the show's end"},
+        {CaptureKind::AUDIO, {"--to", "200", "a.wav"}, "--to 200 is past the show's end"},
+        {CaptureKind::VIDEO, {"--part", "9", "a.mkv"}, "bad value '9' for --part"},
+        {CaptureKind::VIDEO, {"--part", "0", "a.mkv"}, "bad value"},
+        {CaptureKind::PNG, {"--part", "3", "--to", "1:00", "dir"}, "--part chooses"},
+        {CaptureKind::VIDEO, {"--crf", "52", "a.mkv"}, "bad value '52' for --crf"},
+        {CaptureKind::VIDEO, {"--crf", "20", "--lossless", "a.mkv"}, "leave it out"},
+        {CaptureKind::AUDIO, {"--crf", "20", "a.wav"}, "unknown option"},
+        {CaptureKind::VIDEO, {"--passes-per-frame", "0", "a.mkv"}, "bad value"},
+        {CaptureKind::VIDEO, {"--preset", "turbo", "a.mkv"}, "bad value"},
+        {CaptureKind::VIDEO, {"a.mkv", "--to"}, "needs a value"},
+        {CaptureKind::VIDEO, {"--stereo=1", "a.mkv"}, "takes no value"},
+        {CaptureKind::VIDEO, {"--nosound", "a.mkv"}, "unknown option"},
+        {CaptureKind::AUDIO, {"--size", "320x240", "a.wav"}, "unknown option"},
+        {CaptureKind::PNG, {"--stereo", "dir"}, "unknown option"},
+        {CaptureKind::PNG, {"--lossless", "dir"}, "unknown option"},
     };
     for (const Case& c : cases) {
         CaptureOptions options;
         std::string error;
-        EXPECT_EQ(parse(c.kind, c.args, options, error), ParseOutcome::usage) << c.why;
+        EXPECT_EQ(parse(c.kind, c.args, options, error), ParseOutcome::USAGE) << c.why;
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
     }
 }
@@ -70,7 +70,7 @@ TEST(CaptureOptions, UsageErrors) {
 TEST(CaptureOptions, ValuesAndNames) {
     CaptureOptions o;
     std::string error;
-    ASSERT_EQ(parse(CaptureKind::video,
+    ASSERT_EQ(parse(CaptureKind::VIDEO,
                     {"--size=640x480",
                      "--fps",
                      "60",
@@ -94,7 +94,7 @@ TEST(CaptureOptions, ValuesAndNames) {
                      "-q",
                      "Show.MP4"},
                     o, error),
-              ParseOutcome::run)
+              ParseOutcome::RUN)
         << error;
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 480);
@@ -112,10 +112,10 @@ TEST(CaptureOptions, ValuesAndNames) {
 
     // After "--" a name that looks like an option is a name.
     CaptureOptions dashed;
-    ASSERT_EQ(parse(CaptureKind::video, {"--", "--to.mkv"}, dashed, error), ParseOutcome::run);
+    ASSERT_EQ(parse(CaptureKind::VIDEO, {"--", "--to.mkv"}, dashed, error), ParseOutcome::RUN);
     EXPECT_EQ(dashed.output, "--to.mkv");
     CaptureOptions defaults;
-    ASSERT_EQ(parse(CaptureKind::png, {"frames"}, defaults, error), ParseOutcome::run);
+    ASSERT_EQ(parse(CaptureKind::PNG, {"frames"}, defaults, error), ParseOutcome::RUN);
     EXPECT_EQ(defaults.width, 1440);
     EXPECT_EQ(defaults.height, 1080);
     EXPECT_EQ(defaults.fps, 70);
@@ -128,18 +128,18 @@ TEST(CaptureOptions, ValuesAndNames) {
 
     // A part is the positions between its start and the next part's.
     CaptureOptions part;
-    ASSERT_EQ(parse(CaptureKind::video, {"--part", "3", "--crf", "0", "p.mkv"}, part, error),
-              ParseOutcome::run)
+    ASSERT_EQ(parse(CaptureKind::VIDEO, {"--part", "3", "--crf", "0", "p.mkv"}, part, error),
+              ParseOutcome::RUN)
         << error;
     EXPECT_EQ(part.fromPosition, 10);
     EXPECT_EQ(part.toPosition, 13);
     EXPECT_EQ(part.crf, 0);
     EXPECT_EQ(describeStretch(part), "part 3 (positions 10..13)");
     CaptureOptions last;
-    ASSERT_EQ(parse(CaptureKind::audio, {"--part=8", "p.wav"}, last, error), ParseOutcome::run);
+    ASSERT_EQ(parse(CaptureKind::AUDIO, {"--part=8", "p.wav"}, last, error), ParseOutcome::RUN);
     EXPECT_EQ(last.fromPosition, 35);
     EXPECT_EQ(last.toPosition, 47);
-    EXPECT_EQ(parse(CaptureKind::audio, {"x.wav", "--help"}, defaults, error), ParseOutcome::help);
+    EXPECT_EQ(parse(CaptureKind::AUDIO, {"x.wav", "--help"}, defaults, error), ParseOutcome::HELP);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ CaptureRunSettings stretch(int from, int to, int fps = 70, int passesPerFrame = 
 TEST(CaptureRun, FramesAreTheScreenAfterEachTicksPassesAndTheSoundOfThatTick) {
     for (int passes : {1, 4}) {
         Capture c = capture(stretch(0, 1, 70, passes));
-        ASSERT_EQ(c.result.end, CaptureEnd::finished);
+        ASSERT_EQ(c.result.end, CaptureEnd::FINISHED);
         ASSERT_FALSE(c.frames.empty());
         for (std::size_t k = 0; k < c.frames.size(); k++) {
             EXPECT_EQ(c.frames[k].frame, static_cast<int64_t>(k));
@@ -97,7 +97,7 @@ TEST(CaptureRun, FramesAreTheScreenAfterEachTicksPassesAndTheSoundOfThatTick) {
 TEST(CaptureRun, AStretchIsTheSameAsThatPartOfTheWholeShow) {
     Capture whole = capture(stretch(0, 5));
     Capture part = capture(stretch(3, 4));
-    ASSERT_EQ(part.result.end, CaptureEnd::finished);
+    ASSERT_EQ(part.result.end, CaptureEnd::FINISHED);
     std::size_t first = 0;
     while (first < whole.frames.size() && whole.frames[first].position < 3) first++;
     ASSERT_LT(first, whole.frames.size());
@@ -121,8 +121,8 @@ TEST(CaptureRun, AStretchOfShowTimeIsThoseTicksOfTheWholeRun) {
     later.toTick = 300;
     Capture whole = capture(first);
     Capture part = capture(later);
-    ASSERT_EQ(whole.result.end, CaptureEnd::finished);
-    ASSERT_EQ(part.result.end, CaptureEnd::finished);
+    ASSERT_EQ(whole.result.end, CaptureEnd::FINISHED);
+    ASSERT_EQ(part.result.end, CaptureEnd::FINISHED);
     ASSERT_EQ(whole.frames.size(), 300u);  // ticks 0..299: the end is not captured
     ASSERT_EQ(part.frames.size(), 100u);
     EXPECT_EQ(part.result.firstTick, 200);
@@ -137,7 +137,7 @@ TEST(CaptureRun, FewerFramesPerSecondDropFramesAndKeepTheSound) {
     Capture full = capture(stretch(0, 0));
     for (int fps : {60, 25}) {
         Capture c = capture(stretch(0, 0, fps));
-        ASSERT_EQ(c.result.end, CaptureEnd::finished);
+        ASSERT_EQ(c.result.end, CaptureEnd::FINISHED);
         EXPECT_EQ(c.result.sampleFrames, full.result.sampleFrames) << fps;
         int64_t source = full.result.frames;
         EXPECT_EQ(c.result.frames, (source * fps + 69) / 70) << fps;
@@ -166,7 +166,7 @@ std::vector<LogLine> logLines(const std::string& log) {
 
 TEST(CaptureRun, LogNamesTheFirstFrameOfEveryPositionAndPart) {
     Capture c = capture(stretch(2, 10, 60));
-    ASSERT_EQ(c.result.end, CaptureEnd::finished);
+    ASSERT_EQ(c.result.end, CaptureEnd::FINISHED);
     EXPECT_EQ(c.log.rfind(captureAudioIsReal() ? "sound module\n" : "sound silent\n", 0), 0u);
     std::vector<LogLine> lines = logLines(c.log);
     ASSERT_EQ(lines.size(), 9u);  // positions 2..10, parts 0, 1 and 2 among them
@@ -199,12 +199,12 @@ TEST(CaptureRun, LogNamesTheFirstFrameOfEveryPositionAndPart) {
 
 TEST(CaptureRun, AFailedOutputOrAnInterruptStopsTheShowAtOnce) {
     Capture failed = capture(stretch(0, 47), 10);
-    EXPECT_EQ(failed.result.end, CaptureEnd::sinkFailed);
+    EXPECT_EQ(failed.result.end, CaptureEnd::SINK_FAILED);
     EXPECT_EQ(failed.frames.size(), 11u);
 
     installCaptureSignalHandlers();
     Capture interrupted = capture(stretch(0, 47), -1, 5);
-    EXPECT_EQ(interrupted.result.end, CaptureEnd::interrupted);
+    EXPECT_EQ(interrupted.result.end, CaptureEnd::INTERRUPTED);
     EXPECT_EQ(interrupted.frames.size(), 6u);
     EXPECT_EQ(captureStopSignal(), SIGINT);
     clearCaptureStopSignal();
@@ -213,7 +213,7 @@ TEST(CaptureRun, AFailedOutputOrAnInterruptStopsTheShowAtOnce) {
 
 TEST(CaptureRun, TheWholeShowEndsBeforePositionFortyEight) {
     Capture c = capture(stretch(0, 47));
-    ASSERT_EQ(c.result.end, CaptureEnd::finished);
+    ASSERT_EQ(c.result.end, CaptureEnd::FINISHED);
     EXPECT_EQ(c.frames.back().position, 47);
     EXPECT_EQ(c.frames.back().part, 7);
     // One frame per tick of 630 samples, all the way to the end.
