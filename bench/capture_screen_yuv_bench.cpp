@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/screen.h"
+#include "bench/bench_screen.h"
 #include "capture/screen_yuv.h"
-#include "platform/common/dac.h"
 
 namespace qf {
 
@@ -17,17 +16,14 @@ namespace {
 // every frame here (the worst case: its 256 colours converted again each time).
 void screenYuv(benchmark::State& state) {
     int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    std::vector<uint8_t> pixels(FRAME_BUFFER_BYTES);
-    uint8_t dac[DAC_BYTES];
-    for (std::size_t i = 0; i < pixels.size(); i++) pixels[i] = static_cast<uint8_t>(i * 13 % 252);
-    for (int i = 0; i < DAC_BYTES; i++) dac[i] = static_cast<uint8_t>(i & 63);
+    BenchScreen screen;
     YuvScale plan = planYuvScale(width, height);
     std::vector<uint8_t> frame(yuvFrameBytes(width, height));
     clearYuvFrame(plan, frame.data());
     uint8_t flip = 0;
     for (auto _ : state) {
-        dac[0] = flip ^= 1;
-        renderScreenYuv(plan, pixels.data(), dac, frame.data());
+        screen.dac[0] = flip ^= 1;
+        renderScreenYuv(plan, screen.pixels.data(), screen.dac, frame.data());
         benchmark::DoNotOptimize(frame.data());
     }
     state.SetItemsProcessed(state.iterations());  // frames

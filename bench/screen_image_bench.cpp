@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/screen.h"
-#include "platform/common/dac.h"
+#include "bench/bench_screen.h"
 #include "platform/common/screen_image.h"
 
 namespace qf {
@@ -15,14 +14,11 @@ namespace {
 
 void screenImage(benchmark::State& state) {
     int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    std::vector<uint8_t> pixels(FRAME_BUFFER_BYTES);
-    uint8_t dac[DAC_BYTES];
-    for (std::size_t i = 0; i < pixels.size(); i++) pixels[i] = static_cast<uint8_t>(i * 13 % 252);
-    for (int i = 0; i < DAC_BYTES; i++) dac[i] = static_cast<uint8_t>(i & 63);
+    BenchScreen screen;
     ScreenScale plan = planScreenScale(width, height);
     std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
     for (auto _ : state) {
-        renderScreenImage(plan, pixels.data(), dac, rgb.data());
+        renderScreenImage(plan, screen.pixels.data(), screen.dac, rgb.data());
         benchmark::DoNotOptimize(rgb.data());
     }
     state.SetItemsProcessed(state.iterations());  // frames

@@ -69,11 +69,7 @@ int captureAudio(const CaptureOptions& options) {
         return 1;
     }
     if (!log.close()) return 1;
-    if (!options.quiet) {
-        double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        captureNote(captureSummary(options, result, fileBytes(options.output), wall));
-    }
+    noteCaptureSummary(options, result, fileBytes(options.output), started);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/timing.h"
+#include "capture/capture_output.h"
 #include "capture/show_time.h"
 
 namespace qf {
@@ -14,6 +15,13 @@ constexpr double BYTES_PER_MB = 1e6;
 constexpr double BITS_PER_MBIT = 1e6;
 constexpr int BITS_PER_BYTE = 8;
 }  // namespace
+
+void noteCaptureSummary(const CaptureOptions& options, const CaptureResult& result, uint64_t bytes,
+                        std::chrono::steady_clock::time_point started) {
+    if (options.quiet) return;
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    captureNote(captureSummary(options, result, bytes, wall));
+}
 
 uint64_t fileBytes(const std::string& path) {
     struct stat st;

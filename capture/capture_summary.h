@@ -2,6 +2,7 @@
 // stretch of the show, how long and how large, and how fast it was made.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,10 @@ namespace qf {
 // counts the whole run, from the show's start.
 std::string captureSummary(const CaptureOptions& options, const CaptureResult& result,
                            uint64_t bytes, double wallSeconds);
+
+// Notes the summary of a run begun at `started`, unless the options ask for quiet.
+void noteCaptureSummary(const CaptureOptions& options, const CaptureResult& result, uint64_t bytes,
+                        std::chrono::steady_clock::time_point started);
 
 // The size of a file, 0 when it cannot be read.
 uint64_t fileBytes(const std::string& path);

@@ -89,11 +89,7 @@ int capturePng(const CaptureOptions& options) {
     dir.removeStale(
         [](std::string_view name) { return isNumberedName(name, FRAME_STEM, FRAME_EXT); });
     if (!log.close()) return 1;
-    if (!options.quiet) {
-        double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        captureNote(captureSummary(options, result, bytes, wall));
-    }
+    noteCaptureSummary(options, result, bytes, started);
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/bitmap_sources.h"
+#include "tools/parameter_lines.h"
 
 namespace qf {
 namespace icon {
@@ -22,8 +23,6 @@ constexpr int CHANNELS = 4;    // red, green, blue, alpha
 constexpr int SUBSAMPLES = 4;  // per axis: every icon pixel averages 4×4 samples
 constexpr int MIN_SIZE = 16, MAX_SIZE = 1024;
 constexpr double COLOUR_MAX = 255;
-
-using Parameters = std::map<std::string, std::vector<double>>;
 
 struct Rgb {
     double r = 0, g = 0, b = 0;
@@ -38,20 +37,6 @@ struct Look {
     double margin, corner, light, shade, grain, shadow, reflection, reflectionLength;
     Rgb tileTop, tileBottom, faceTop, faceBottom;
 };
-
-inline Parameters readParameters(std::istream& in) {
-    Parameters p;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream s(line.substr(0, line.find('#')));
-        std::string key;
-        if (!(s >> key)) continue;
-        p[key];  // a key without values is still seen, and refused for its count
-        double v;
-        while (s >> v) p[key].push_back(v);
-    }
-    return p;
-}
 
 // One parameter with `count` values, each in low..high.
 inline bool take(const Parameters& p, const std::string& key, std::size_t count, double low,
@@ -216,7 +201,7 @@ inline bool makeIcon(const Bitmap& picture, std::istream& parameters, int size,
         return false;
     }
     icon::Look look;
-    if (!icon::readLook(icon::readParameters(parameters), picture, look, why)) return false;
+    if (!icon::readLook(readParameters(parameters), picture, look, why)) return false;
     rgba = icon::paintIcon(picture, look, size);
     return true;
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/parameter_lines.h"
+
 namespace qf {
 
 namespace table_texture {
@@ -24,8 +26,6 @@ constexpr int MAX_LEVEL[3] = {6, 5, 5};
 // this; the bound keeps every later conversion to int defined.
 constexpr double SHAPE_LIMIT = 1000;
 constexpr double SEED_MAX = 4294967295.0;
-
-using Parameters = std::map<std::string, std::vector<double>>;
 
 // Smooth value noise from an integer hash: the same picture on every build.
 inline uint32_t hash(uint32_t seed, int x, int y) {
@@ -122,19 +122,6 @@ inline bool paintSide(const Parameters& p, const std::string& side, uint32_t see
         }
     }
     return true;
-}
-
-inline Parameters readParameters(std::istream& in) {
-    Parameters p;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream s(line.substr(0, line.find('#')));
-        std::string key;
-        if (!(s >> key)) continue;
-        double v;
-        while (s >> v) p[key].push_back(v);
-    }
-    return p;
 }
 
 }  // namespace table_texture
