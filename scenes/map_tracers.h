@@ -29,8 +29,8 @@ constexpr int FLOOR_TEXTURE_SLOT = 2;
 
 enum CubeFace { FACE_BACK, FACE_FRONT, FACE_LEFT, FACE_RIGHT, FACE_DOWN, FACE_UP };
 
-// Part 0: the rotated ray's x and y, pulled toward the screen edges by the perspective factors
-// of the cell's full-resolution column and row: a texture plane bent into a bulge.
+// The cloud part: the rotated ray's x and y, pulled toward the screen edges by the perspective
+// factors of the cell's full-resolution column and row: a texture plane bent into a bulge.
 inline uint8_t traceWarpedPlane(int32_t rx, int32_t ry, int x, int y, int phaseX, int phaseY,
                                 int16_t t) {
     int32_t pc = PerspectiveTable[2 * x + phaseX];
@@ -42,9 +42,9 @@ inline uint8_t traceWarpedPlane(int32_t rx, int32_t ry, int x, int y, int phaseX
     return mix(texel(textureA, u, v, t), texel(textureB, v, u, 0));
 }
 
-// Part 5: the distance along the tunnel at which the ray meets its round wall, from the ray's
-// cell in the tunnel maps; textureA slides along the tunnel, textureB turns around it. The ray's
-// x and y stay below 256.0 (the map is 128 cells of 4 units).
+// The lit torus part: the distance along the tunnel at which the ray meets its round wall, from the
+// ray's cell in the tunnel maps; textureA slides along the tunnel, textureB turns around it. The
+// ray's x and y stay below 256.0 (the map is 128 cells of 4 units).
 inline uint8_t traceCircularTunnel(int32_t rx, int32_t ry, int32_t rz, int16_t t) {
     int32_t column = (rx >> TUNNEL_RAY_SHIFT) + TUNNEL_MAP_CENTRE;
     int32_t row = (ry >> TUNNEL_RAY_SHIFT) + TUNNEL_MAP_CENTRE;
@@ -67,8 +67,8 @@ inline int32_t cubeFaceCoordinate(int32_t c, int32_t r) {
     return value;
 }
 
-// Parts 6 and 7: the CubeMap face the ray points at, by its largest component (ties go to the
-// x faces before the z faces, and to the y faces before both).
+// The table and the greetings parts: the CubeMap face the ray points at, by its largest component
+// (ties go to the x faces before the z faces, and to the y faces before both).
 inline uint8_t traceCubeMap(int32_t rx, int32_t ry, int32_t rz) {
     int32_t ax = magnitude(rx), ay = magnitude(ry), az = magnitude(rz);
     int face;
@@ -88,8 +88,8 @@ inline uint8_t traceCubeMap(int32_t rx, int32_t ry, int32_t rz) {
                          cubeFaceCoordinate(columnFrom, r)];
 }
 
-// Part 7: a textured floor laid half-transparent over the sky where the ray points down by
-// more than the plane limit; its far part, darkened to black, dims the landscape.
+// The greetings part: a textured floor laid half-transparent over the sky where the ray points down
+// by more than the plane limit; its far part, darkened to black, dims the landscape.
 inline uint8_t traceFloor(uint8_t sky, int32_t rx, int32_t ry, int32_t rz, int16_t t) {
     if (ry >= -PLANE_LIMIT) return sky;
     int32_t r = reciprocalOf(ry);
@@ -99,7 +99,7 @@ inline uint8_t traceFloor(uint8_t sky, int32_t rx, int32_t ry, int32_t rz, int16
     return mix(sky, applyFog(FOG_BLACK_FLOOR, r, texel(floor, v, u, t)));
 }
 
-// Part 7's background: the sky with the floor laid over it.
+// The greetings part's background: the sky with the floor laid over it.
 inline uint8_t traceFloorOverSky(int32_t rx, int32_t ry, int32_t rz, int16_t t) {
     return traceFloor(traceCubeMap(rx, ry, rz), rx, ry, rz, t);
 }

@@ -51,7 +51,7 @@ enum class ObjectDrawer : uint8_t {
 // Rotates vertices 0..vertexCount − 1 by the object angles (halved into the 256-step tables),
 // turn about y then tilt about x; pulsing, then scales them by the pulse of musicRow. Projects.
 void transformMesh(int32_t objectTilt, int32_t objectTurn, bool pulsing, int32_t musicRow);
-// Part 6: the table's own three spins about z, y and x from partTick. Projects.
+// The table part: the table's own three spins about z, y and x from partTick. Projects.
 void transformTableMesh(uint16_t partTick);
 
 // The depth sort of drawSortedFaces: face indices from the farthest to the nearest, equal
@@ -64,14 +64,16 @@ void shadeFaces();
 // Each vertex's light: the average of its faces' shades, clamped to 1..11, times 8.
 void averageVertexLights();
 
-// Parts 5 and 6: sort, shade and draw every face textured, then clear the vertex lights.
+// The lit torus and the table parts: sort, shade and draw every face textured, then clear the
+// vertex lights.
 void drawSortedFaces();
-// Part 3: every face as a see-through triangle, even vertices unchanged, odd ones black.
+// The shadow torus part: every face as a see-through triangle, even vertices unchanged, odd ones
+// black.
 void drawBlendedFaces();
 
 // The diameter of a cloud point's glow at depth viewZ, pulsing with musicRow.
 int32_t cloudGlowSize(int32_t musicRow, int32_t viewZ);
-// Part 0: a halo and a core for every point in front that is near enough to the grid.
+// The cloud part: a halo and a core for every point in front that is near enough to the grid.
 void drawCloudGlows(int32_t musicRow);
 
 }  // namespace qf

@@ -78,19 +78,20 @@ inline uint8_t tracePlaneLayer(const uint8_t* texture, int32_t rx, int32_t ry, i
     return applyFog(FOG_BLACK_LAYER, hit.r, texel(texture, hit.u, hit.v, t));
 }
 
-// Part 1: the x pair, textureB transposed, brightening to white with distance.
+// The title part: the x pair, textureB transposed, brightening to white with distance.
 inline uint8_t traceSideWalls(int32_t rx, int32_t ry, int32_t rz, int16_t t) {
     return traceMixedPlanes<SIDE_WALLS>(rx, ry, rz, t);
 }
-// Part 2: the farther pair, the textures scrolling apart, darkening to black.
+// The inverted box part: the farther pair, the textures scrolling apart, darkening to black.
 inline uint8_t traceInvertedBox(int32_t rx, int32_t ry, int32_t rz, int16_t t) {
     return traceMixedPlanes<INVERTED_BOX>(rx, ry, rz, t);
 }
-// Part 3: the nearer pair (a square tunnel along z), finer texels, brightening.
+// The shadow torus part: the nearer pair (a square tunnel along z), finer texels, brightening.
 inline uint8_t traceSquareTunnel(int32_t rx, int32_t ry, int32_t rz, int16_t t) {
     return traceMixedPlanes<SQUARE_TUNNEL>(rx, ry, rz, t);
 }
-// Part 4: floor and ceiling from textureA, walls from textureB, seen through each other.
+// The crossed planes part: floor and ceiling from textureA, walls from textureB, seen through each
+// other.
 inline uint8_t traceCrossedPlanes(int32_t rx, int32_t ry, int32_t rz, int16_t t) {
     return mix(tracePlaneLayer<PlanePair::Y>(textureA, rx, ry, rz, t),
                tracePlaneLayer<PlanePair::X>(textureB, rx, ry, rz, t));

@@ -110,7 +110,7 @@ TEST(CaptureRun, AStretchIsTheSameAsThatPartOfTheWholeShow) {
     EXPECT_EQ(part.frames.front().position, 3);
     EXPECT_EQ(part.frames.back().position, 4);
     EXPECT_EQ(whole.frames[first + part.frames.size()].position, 5);
-    // Part 1 begins at position 4, inside the stretch.
+    // The title part begins at position 4, inside the stretch.
     EXPECT_EQ(part.frames.back().part, 1);
 }
 
