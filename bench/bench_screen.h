@@ -2,6 +2,8 @@
 // full ramps, so no shortcut for a plain picture can flatter a figure.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,5 +22,10 @@ struct BenchScreen {
         for (int i = 0; i < DAC_BYTES; i++) dac[i] = static_cast<uint8_t>(i & 63);
     }
 };
+
+// The frame sizes the scalers are timed at: the capture's default, full HD and the smallest.
+inline void videoFrameSizes(benchmark::internal::Benchmark* b) {
+    b->Args({1440, 1080})->Args({1920, 1080})->Args({640, 480})->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace qf

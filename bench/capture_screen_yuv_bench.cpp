@@ -29,11 +29,7 @@ void screenYuv(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());  // frames
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(frame.size()));
 }
-BENCHMARK(screenYuv)
-    ->Args({1440, 1080})
-    ->Args({1920, 1080})
-    ->Args({640, 480})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(screenYuv)->Apply(videoFrameSizes);
 
 }  // namespace
 

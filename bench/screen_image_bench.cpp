@@ -24,11 +24,7 @@ void screenImage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());  // frames
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(rgb.size()));
 }
-BENCHMARK(screenImage)
-    ->Args({1440, 1080})
-    ->Args({1920, 1080})
-    ->Args({640, 480})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(screenImage)->Apply(videoFrameSizes);
 
 }  // namespace
 

@@ -69,3 +69,21 @@ function(qf_host_and_target_library name)
   target_include_directories(${name}_host PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name}_host PRIVATE qf_compile_flags)
 endfunction()
+
+# The show: plain procedural code over global tables, no platform, the same in every build.
+# Its folders are layers, each including only those below it (tests/source_rules.sh checks the
+# order): base < content < raster < scenes < display < music < show. The show calls the
+# platform through the seam that base/platform.h declares; the platform is picked at link time.
+# OPENMPT is the libopenmpt target the build links the mixer with.
+function(qf_show_library openmpt)
+  add_library(qf_base_headers INTERFACE)
+  target_include_directories(qf_base_headers INTERFACE ${CMAKE_SOURCE_DIR} ${QF_GENERATED_DIR})
+  set(sources "")
+  foreach(layer base content raster scenes display music show)
+    file(GLOB layer_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${layer}/*.cpp)
+    list(APPEND sources ${layer_sources})
+  endforeach()
+  add_library(qf_show STATIC ${sources} ${QF_CONTENT_DATA} ${QF_SCENES_DATA} ${QF_MUSIC_DATA})
+  qf_instrument(qf_show)
+  target_link_libraries(qf_show PUBLIC qf_base_headers qf_s3m_writer ${openmpt})
+endfunction()

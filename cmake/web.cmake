@@ -32,17 +32,8 @@ set_target_properties(qf_web_openmpt PROPERTIES
   IMPORTED_LOCATION ${QF_WEB_OPENMPT}/lib/libopenmpt.a
   INTERFACE_INCLUDE_DIRECTORIES ${QF_WEB_OPENMPT}/include)
 
-# The show itself, as in the native build.
-add_library(qf_base_headers INTERFACE)
-target_include_directories(qf_base_headers INTERFACE ${CMAKE_SOURCE_DIR} ${QF_GENERATED_DIR})
-set(QF_SHOW_SOURCES "")
-foreach(layer base content raster scenes display music show)
-  file(GLOB sources CONFIGURE_DEPENDS ${layer}/*.cpp)
-  list(APPEND QF_SHOW_SOURCES ${sources})
-endforeach()
-add_library(qf_show STATIC ${QF_SHOW_SOURCES} ${QF_CONTENT_DATA} ${QF_SCENES_DATA} ${QF_MUSIC_DATA})
-qf_instrument(qf_show)
-target_link_libraries(qf_show PUBLIC qf_base_headers qf_s3m_writer qf_web_openmpt)
+# The show itself, as in the native build, on libopenmpt built for the browser.
+qf_show_library(qf_web_openmpt)
 
 # Without threads the browser has one core, and "No Sound" cannot pull on a thread of its
 # own: the browser platform brings both. The offline platform (for Node) keeps the common ones,
