@@ -16,7 +16,7 @@
 #include "capture/output_file.h"
 #include "capture/png_writer.h"
 #include "capture/silent_show.h"
-#include "platform/common/screen_image.h"
+#include "platform/common/dac.h"
 #include "platform/offline/offline_platform.h"
 #include "show/frame_loop.h"
 
@@ -24,8 +24,6 @@ namespace qf {
 
 namespace {
 
-constexpr int PICTURE_WIDTH = 640;  // 4:3, twice the mode's width
-constexpr int PICTURE_HEIGHT = 480;
 constexpr int MAX_CLOCK_RATE = 1000000;
 constexpr int32_t MAX_PASS = 99999999;
 constexpr int32_t DEFAULT_LAST_PASS = 70;
@@ -42,9 +40,10 @@ void printUsage(FILE* out) {
         "  is floor(n*K/1000) (K a whole number, default %d: 70 passes a second).\n"
         "  After passes FIRST, FIRST+STEP, ... up to LAST (default 1:%d:1) writes into DIR\n"
         "  frame-NNNNNN.bin (the 64000-byte frame buffer), dac-NNNNNN.bin (768 bytes) and\n"
-        "  screen-NNNNNN.png (the 4:3 screen, %dx%d); timeline.txt has one line per\n"
-        "  pass: n tick musicTime partIndex partTick. The show stops after LAST.\n",
-        DEFAULT_CLOCK_RATE, DEFAULT_LAST_PASS, PICTURE_WIDTH, PICTURE_HEIGHT);
+        "  screen-NNNNNN.png (the %dx%d screen through the DAC, its pixels marked 5:6 for a\n"
+        "  4:3 display); timeline.txt has one line per pass: n tick musicTime partIndex\n"
+        "  partTick. The show stops after LAST.\n",
+        DEFAULT_CLOCK_RATE, DEFAULT_LAST_PASS, SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
 bool parseNumber(std::string_view text, int32_t min, int32_t max, int32_t* out) {
@@ -106,11 +105,14 @@ bool writePass(DirectoryOutput& dir, int32_t n, std::string* why) {
                   why) ||
         !writeOne(dir, numbered(DAC_STEM, n, "bin"), dac, DAC_BYTES, why))
         return false;
-    std::vector<uint8_t> rgb;
-    renderScreenImage(offlineVideoMemory(), dac, PICTURE_WIDTH, PICTURE_HEIGHT, rgb);
+    // The picture as the frame buffer holds it, one palette index a pixel, with the pixels'
+    // 4:3 shape noted: a few kilobytes, written in a fraction of a 640x480 RGB picture's time.
+    uint8_t palette[DAC_BYTES];
+    for (int i = 0; i < DAC_BYTES; i++) palette[i] = dacTo8Bit(dac[i]);
     std::string png = numbered(SCREEN_STEM, n, "png");
     bool created = false;
-    if (!writePngRgb(dir.pathOf(png), PICTURE_WIDTH, PICTURE_HEIGHT, rgb.data(), why, &created))
+    if (!writePngPalette(dir.pathOf(png), SCREEN_WIDTH, SCREEN_HEIGHT, offlineVideoMemory(),
+                         palette, MODE_13H_PIXELS, why, &created))
         return false;
     dir.wrote(png, created);
     return true;
