@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -26,6 +28,10 @@ constexpr const char* DEFAULT_PATH = "/bin:/usr/bin";
 // Frames are megabytes each: a pipe this big moves them in a few large steps instead of
 // hundreds of 64 KB ones (the kernel may give less; then the default stays).
 constexpr int VIDEO_PIPE_BYTES = 1 << 20;
+// Pipe buffers are the kernel's own memory, counted against the user: a few frames of 4K at
+// most, however large a frame the caller names.
+constexpr std::size_t MAX_PIPE_BYTES = 64u << 20;
+constexpr const char* PIPE_MAX_SIZE = "/proc/sys/fs/pipe-max-size";
 
 void closeFd(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -47,6 +53,20 @@ bool makePipe(int ends[2]) {
     return false;
 }
 }  // namespace
+
+int growPipe(int fd, std::size_t bytes) {
+    int wanted = static_cast<int>(std::min(bytes, MAX_PIPE_BYTES));
+    if (fcntl(fd, F_GETPIPE_SZ) < wanted && fcntl(fd, F_SETPIPE_SZ, wanted) < 0 && errno == EPERM) {
+        // Beyond what an unprivileged process may ask for: as much as it may.
+        if (FILE* f = std::fopen(PIPE_MAX_SIZE, "r")) {
+            int allowed = 0;
+            if (std::fscanf(f, "%d", &allowed) == 1 && allowed > fcntl(fd, F_GETPIPE_SZ))
+                fcntl(fd, F_SETPIPE_SZ, std::min(allowed, wanted));
+            std::fclose(f);
+        }
+    }
+    return fcntl(fd, F_GETPIPE_SZ);
+}
 
 std::string findOnPath(const std::string& name) {
     if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
@@ -90,7 +110,7 @@ bool EncoderProcess::start(const std::string& program, const std::vector<std::st
     };
     if (!makePipe(video) || (audioPipe && !makePipe(audio)) || !makePipe(errors))
         return fail("cannot make a pipe", errno);
-    fcntl(video[1], F_SETPIPE_SZ, VIDEO_PIPE_BYTES);
+    growPipe(video[1], VIDEO_PIPE_BYTES);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

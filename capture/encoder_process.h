@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,6 +17,11 @@
 namespace qf {
 
 constexpr int ENCODER_AUDIO_FD = 3;  // the child reads the audio as pipe:3
+
+// Grows a pipe to hold bytes (a whole frame or more, so that one write puts it in and one read
+// can take it out), or as far as the system lets this process: an unprivileged one only to
+// fs.pipe-max-size. Never shrinks it. Returns its size.
+int growPipe(int fd, std::size_t bytes);
 
 // The full path of the first executable called name on PATH, or "" when there is none.
 std::string findOnPath(const std::string& name);

@@ -19,6 +19,7 @@
 #include "capture/ffmpeg_command.h"
 #include "capture/frame_pipeline.h"
 #include "capture/output_file.h"
+#include "capture/screen_yuv.h"
 #include "capture/stream_writer.h"
 
 namespace qf {
@@ -80,6 +81,11 @@ int captureVideo(const CaptureOptions& options) {
     }
     int threads = options.threads > 0 ? options.threads : defaultScalerThreads();
     int videoFd = encoder.takeVideoFd();
+    // Room for two whole frames: the writer puts one in while ffmpeg takes the other out.
+    std::size_t frameBytes = options.lossless
+                                 ? static_cast<std::size_t>(options.width) * options.height * 3
+                                 : yuvFrameBytes(options.width, options.height);
+    growPipe(videoFd, 2 * frameBytes);
     // Since when a frame has waited for ffmpeg to take it (0: none waits).
     std::atomic<int64_t> waitingSince{0};
     auto pictures = std::make_unique<FramePipeline>(
