@@ -3,6 +3,8 @@
 
     scripts/bench-capture.py [--capture BIN] [--cores 0,1] [--reference EXACT.mkv]
                              [--keep FILE] [-- CAPTURE OPTIONS...]
+    scripts/bench-capture.py --against-ffmpeg [--runs N] [--capture BIN] [--cores 0-5]
+                             [-- CAPTURE OPTIONS...]
 
 Runs the capture (the whole show unless the options choose a stretch) with its progress
 lines on a pipe, and prints: wall time, speed against real time, file size and average bit
@@ -10,6 +12,12 @@ rate, and the speed of every part (from the moments its first progress line arri
 --cores the capture and its encoder run on those cores only (taskset). With --reference, the
 video is compared with the exact frames, a lossless .mkv of the same stretch (made first when
 the file is missing): PSNR and SSIM over all frames in YUV, and PSNR in RGB.
+
+With --against-ffmpeg, the capture is measured against ffmpeg alone: a first run records the
+frames and sound that the capture hands its encoder (into files in /dev/shm), then the capture
+and ffmpeg with the same arguments reading those files take turns, N runs each (default 3) on
+the same cores, and it prints the wall and CPU times (user + system, encoder included) of each
+run, their medians and the capture's ratios to ffmpeg alone.
 A benchmark, not a test: it checks nothing and takes minutes.
 """
 
@@ -78,14 +86,79 @@ def quality(video, reference):
             f"(all {ssim.group(2)}); RGB PSNR {rgb.group(1)} dB")
 
 
+# Stands in for ffmpeg once: writes its arguments, its standard input and its descriptor 3
+# into the folder it is given, side by side, so that neither pipe waits for the other.
+RECORDER = """#!/bin/sh
+printf '%s\\0' "$@" > "$QF_RECORD/args"
+cat <&3 > "$QF_RECORD/audio" &
+cat > "$QF_RECORD/video"
+wait
+"""
+
+
+def timed(command):
+    """Wall and CPU seconds (user + system, with everything it started) of one command."""
+    start = time.monotonic()
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    wall = time.monotonic() - start
+    if status != 0:
+        sys.exit(f"bench-capture: {command[0]} failed ({status})")
+    return wall, usage.ru_utime + usage.ru_stime
+
+
+def against_ffmpeg(a):
+    ffmpeg = subprocess.run(["which", "ffmpeg"], capture_output=True, text=True).stdout.strip()
+    if not ffmpeg:
+        sys.exit("bench-capture: ffmpeg is not on PATH")
+    pin = ["taskset", "-c", a.cores] if a.cores else []
+    with tempfile.TemporaryDirectory() as work, \
+            tempfile.TemporaryDirectory(dir="/dev/shm") as record:
+        fake = os.path.join(work, "bin")
+        os.mkdir(fake)
+        with open(os.path.join(fake, "ffmpeg"), "w") as f:
+            f.write(RECORDER)
+        os.chmod(os.path.join(fake, "ffmpeg"), 0o755)
+        output = os.path.join(work, "bench.mp4")
+        environment = dict(os.environ, PATH=fake + ":" + os.environ["PATH"], QF_RECORD=record)
+        subprocess.run([a.capture, "video", "--quiet"] + a.options + [output], env=environment,
+                       check=True)
+        with open(os.path.join(record, "args"), "rb") as f:
+            args = f.read().decode().split("\0")[:-1]
+        # The same command, its inputs the recorded streams, its output a file of its own.
+        args[0] = ffmpeg
+        args = [{"pipe:0": "file:" + os.path.join(record, "video"),
+                 "pipe:3": "file:" + os.path.join(record, "audio")}.get(x, x) for x in args]
+        args[-1] = "file:" + os.path.join(work, "alone.mp4")
+        frames = os.path.getsize(os.path.join(record, "video"))
+        print(f"{frames / 1e6:.0f} MB of frames; cores {a.cores or 'all'}")
+        tool_runs, alone_runs = [], []
+        for run in range(a.runs):  # side by side: a change in the machine's load hits both
+            tool_runs.append(timed(pin + [a.capture, "video", "--quiet"] + a.options + [output]))
+            alone_runs.append(timed(pin + args))
+            print(f"run {run + 1}: capture {tool_runs[-1][0]:.2f} s wall {tool_runs[-1][1]:.2f} s "
+                  f"CPU; ffmpeg alone {alone_runs[-1][0]:.2f} s wall {alone_runs[-1][1]:.2f} s CPU")
+        median = lambda runs, k: sorted(r[k] for r in runs)[len(runs) // 2]
+        tool_wall, tool_cpu = median(tool_runs, 0), median(tool_runs, 1)
+        alone_wall, alone_cpu = median(alone_runs, 0), median(alone_runs, 1)
+        print(f"median: capture {tool_wall:.2f} s wall {tool_cpu:.2f} s CPU, ffmpeg alone "
+              f"{alone_wall:.2f} s wall {alone_cpu:.2f} s CPU: {tool_wall / alone_wall:.2f}x the "
+              f"wall time, {tool_cpu / alone_cpu:.2f}x the CPU")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--capture", default=os.path.join(ROOT, "build", "quarterframe-capture"))
     parser.add_argument("--cores", help="taskset core list, e.g. 0,1")
     parser.add_argument("--reference", help="the exact frames: a lossless .mkv of the stretch")
     parser.add_argument("--keep", help="keep the video under this name")
+    parser.add_argument("--against-ffmpeg", action="store_true",
+                        help="the capture against ffmpeg alone on the same frames")
+    parser.add_argument("--runs", type=int, default=3, help="runs of each, with --against-ffmpeg")
     parser.add_argument("options", nargs="*", help="capture options (after --)")
     a = parser.parse_args()
+    if a.against_ffmpeg:
+        return against_ffmpeg(a)
 
     with tempfile.TemporaryDirectory() as work:
         output = a.keep or os.path.join(work, "bench.mp4")
