@@ -11,6 +11,8 @@ struct Phase {
     int x, y;
 };
 
+constexpr int PHASE_COUNT = 4;
+
 // Phase from the two low bits of framesDrawn: (0,0), (1,0), (0,1), (1,1).
 constexpr Phase phaseOf(int32_t framesDrawn) { return {framesDrawn & 1, (framesDrawn >> 1) & 1}; }
 

@@ -7,7 +7,8 @@
 //
 // Frames and audio before the first frame of the stretch (at or after both its start time
 // and its start position) are computed but not handed on, so the show's state is the same as
-// in a whole capture; the show is stopped at the first frame past either end.
+// in a whole capture; the show is stopped at the first frame past either end. Of the passes
+// before, only those the first frame shows are drawn.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +21,17 @@
 
 namespace qf {
 
+constexpr int64_t AUTOMATIC_LEAD_IN = -1;
+
 struct CaptureRunSettings {
     int passesPerFrame = 4;
     int fps = RETRACE_RATE;  // output frame j shows source frame floor(j·70 / fps)
     int fromPosition = 0, toPosition = LAST_CAPTURE_POSITION;
     int64_t fromTick = 0, toTick = NO_END_TICK;  // show time in ticks; toTick is not captured
+    // Passes of the lead-in that are run but not drawn (see passUnseen), as many as the
+    // stretch's first frame allows when AUTOMATIC_LEAD_IN. Should the stretch begin before
+    // PHASE_COUNT drawn passes, the run starts again with every pass drawn.
+    int64_t unseenPasses = AUTOMATIC_LEAD_IN;
     bool stereo = false;
     bool progress = false;  // the progress bar on the error stream
     // The log: "sound module" (or "silent" while the sound is a stand-in), then

@@ -71,6 +71,12 @@ void drawSortedFaces();
 // black.
 void drawBlendedFaces();
 
+// What each drawer leaves in the mesh for the passes after, without a pixel drawn: for a pass
+// nobody sees. The shadow torus's vertex lights; the lit faces' marks and lights, cleared
+// again once shaded (shading first, so that even a vertex past vertexCount ends as it would).
+void lightBlendedFaces();
+void settleSortedFaces();
+
 // The diameter of a cloud point's glow at depth viewZ, pulsing with musicRow.
 int32_t cloudGlowSize(int32_t musicRow, int32_t viewZ);
 // The cloud part: a halo and a core for every point in front that is near enough to the grid.

@@ -44,6 +44,16 @@ void transformObject(ObjectMotion motion, uint16_t partTick, ViewAngles object, 
         transformMesh(object.tilt, object.turn, motion == ObjectMotion::PULSING_SWAY, musicRow);
 }
 
+// A pass nobody sees still leaves in the mesh what the passes after it read.
+void settleObject(ObjectDrawer drawer) {
+    switch (drawer) {
+    case ObjectDrawer::NONE:
+    case ObjectDrawer::GLOWS: break;
+    case ObjectDrawer::BLENDED_FACES: lightBlendedFaces(); break;
+    case ObjectDrawer::SORTED_FACES: settleSortedFaces(); break;
+    }
+}
+
 void drawObject(ObjectDrawer drawer, int32_t musicRow) {
     switch (drawer) {
     case ObjectDrawer::NONE: break;
@@ -54,6 +64,8 @@ void drawObject(ObjectDrawer drawer, int32_t musicRow) {
 }
 
 }  // namespace
+
+bool passUnseen = false;
 
 int renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t positionInPart,
                Phase phase) {
@@ -66,8 +78,13 @@ int renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t p
 
     setRenderPhase(phase);
 
-    ViewRays rays = aimViewRays(phase, recipe.view(t));
     ViewAngles object = objectViewAngles(t);
+    if (passUnseen) {
+        transformObject(recipe.motion, partTick, object, musicRow);
+        settleObject(recipe.drawer);
+        return 0;
+    }
+    ViewRays rays = aimViewRays(phase, recipe.view(t));
     if (recipe.background) recipe.background(rays, phase, t, renderTarget);
 
     transformObject(recipe.motion, partTick, object, musicRow);

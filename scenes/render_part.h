@@ -12,6 +12,12 @@ namespace qf {
 int renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t positionInPart,
                Phase phase);
 
+// While true, renderPart draws nothing and keeps up only what later passes read of a pass: the
+// texture pair, the mesh and its lights. For a capture's passes before its first frame: every
+// pass draws every cell of its phase, so the frame buffer forgets them within one pass of each.
+// Whoever sets it clears it again.
+extern bool passUnseen;
+
 // Back to program start: no texture pair copied yet.
 void resetScenes();
 

@@ -32,6 +32,11 @@ void addLight(MeshVertex& v, int32_t shade) {
     v.lightCount = wrap16(v.lightCount + 1);
 }
 
+// Ready for the next frame: nothing added into any light yet.
+void clearVertexLights() {
+    for (int i = 0; i < vertexCount; i++) vertices[i].light = vertices[i].lightCount = 0;
+}
+
 }  // namespace
 
 int sortFacesByDepth(int32_t drawOrder[MESH_MAX_FACES]) {
@@ -102,6 +107,11 @@ void averageVertexLights() {
     }
 }
 
+void settleSortedFaces() {
+    shadeFaces();
+    clearVertexLights();
+}
+
 void drawSortedFaces() {
     int32_t drawOrder[MESH_MAX_FACES];
     int ordered = sortFacesByDepth(drawOrder);
@@ -118,7 +128,7 @@ void drawSortedFaces() {
                              b.screenX, b.screenY, b.texU, wrap16(b.texV + f.texVOffset), b.light,
                              c.screenX, c.screenY, c.texU, wrap16(c.texV + f.texVOffset), c.light);
     }
-    for (int i = 0; i < vertexCount; i++) vertices[i].light = vertices[i].lightCount = 0;
+    clearVertexLights();
 }
 
 }  // namespace qf
