@@ -5,6 +5,8 @@
                              [--keep FILE] [-- CAPTURE OPTIONS...]
     scripts/bench-capture.py --against-ffmpeg [--runs N] [--capture BIN] [--cores 0-5]
                              [-- CAPTURE OPTIONS...]
+    scripts/bench-capture.py {--frames-job | --late-stretch | --start-up} [--runs N]
+                             [--capture BIN] [--baseline OTHER_BIN] [--cores 3]
 
 Runs the capture (the whole show unless the options choose a stretch) with its progress
 lines on a pipe, and prints: wall time, speed against real time, file size and average bit
@@ -18,12 +20,20 @@ frames and sound that the capture hands its encoder (into files in /dev/shm), th
 and ffmpeg with the same arguments reading those files take turns, N runs each (default 3) on
 the same cores, and it prints the wall and CPU times (user + system, encoder included) of each
 run, their medians and the capture's ratios to ffmpeg alone.
+
+The other three time one job each, run after run with --capture and --baseline (another build,
+say main's) taking turns, and print the medians and the capture's ratio to the baseline:
+--frames-job the frames job's time per written pass (passes 1:200 against 200:200, the
+silent show at its default clock); --late-stretch a lossless tenth of a second at 1:00 against
+the same at 0:00 (the lead-in's cost); --start-up `frames --passes 1:1`, start-up and the
+first pass, on one core (the first of --cores, default 0) and on all.
 A benchmark, not a test: it checks nothing and takes minutes.
 """
 
 import argparse
 import os
 import re
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -146,6 +156,61 @@ def against_ffmpeg(a):
               f"wall time, {tool_cpu / alone_cpu:.2f}x the CPU")
 
 
+def side_by_side(a, runs_of):
+    """runs_of(binary) -> list of commands timed together as one run; the medians per binary."""
+    binaries = [a.capture] + ([a.baseline] if a.baseline else [])
+    results = {b: [] for b in binaries}
+    for _ in range(a.runs):  # in turns: a change in the machine's load hits both
+        for b in binaries:
+            results[b].append([timed(c) for c in runs_of(b)])
+    medians = {}
+    for b in binaries:
+        medians[b] = [(statistics.median(r[k][0] for r in results[b]),
+                       statistics.median(r[k][1] for r in results[b]))
+                      for k in range(len(results[b][0]))]
+    return medians
+
+
+def jobs_benchmark(a):
+    pin_one = ["taskset", "-c", (a.cores or "0").split(",")[0].split("-")[0]]
+    with tempfile.TemporaryDirectory() as work:
+        out = os.path.join(work, "out")
+        if a.frames_job:
+            title = "frames job: 200 passes written against the last alone, per written pass"
+            runs_of = lambda b: [[b, "frames", out + "-many", "--passes", "1:200"],
+                                 [b, "frames", out + "-one", "--passes", "200:200"]]
+            show = lambda m: (f"{(m[0][0] - m[1][0]) / 199 * 1000:.2f} ms wall, "
+                              f"{(m[0][1] - m[1][1]) / 199 * 1000:.2f} ms CPU a written pass")
+            key = lambda m: (m[0][1] - m[1][1])
+        elif a.late_stretch:
+            title = "late stretch: a lossless 0.1 s at 1:00 against the same at 0:00"
+            runs_of = lambda b: [[b, "video", "--quiet", "--lossless", "--from", "1:00", "--to",
+                                  "1:00.1", out + "-late.mkv"],
+                                 [b, "video", "--quiet", "--lossless", "--to", "0:00.1",
+                                  out + "-early.mkv"]]
+            show = lambda m: (f"at 1:00 {m[0][0]:.2f} s wall {m[0][1]:.2f} s CPU, at 0:00 "
+                              f"{m[1][0]:.2f} s wall {m[1][1]:.2f} s CPU: {m[0][0] / m[1][0]:.1f}x")
+            key = lambda m: m[0][1]
+        else:
+            title = "start-up and the first pass (frames --passes 1:1), on one core and on all"
+            runs_of = lambda b: [pin_one + [b, "frames", out + "-1", "--passes", "1:1"],
+                                 [b, "frames", out + "-all", "--passes", "1:1"]]
+            show = lambda m: (f"one core {m[0][0] * 1000:.1f} ms wall {m[0][1] * 1000:.1f} ms CPU, "
+                              f"all {m[1][0] * 1000:.1f} ms wall {m[1][1] * 1000:.1f} ms CPU")
+            key = None
+        medians = side_by_side(a, runs_of)
+    print(f"{title}; medians of {a.runs} runs")
+    for b, m in medians.items():
+        print(f"{b}: {show(m)}")
+    if a.baseline:
+        m, base = medians[a.capture], medians[a.baseline]
+        if key:
+            print(f"against the baseline: {key(m) / key(base):.2f}x the CPU")
+        else:
+            print(f"against the baseline: one core {m[0][0] / base[0][0]:.2f}x the wall time, "
+                  f"all cores {m[1][0] / base[1][0]:.2f}x")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--capture", default=os.path.join(ROOT, "build", "quarterframe-capture"))
@@ -154,11 +219,17 @@ def main():
     parser.add_argument("--keep", help="keep the video under this name")
     parser.add_argument("--against-ffmpeg", action="store_true",
                         help="the capture against ffmpeg alone on the same frames")
-    parser.add_argument("--runs", type=int, default=3, help="runs of each, with --against-ffmpeg")
+    parser.add_argument("--runs", type=int, default=3, help="runs of each, side by side")
+    parser.add_argument("--frames-job", action="store_true", help="time per written pass")
+    parser.add_argument("--late-stretch", action="store_true", help="a stretch at 1:00 and at 0:00")
+    parser.add_argument("--start-up", action="store_true", help="start-up and the first pass")
+    parser.add_argument("--baseline", help="another build's quarterframe-capture, side by side")
     parser.add_argument("options", nargs="*", help="capture options (after --)")
     a = parser.parse_args()
     if a.against_ffmpeg:
         return against_ffmpeg(a)
+    if a.frames_job or a.late_stretch or a.start_up:
+        return jobs_benchmark(a)
 
     with tempfile.TemporaryDirectory() as work:
         output = a.keep or os.path.join(work, "bench.mp4")
