@@ -106,7 +106,7 @@ target_compile_options(qf_web_png PRIVATE -w)
 qf_folder_library(qf_platform_offline platform/offline platform/web/node/node_core_count.cpp
   platform/common/no_sound_device.cpp)
 target_link_libraries(qf_platform_offline PUBLIC qf_platform_common)
-file(GLOB QF_CAPTURE_SOURCES CONFIGURE_DEPENDS capture/*.cpp)
+file(GLOB_RECURSE QF_CAPTURE_SOURCES CONFIGURE_DEPENDS capture/*.cpp)
 add_executable(quarterframe-capture ${QF_CAPTURE_SOURCES} platform/web/node/node_umask.cpp)
 qf_instrument(quarterframe-capture)
 target_link_libraries(quarterframe-capture PRIVATE qf_show qf_platform_offline qf_web_png)

@@ -4,6 +4,8 @@
 #      base < content < raster < scenes < display < music < show
 #        < platform/common < platform/{offline,sdl,web} (never each other)
 #        < capture < tools,   and bench, fuzz, tests on top of everything;
+#    capture/ has rooms of its own, ranked the same way:
+#      capture/io < capture/picture < capture/run < capture/cli < capture/jobs < capture/
 #    the embedded data headers the build generates belong to the layer that embeds them;
 #  - SDL, Emscripten's APIs and libxmp stay inside platform/ (tests may use libxmp as a
 #    second, independent S3M reader);
@@ -37,7 +39,7 @@ layers=$(echo "$sources" | xargs grep -Hn '^\s*#\s*include\s*"' | awk '
 function folder(path,   parts, n) {
   n = split(path, parts, "/")
   if (n == 1) return ""
-  if (parts[1] == "platform" && n > 2) return "platform/" parts[2]
+  if ((parts[1] == "platform" || parts[1] == "capture") && n > 2) return parts[1] "/" parts[2]
   return parts[1]
 }
 function rank(f) {
@@ -50,7 +52,12 @@ function rank(f) {
   if (f == "show") return 6
   if (f == "platform/common") return 7
   if (f ~ /^platform\//) return 8
-  if (f == "capture") return 9
+  if (f == "capture/io") return 9.1
+  if (f == "capture/picture") return 9.2
+  if (f == "capture/run") return 9.3
+  if (f == "capture/cli") return 9.4
+  if (f == "capture/jobs") return 9.5
+  if (f == "capture") return 9.6
   if (f == "tools") return 10
   if (f == "bench" || f == "fuzz" || f == "tests") return 11
   return -1

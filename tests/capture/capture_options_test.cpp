@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/argv.h"
-#include "capture/capture_options.h"
+#include "capture/cli/capture_options.h"
 
 namespace qf {
 
@@ -99,10 +99,10 @@ TEST(CaptureOptions, ValuesAndNames) {
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 480);
     EXPECT_EQ(o.fps, 60);
-    EXPECT_EQ(o.fromPosition, 3);
-    EXPECT_EQ(o.toPosition, 4);
-    EXPECT_EQ(o.fromTick, 6335);  // 90.5 s, 70 ticks a second
-    EXPECT_EQ(o.toTick, 7000);
+    EXPECT_EQ(o.stretch.fromPosition, 3);
+    EXPECT_EQ(o.stretch.toPosition, 4);
+    EXPECT_EQ(o.stretch.fromTick, 6335);  // 90.5 s, 70 ticks a second
+    EXPECT_EQ(o.stretch.toTick, 7000);
     EXPECT_TRUE(o.stereo && o.lossless && o.keepPartial && o.quiet);
     EXPECT_EQ(o.logPath, "l.txt");
     EXPECT_EQ(o.passesPerFrame, 1);
@@ -120,8 +120,8 @@ TEST(CaptureOptions, ValuesAndNames) {
     EXPECT_EQ(defaults.height, 1080);
     EXPECT_EQ(defaults.fps, 70);
     EXPECT_EQ(defaults.passesPerFrame, 4);
-    EXPECT_EQ(defaults.toPosition, 47);
-    EXPECT_EQ(defaults.toTick, NO_END_TICK);
+    EXPECT_EQ(defaults.stretch.toPosition, 47);
+    EXPECT_EQ(defaults.stretch.toTick, NO_END_TICK);
     EXPECT_EQ(defaults.crf, DEFAULT_CRF);
     EXPECT_EQ(defaults.preset, DEFAULT_X264_PRESET);
     EXPECT_EQ(describeStretch(defaults), "the whole show");
@@ -131,14 +131,14 @@ TEST(CaptureOptions, ValuesAndNames) {
     ASSERT_EQ(parse(CaptureKind::VIDEO, {"--part", "3", "--crf", "0", "p.mkv"}, part, error),
               ParseOutcome::RUN)
         << error;
-    EXPECT_EQ(part.fromPosition, 10);
-    EXPECT_EQ(part.toPosition, 13);
+    EXPECT_EQ(part.stretch.fromPosition, 10);
+    EXPECT_EQ(part.stretch.toPosition, 13);
     EXPECT_EQ(part.crf, 0);
     EXPECT_EQ(describeStretch(part), "part 3 (positions 10..13)");
     CaptureOptions last;
     ASSERT_EQ(parse(CaptureKind::AUDIO, {"--part=8", "p.wav"}, last, error), ParseOutcome::RUN);
-    EXPECT_EQ(last.fromPosition, 35);
-    EXPECT_EQ(last.toPosition, 47);
+    EXPECT_EQ(last.stretch.fromPosition, 35);
+    EXPECT_EQ(last.stretch.toPosition, 47);
     EXPECT_EQ(parse(CaptureKind::AUDIO, {"x.wav", "--help"}, defaults, error), ParseOutcome::HELP);
 }
 
