@@ -110,6 +110,11 @@ file(GLOB_RECURSE QF_CAPTURE_SOURCES CONFIGURE_DEPENDS capture/*.cpp)
 add_executable(quarterframe-capture ${QF_CAPTURE_SOURCES} platform/web/node/node_umask.cpp)
 qf_instrument(quarterframe-capture)
 target_link_libraries(quarterframe-capture PRIVATE qf_show qf_platform_offline qf_web_png)
+# CLI11 is header-only: the build machine's package, its folder alone on the include path.
+set(QF_CLI11_INCLUDE /usr/include/CLI CACHE PATH "CLI11's headers (Debian's libcli11-dev)")
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/cli11)
+file(CREATE_LINK ${QF_CLI11_INCLUDE} ${CMAKE_BINARY_DIR}/cli11/CLI SYMBOLIC)
+target_include_directories(quarterframe-capture PRIVATE ${CMAKE_BINARY_DIR}/cli11)
 target_link_options(quarterframe-capture PRIVATE
   -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=8388608)

@@ -1,9 +1,58 @@
 // The help of the video, audio and png jobs: what each job makes and the options it takes.
 #include <cstdio>
+#include <string>
 
+#include "capture/cli/capture_option_table.h"
 #include "capture/cli/capture_options.h"
 
 namespace qf {
+
+namespace {
+constexpr std::size_t HELP_WIDTH = 78;
+constexpr std::size_t HELP_INDENT = 22;  // where the help of each option begins
+constexpr std::size_t NAME_GAP = 2;
+constexpr std::string_view DEFAULT_MARK = "{default}";
+
+// "-q, --quiet", "--fps N".
+std::string optionLabel(const CaptureOption& option) {
+    std::string label;
+    for (char c : std::string_view(option.names))
+        label += c == ',' ? std::string(", ") : std::string(1, c);
+    if (option.value) label += std::string(" ") + option.value;
+    return label;
+}
+
+// The label, then the help and its default, wrapped into the help's column.
+void printOption(const CaptureOption& option, FILE* out) {
+    std::string line = "  " + optionLabel(option);
+    line.append(line.size() + NAME_GAP > HELP_INDENT ? NAME_GAP : HELP_INDENT - line.size(), ' ');
+    std::string text = option.help;
+    if (std::size_t mark = text.find(DEFAULT_MARK); mark != std::string::npos)
+        text.replace(mark, DEFAULT_MARK.size(), "default " + option.defaultText);
+    else if (!option.defaultText.empty())
+        text += " (default " + option.defaultText + ")";
+    bool lineHasWords = false;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t space = text.find(' ', start);
+        if (space == std::string::npos) space = text.size();
+        std::string word = text.substr(start, space - start);
+        start = space + 1;
+        if (lineHasWords && line.size() + 1 + word.size() > HELP_WIDTH) {
+            std::fprintf(out, "%s\n", line.c_str());
+            line.assign(HELP_INDENT, ' ');
+            lineHasWords = false;
+        }
+        line += (lineHasWords ? " " : "") + word;
+        lineHasWords = true;
+    }
+    std::fprintf(out, "%s\n", line.c_str());
+}
+
+void printOptionGroup(CaptureKind kind, OptionGroup group, FILE* out) {
+    for (const CaptureOption& option : captureOptionTable())
+        if (option.takenBy(kind) && option.group == group) printOption(option, out);
+}
+}  // namespace
 
 void printCaptureHelp(CaptureKind kind, FILE* out) {
     switch (kind) {
@@ -30,45 +79,11 @@ void printCaptureHelp(CaptureKind kind, FILE* out) {
     }
     std::fprintf(out,
                  "the stretch (the show always runs from its start, so it looks the same;\n"
-                 "the output begins at the first frame at or after the start):\n"
-                 "  --from TIME         start at this show time: seconds (90, 90.5) or\n"
-                 "                      [HH:]MM:SS[.mmm] (1:30, 1:30.250); default 0\n"
-                 "  --to TIME           end before this show time (default: the end)\n"
-                 "  --from-position P   start at this order position of the song (0..47)\n"
-                 "  --to-position P     end after this order position (default 47)\n"
-                 "  --part N            one part of the show, 1..8, first to last frame\n"
-                 "options:\n");
-    if (kind != CaptureKind::AUDIO)
-        std::fprintf(out,
-                     "  --size WxH          picture size, 4:3 with black bars otherwise\n"
-                     "                      (default 1440x1080)\n"
-                     "  --fps N             frames per second, 1..70 (default 70, the VGA's\n"
-                     "                      rate); fewer drop frames, the music keeps its speed\n"
-                     "  --passes-per-frame N  passes drawn per frame (default 4: a whole\n"
-                     "                      picture; 1 shows the trails of a slow machine)\n"
-                     "  --threads N         picture scalers (default: one per core)\n");
-    if (kind != CaptureKind::PNG)
-        std::fprintf(out, "  --stereo            stereo sound (default mono)\n");
-    if (kind == CaptureKind::VIDEO)
-        std::fprintf(out,
-                     "  --crf N             x264 quality, 0..51, lower is better and larger\n"
-                     "                      (default %d)\n"
-                     "  --preset NAME       x264 preset, ultrafast .. veryslow (default %s)\n"
-                     "                      The defaults are the same on every machine and keep\n"
-                     "                      two cores ahead of real time. Measured on the whole\n"
-                     "                      show at 1440x1080: 1.35 GB (66 Mbit/s), luma PSNR\n"
-                     "                      38.4 dB and SSIM 0.956 against the exact frames;\n"
-                     "                      1.5x real time on 2 cores, 3.4x to 4.0x on 15. With\n"
-                     "                      4 cores or more, --preset superfast gives 0.93 GB\n"
-                     "                      at a little better quality (SSIM 0.970).\n"
-                     "  --lossless          lossless picture and sound\n",
-                     DEFAULT_CRF, DEFAULT_X264_PRESET);
+                 "the output begins at the first frame at or after the start):\n");
+    printOptionGroup(kind, OptionGroup::STRETCH, out);
+    std::fprintf(out, "options:\n");
+    printOptionGroup(kind, OptionGroup::OUTPUT, out);
     std::fprintf(out,
-                 "  --keep-partial      when interrupted, keep what was made so far (finished\n"
-                 "                      so that it plays)\n"
-                 "  --log FILE          log of the positions and parts against the frames and\n"
-                 "                      the sample clock\n"
-                 "  -q, --quiet         print errors only (no progress, no summary)\n"
                  "exit status: 0 done, 1 failure, 2 usage, 128+N ended by signal N (130\n"
                  "Ctrl-C, 143 SIGTERM, 129 SIGHUP)\n");
 }

@@ -1,11 +1,13 @@
 #include "capture/cli/capture_options.h"
 
-#include <algorithm>
+#include <CLI/CLI.hpp>
+
 #include <cctype>
-#include <charconv>
-#include <cstring>
-#include <optional>
+#include <map>
 #include <string_view>
+#include <vector>
+
+#include "capture/cli/capture_option_table.h"
 
 #include "capture/run/show_time.h"
 #include "capture/run/show_timeline.h"
@@ -15,95 +17,87 @@ namespace qf {
 
 namespace {
 
-constexpr int MAX_SIDE = 8192;
-constexpr int MAX_PASSES_PER_FRAME = 64;
-constexpr int MAX_THREADS = 64;
-constexpr const char* X264_PRESETS[] = {"ultrafast", "superfast", "veryfast", "faster",  "fast",
-                                        "medium",    "slow",      "slower",   "veryslow"};
-
-bool parseInt(std::string_view text, int low, int high, int& value) {
-    int v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high) return false;
-    value = v;
-    return true;
-}
-
-bool parseSize(std::string_view text, int& width, int& height) {
-    std::size_t x = text.find_first_of("xX");
-    if (x == std::string_view::npos) return false;
-    return parseInt(text.substr(0, x), 1, MAX_SIDE, width) &&
-           parseInt(text.substr(x + 1), 1, MAX_SIDE, height);
-}
-
-// Which options each job takes.
-bool takes(CaptureKind kind, std::string_view name) {
-    bool picture = kind != CaptureKind::AUDIO;
-    if (name == "--from" || name == "--to" || name == "--from-position" ||
-        name == "--to-position" || name == "--part" || name == "--log" ||
-        name == "--keep-partial" || name == "--quiet" || name == "-q")
-        return true;
-    if (name == "--size" || name == "--fps" || name == "--passes-per-frame" || name == "--threads")
-        return picture;
-    if (name == "--stereo") return kind != CaptureKind::PNG;
-    if (name == "--lossless" || name == "--preset" || name == "--crf")
-        return kind == CaptureKind::VIDEO;
-    return false;
-}
-
-bool isFlag(std::string_view name) {
-    return name == "--stereo" || name == "--lossless" || name == "--keep-partial" ||
-           name == "--quiet" || name == "-q";
-}
-
-// What the command line said about the stretch, as written, for the checks and messages.
-struct StretchGiven {
-    std::string from, to;  // times
-    bool fromPosition = false, toPosition = false, crf = false;
-};
-
-bool parseTime(std::string_view text, int64_t& tick) {
-    std::optional<int64_t> ms = parseShowTime(text);
-    if (!ms) return false;
-    tick = tickAtOrAfter(*ms);
-    return true;
-}
+// What the command line gave, by long name, as written: for the checks and their messages.
+using GivenValues = std::map<std::string, std::string, std::less<>>;
 
 std::string endText() { return showTimeText(tickMilliseconds(showEndTick())); }
 
 // The stretch asked for must lie inside the show and not be empty.
-bool checkStretch(CaptureOptions& o, const StretchGiven& given, std::string& error) {
+bool checkStretch(CaptureOptions& o, const GivenValues& given, std::string& error) {
+    auto was = [&](const char* name) { return given.count(name) != 0; };
+    std::string from = was("--from") ? given.at("--from") : "";
+    std::string to = was("--to") ? given.at("--to") : "";
+    CaptureStretch& s = o.stretch;
     if (o.part != 0) {
-        if (!given.from.empty() || !given.to.empty() || given.fromPosition || given.toPosition) {
+        if (was("--from") || was("--to") || was("--from-position") || was("--to-position")) {
             error =
                 "--part chooses the whole stretch: give no --from, --to, --from-position "
                 "or --to-position with it";
             return false;
         }
-        o.stretch.fromPosition = PartSchedule[o.part - 1];
-        o.stretch.toPosition = PartSchedule[o.part] - 1;
+        s.fromPosition = PartSchedule[o.part - 1];
+        s.toPosition = PartSchedule[o.part] - 1;
     }
-    if (o.stretch.fromPosition > o.stretch.toPosition) {
-        error = "--from-position " + std::to_string(o.stretch.fromPosition) +
-                " is after --to-position " + std::to_string(o.stretch.toPosition);
+    if (s.fromPosition > s.toPosition) {
+        error = "--from-position " + std::to_string(s.fromPosition) + " is after --to-position " +
+                std::to_string(s.toPosition);
         return false;
     }
-    if (!given.from.empty() && !given.to.empty() && o.stretch.fromTick >= o.stretch.toTick) {
-        error = "--from " + given.from +
-                (o.stretch.fromTick > o.stretch.toTick ? " is after" : " is the same as") +
-                " --to " + given.to;
+    if (was("--from") && was("--to") && s.fromTick >= s.toTick) {
+        error = "--from " + from + (s.fromTick > s.toTick ? " is after" : " is the same as") +
+                " --to " + to;
         return false;
     }
     int64_t end = showEndTick();
-    if (end > 0 && !given.from.empty() && o.stretch.fromTick >= end) {
-        error = "--from " + given.from + " is past the show's end (" + endText() + ")";
+    if (end > 0 && was("--from") && s.fromTick >= end) {
+        error = "--from " + from + " is past the show's end (" + endText() + ")";
         return false;
     }
-    if (end > 0 && !given.to.empty() && o.stretch.toTick > end) {
-        error = "--to " + given.to + " is past the show's end (" + endText() + ")";
+    if (end > 0 && was("--to") && s.toTick > end) {
+        error = "--to " + to + " is past the show's end (" + endText() + ")";
         return false;
     }
     return true;
+}
+
+// CLI11 reads "--stereo=1" as a count: a switch given a value is refused before it looks.
+std::string switchGivenAValue(CaptureKind kind, int argc, char** argv) {
+    for (int i = 1; i < argc; i++) {
+        std::string_view arg = argv[i];
+        if (arg == "--") break;
+        std::size_t eq = arg.find('=');
+        if (!arg.starts_with("--") || eq == std::string_view::npos) continue;
+        for (const CaptureOption& option : captureOptionTable())
+            if (!option.value && option.takenBy(kind) && option.longName() == arg.substr(0, eq))
+                return std::string(option.longName()) + " takes no value";
+    }
+    return "";
+}
+
+// The table's options for one job, each read into the options as CLI11 meets it; the first
+// value an option refuses is the error.
+void addTableOptions(CLI::App& app, CaptureKind kind, CaptureOptions& options, GivenValues& given,
+                     std::string& badValue) {
+    for (const CaptureOption& option : captureOptionTable()) {
+        if (!option.takenBy(kind)) continue;
+        auto read = [&option, &options, &given, &badValue](const std::string& value) {
+            std::string name(option.longName());
+            given[name] = value;
+            if (badValue.empty() && !option.set(option, value, options))
+                badValue = "bad value '" + value + "' for " + name;
+        };
+        if (option.value)
+            app.add_option_function<std::string>(option.names, read)
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        else
+            app.add_flag_callback(option.names, [read] { read(""); });
+    }
+}
+
+// The option a CLI11 error names ("--to: 1 required TEXT missing").
+std::string namedOption(const CLI::ParseError& e) {
+    std::string_view what = e.what();
+    return std::string(what.substr(0, what.find(':')));
 }
 
 }  // namespace
@@ -120,95 +114,41 @@ std::string videoContainer(const std::string& path) {
 
 ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, CaptureOptions& options,
                                  std::string& error) {
-    bool optionsEnded = false;
-    int outputs = 0;
-    StretchGiven given;
-    for (int i = 1; i < argc; i++) {
-        std::string_view arg = argv[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            if (outputs++ == 0) options.output = std::string(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") return ParseOutcome::HELP;
-
-        std::string_view name = arg, value;
-        bool hasValue = false;
-        if (std::size_t eq = arg.find('='); eq != std::string_view::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            hasValue = true;
-        }
-        if (!takes(kind, name)) {
-            error = "unknown option '" + std::string(arg) + "'";
-            return ParseOutcome::USAGE;
-        }
-        if (isFlag(name)) {
-            if (hasValue) {
-                error = std::string(name) + " takes no value";
-                return ParseOutcome::USAGE;
-            }
-            if (name == "--stereo") options.stereo = true;
-            if (name == "--lossless") options.lossless = true;
-            if (name == "--keep-partial") options.keepPartial = true;
-            if (name == "--quiet" || name == "-q") options.quiet = true;
-            continue;
-        }
-        if (!hasValue) {
-            if (i + 1 >= argc) {
-                error = std::string(name) + " needs a value";
-                return ParseOutcome::USAGE;
-            }
-            value = argv[++i];
-        }
-        bool ok = true;
-        if (name == "--size") {
-            ok = parseSize(value, options.width, options.height);
-        } else if (name == "--fps") {
-            ok = parseInt(value, 1, RETRACE_RATE, options.fps);
-        } else if (name == "--from") {
-            ok = parseTime(value, options.stretch.fromTick);
-            given.from = std::string(value);
-        } else if (name == "--to") {
-            ok = parseTime(value, options.stretch.toTick);
-            given.to = std::string(value);
-        } else if (name == "--from-position") {
-            ok = parseInt(value, 0, LAST_CAPTURE_POSITION, options.stretch.fromPosition);
-            given.fromPosition = true;
-        } else if (name == "--to-position") {
-            ok = parseInt(value, 0, LAST_CAPTURE_POSITION, options.stretch.toPosition);
-            given.toPosition = true;
-        } else if (name == "--part") {
-            ok = parseInt(value, 1, PART_COUNT, options.part);
-        } else if (name == "--crf") {
-            ok = parseInt(value, 0, MAX_CRF, options.crf);
-            given.crf = true;
-        } else if (name == "--passes-per-frame") {
-            ok = parseInt(value, 1, MAX_PASSES_PER_FRAME, options.passesPerFrame);
-        } else if (name == "--threads") {
-            ok = parseInt(value, 0, MAX_THREADS, options.threads);
-        } else if (name == "--log") {
-            ok = !value.empty();
-            options.logPath = std::string(value);
-        } else if (name == "--preset") {
-            ok = std::any_of(std::begin(X264_PRESETS), std::end(X264_PRESETS),
-                             [&](const char* p) { return value == p; });
-            options.preset = std::string(value);
-        }
-        if (!ok) {
-            error = "bad value '" + std::string(value) + "' for " + std::string(name);
-            return ParseOutcome::USAGE;
-        }
+    error = switchGivenAValue(kind, argc, argv);
+    if (!error.empty()) return ParseOutcome::USAGE;
+    CLI::App app;
+    app.set_help_flag();
+    app.allow_extras();
+    bool help = false;
+    app.add_flag("-h,--help", help);
+    std::vector<std::string> outputs;
+    app.add_option("output", outputs);
+    GivenValues given;
+    std::string badValue;
+    addTableOptions(app, kind, options, given, badValue);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        error = namedOption(e) + " needs a value";
+        return ParseOutcome::USAGE;
     }
-    if (outputs != 1 || options.output.empty()) {
-        error = outputs > 1 ? "one output only" : "no output given";
+    if (help) return ParseOutcome::HELP;
+    for (const std::string& extra : app.remaining()) {
+        if (extra == "--") continue;
+        error = "unknown option '" + extra + "'";
+        return ParseOutcome::USAGE;
+    }
+    if (!badValue.empty()) {
+        error = badValue;
+        return ParseOutcome::USAGE;
+    }
+    if (outputs.size() == 1) options.output = outputs[0];
+    if (outputs.size() != 1 || options.output.empty()) {
+        error = outputs.size() > 1 ? "one output only" : "no output given";
         return ParseOutcome::USAGE;
     }
     if (!checkStretch(options, given, error)) return ParseOutcome::USAGE;
-    if (given.crf && options.lossless) {
+    if (given.count("--crf") && options.lossless) {
         error = "--crf sets the quality of lossy video: leave it out with --lossless";
         return ParseOutcome::USAGE;
     }

@@ -46,6 +46,9 @@ TEST(CaptureOptions, UsageErrors) {
         {CaptureKind::AUDIO, {"--to", "200", "a.wav"}, "--to 200 is past the show's end"},
         {CaptureKind::VIDEO, {"--part", "9", "a.mkv"}, "bad value '9' for --part"},
         {CaptureKind::VIDEO, {"--part", "0", "a.mkv"}, "bad value"},
+        {CaptureKind::VIDEO, {"--part", "Cloud", "a.mkv"}, "bad value 'Cloud' for --part"},
+        {CaptureKind::VIDEO, {"--Stereo", "a.mkv"}, "unknown option '--Stereo'"},
+        {CaptureKind::VIDEO, {"--ste", "a.mkv"}, "unknown option '--ste'"},
         {CaptureKind::PNG, {"--part", "3", "--to", "1:00", "dir"}, "--part chooses"},
         {CaptureKind::VIDEO, {"--crf", "52", "a.mkv"}, "bad value '52' for --crf"},
         {CaptureKind::VIDEO, {"--crf", "20", "--lossless", "a.mkv"}, "leave it out"},
@@ -135,6 +138,18 @@ TEST(CaptureOptions, ValuesAndNames) {
     EXPECT_EQ(part.stretch.toPosition, 13);
     EXPECT_EQ(part.crf, 0);
     EXPECT_EQ(describeStretch(part), "part 3 (positions 10..13)");
+    CaptureOptions named;
+    ASSERT_EQ(parse(CaptureKind::VIDEO, {"--part", "lit-torus", "p.mkv"}, named, error),
+              ParseOutcome::RUN)
+        << error;
+    EXPECT_EQ(named.part, 6);
+    EXPECT_EQ(named.stretch.fromPosition, 22);
+    // Given twice, the last one holds.
+    CaptureOptions twice;
+    ASSERT_EQ(parse(CaptureKind::AUDIO, {"--to=3", "a.wav", "--to", "4"}, twice, error),
+              ParseOutcome::RUN)
+        << error;
+    EXPECT_EQ(twice.stretch.toTick, 4 * 70);
     CaptureOptions last;
     ASSERT_EQ(parse(CaptureKind::AUDIO, {"--part=8", "p.wav"}, last, error), ParseOutcome::RUN);
     EXPECT_EQ(last.stretch.fromPosition, 35);
