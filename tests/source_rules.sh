@@ -8,7 +8,7 @@
 #      capture/io < capture/picture < capture/run < capture/cli < capture/jobs < capture/
 #    the embedded data headers the build generates belong to the layer that embeds them;
 #  - SDL, Emscripten's APIs and libxmp stay inside platform/ (tests may use libxmp as a
-#    second, independent S3M reader);
+#    second, independent S3M reader), libopenmpt inside music/;
 #  - nothing is built with fast-math;
 #  - every source follows .clang-format.
 set -u
@@ -86,6 +86,11 @@ result "includes that run up a layer" "$layers"
 outside=$(echo "$sources" | grep -v '^platform/\|^tests/' | xargs grep -nE \
   '#\s*include\s*[<"](SDL2?/|SDL\.h|SDL_|xmp\.h|emscripten)' 2>/dev/null)
 result "SDL, Emscripten or libxmp outside platform/" "$outside"
+
+# The player is the music's: everything else asks music/ (tests may read a song with it).
+player=$(echo "$sources" | grep -v '^music/\|^tests/' | xargs grep -nE \
+  '#\s*include\s*[<"]libopenmpt' 2>/dev/null)
+result "libopenmpt outside music/" "$player"
 
 fast=$(grep -rnE 'ffast-math|Ofast|ffp-contract=fast' --include=CMakeLists.txt --include=*.cmake \
   . 2>/dev/null | grep -v '^\./build')

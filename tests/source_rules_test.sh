@@ -35,6 +35,9 @@ check capture/run/a.cpp '"capture/cli/b.h"' 'capture/run includes capture/cli, f
 check capture/jobs/a.cpp '"capture/capture_jobs.h"' 'capture/jobs includes capture, from the layer'
 check capture/attic/a.cpp '"capture/io/b.h"' 'includes capture/io/b.h, which is in no layer'
 check show/a.cpp '"capture/io/b.h"' 'show includes capture/io, from the layer above it'
+check music/a.cpp '<libopenmpt/libopenmpt.h>' pass
+check capture/run/a.cpp '<libopenmpt/libopenmpt.h>' 'libopenmpt outside music/'
+check show/a.cpp '<SDL2/SDL.h>' 'SDL, Emscripten or libxmp outside platform/'
 
 [ "$failures" -eq 0 ] && echo "source rules catch every case"
 [ "$failures" -eq 0 ]
