@@ -50,11 +50,13 @@ std::string partNames() {
     return names;
 }
 
-std::vector<CaptureOption> makeTable() {
+using O = CaptureOptions;
+using C = CaptureOption;
+using G = OptionGroup;
+
+// Which stretch of the show is captured.
+std::vector<CaptureOption> stretchOptions() {
     const std::string lastPosition = std::to_string(LAST_CAPTURE_POSITION);
-    using O = CaptureOptions;
-    using C = CaptureOption;
-    using G = OptionGroup;
     return {
         {"--from", EVERY_CAPTURE_JOB, G::STRETCH, "TIME", 0, 0, "0",
          "start at this show time: seconds (90, 90.5) or [HH:]MM:SS[.mmm] (1:30, 1:30.250)",
@@ -76,6 +78,12 @@ std::vector<CaptureOption> makeTable() {
          "one part of the show, first to last frame: 1.." + std::to_string(PART_COUNT) +
              " or its name (" + partNames() + ")",
          [](const C& c, std::string_view v, O& o) { return parsePart(c, v, o.part); }},
+    };
+}
+
+// What is made of it.
+std::vector<CaptureOption> outputOptions() {
+    return {
         {"--size", PICTURE_JOBS, G::OUTPUT, "WxH", 1, MAX_SIDE,
          std::to_string(CaptureOptions{}.width) + "x" + std::to_string(CaptureOptions{}.height),
          "picture size, 4:3 with black bars otherwise",
@@ -141,7 +149,11 @@ std::string_view CaptureOption::longName() const {
 }
 
 const std::vector<CaptureOption>& captureOptionTable() {
-    static const std::vector<CaptureOption> table = makeTable();
+    static const std::vector<CaptureOption> table = [] {
+        std::vector<CaptureOption> options = stretchOptions();
+        for (CaptureOption& option : outputOptions()) options.push_back(std::move(option));
+        return options;
+    }();
     return table;
 }
 

@@ -1,18 +1,20 @@
 #include "capture/cli/capture_output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <new>
 #include <system_error>
 
+#include "capture/cli/capture_log.h"
+#include "capture/cli/capture_report.h"
+#include "capture/cli/capture_summary.h"
 #include "capture/io/capture_signals.h"
+#include "capture/io/output_file.h"
 
 namespace qf {
 
 namespace {
 constexpr int SIGNAL_EXIT_BASE = 128;
+constexpr int FAILURE_STATUS = 1;
 
 const char* jobName(CaptureKind kind) {
     switch (kind) {
@@ -22,31 +24,7 @@ const char* jobName(CaptureKind kind) {
     }
     return "";
 }
-}  // namespace
 
-void captureError(const std::string& message) {
-    std::fprintf(stderr, "quarterframe-capture: %s\n", message.c_str());
-}
-
-void captureNote(const std::string& message) { captureError(message); }
-
-void captureErrors(const std::string& messages) {
-    for (std::size_t start = 0, end; start < messages.size(); start = end + 1) {
-        end = messages.find('\n', start);
-        if (end == std::string::npos) end = messages.size();
-        if (end > start) captureError(messages.substr(start, end - start));
-    }
-}
-
-int captureUsage(CaptureKind kind, const std::string& error) {
-    std::fprintf(stderr,
-                 "quarterframe-capture %s: %s\n"
-                 "Run 'quarterframe-capture %s --help' for its options.\n",
-                 jobName(kind), error.c_str(), jobName(kind));
-    return 2;
-}
-
-namespace {
 // Whatever a job's own rules: no second output may be the output itself, and "-" (standard
 // output) only for the formats that stream.
 std::string outputConflict(CaptureKind kind, const CaptureOptions& options) {
@@ -56,6 +34,61 @@ std::string outputConflict(CaptureKind kind, const CaptureOptions& options) {
         return "--log names the output itself (" + shownPath(options.logPath) + ")";
     return "";
 }
+
+bool interruptedRun(const CaptureResult& result) {
+    return captureStopSignal() != 0 && result.end != CaptureEnd::SHOW_FAILED;
+}
+
+int endInterrupted(CaptureOutput& output, CaptureLog& log, const CaptureOptions& options) {
+    bool kept = options.keepPartial && output.commitPartial();
+    if (kept) log.close();
+    std::string note = output.interruptedNote(kept);
+    if (!kept) output.discard();
+    captureError(note);
+    return interruptedStatus();
+}
+
+int endFailed(CaptureOutput& output, const std::string& why) {
+    output.discard();
+    captureError(why);
+    return FAILURE_STATUS;
+}
+
+// The whole capture, once the options are known to be good.
+int capture(CaptureOutput& output, const CaptureOptions& options) {
+    auto started = std::chrono::steady_clock::now();
+    // Before anything that may wait: opening a FIFO waits for its reader.
+    installCaptureSignalHandlers();
+    CaptureLog log;
+    std::string why;
+    if (!log.open(options.logPath) || !output.open(why)) {
+        output.discard();
+        if (captureStopSignal() != 0) {
+            captureError("interrupted before the capture began");
+            return interruptedStatus();
+        }
+        if (!why.empty()) captureError(why);
+        return FAILURE_STATUS;
+    }
+    CaptureResult result = runCapture(captureRunSettings(options, log.file()), output.sink());
+    bool keep =
+        result.end == CaptureEnd::FINISHED || (interruptedRun(result) && options.keepPartial);
+    bool finished = output.finish(result, keep, why);
+    // A stop signal may also have ended a write that blocked, or come while the output was
+    // being finished: an interrupt all the same.
+    if (interruptedRun(result)) return endInterrupted(output, log, options);
+    if (result.end == CaptureEnd::SHOW_FAILED)
+        return endFailed(output, "the show failed: " + result.why);
+    if (!finished) return endFailed(output, why);
+    if (!output.commit(why)) {
+        captureError(why);
+        return FAILURE_STATUS;
+    }
+    if (!log.close()) return FAILURE_STATUS;
+    noteCaptureSummary(options, result, output.bytes(), started);
+    return 0;
+}
+
 }  // namespace
 
 int runGuardedJob(const char* job, const std::function<int()>& run) {
@@ -67,21 +100,23 @@ int runGuardedJob(const char* job, const std::function<int()>& run) {
     } catch (const std::bad_alloc&) {
         captureError(std::string(job) + ": out of memory");
     }
-    return 1;
+    return FAILURE_STATUS;
 }
 
-int runCaptureJob(CaptureKind kind, int argc, char** argv,
-                  int (*capture)(const CaptureOptions& options)) {
+int runCaptureJob(CaptureKind kind, int argc, char** argv, MakeCaptureOutput makeOutput) {
     CaptureOptions options;
     std::string error;
     switch (parseCaptureOptions(kind, argc, argv, options, error)) {
     case ParseOutcome::HELP: printCaptureHelp(kind, stdout); return 0;
-    case ParseOutcome::USAGE: return captureUsage(kind, error);
+    case ParseOutcome::USAGE: return captureUsage(jobName(kind), error);
     case ParseOutcome::RUN: break;
     }
     if (std::string conflict = outputConflict(kind, options); !conflict.empty())
-        return captureUsage(kind, conflict);
-    return runGuardedJob(jobName(kind), [&] { return capture(options); });
+        return captureUsage(jobName(kind), conflict);
+    return runGuardedJob(jobName(kind), [&] {
+        std::unique_ptr<CaptureOutput> output = makeOutput(options);
+        return capture(*output, options);
+    });
 }
 
 int interruptedStatus() { return SIGNAL_EXIT_BASE + captureStopSignal(); }
@@ -95,48 +130,6 @@ CaptureRunSettings captureRunSettings(const CaptureOptions& options, FILE* log) 
     s.progress = !options.quiet;
     s.log = log;
     return s;
-}
-
-namespace {
-// The log is written with fprintf by the capture; this hands its bytes to the output.
-ssize_t writeToOutput(void* output, const char* data, std::size_t bytes) {
-    return static_cast<OutputFile*>(output)->write(data, bytes) ? static_cast<ssize_t>(bytes) : -1;
-}
-}  // namespace
-
-CaptureLog::~CaptureLog() {
-    if (file_) std::fclose(file_);
-    output_.discard();
-}
-
-bool CaptureLog::open(const std::string& path) {
-    if (path.empty()) return true;
-    std::string why;
-    if (!output_.open(path, why)) {
-        captureError(why + " (the log)");
-        return false;
-    }
-    cookie_io_functions_t io{};
-    io.write = writeToOutput;
-    file_ = fopencookie(&output_, "w", io);
-    if (!file_) {
-        captureError("cannot write the log " + shownPath(path) + ": " + std::strerror(errno));
-        output_.discard();
-    }
-    return file_ != nullptr;
-}
-
-bool CaptureLog::close() {
-    if (!file_) return true;
-    bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
-    std::fclose(file_);
-    file_ = nullptr;
-    std::string why;
-    if (ok) return output_.commit(why) || (captureError(why + " (the log)"), false);
-    captureError("cannot write the log " + shownPath(output_.path()) + ": " +
-                 std::strerror(output_.error() != 0 ? output_.error() : EIO));
-    output_.discard();
-    return false;
 }
 
 }  // namespace qf

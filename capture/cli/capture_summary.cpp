@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "base/timing.h"
-#include "capture/cli/capture_output.h"
+#include "capture/cli/capture_report.h"
 #include "capture/run/show_time.h"
 
 namespace qf {
@@ -20,7 +20,7 @@ void noteCaptureSummary(const CaptureOptions& options, const CaptureResult& resu
                         std::chrono::steady_clock::time_point started) {
     if (options.quiet) return;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    captureNote(captureSummary(options, result, bytes, wall));
+    captureError(captureSummary(options, result, bytes, wall));
 }
 
 uint64_t fileBytes(const std::string& path) {

@@ -33,6 +33,12 @@ int makeDirectories(const std::string& dir, bool& made) {
 }
 }  // namespace
 
+std::string numberedName(std::string_view stem, int64_t number, std::string_view ext) {
+    std::string digits = std::to_string(number);
+    if (digits.size() < NUMBER_DIGITS) digits.insert(0, NUMBER_DIGITS - digits.size(), '0');
+    return std::string(stem) + "-" + digits + "." + std::string(ext);
+}
+
 bool isNumberedName(std::string_view name, std::string_view stem, std::string_view ext) {
     if (name.size() < stem.size() + 1 + NUMBER_DIGITS + 1 + ext.size()) return false;
     if (name.substr(0, stem.size()) != stem || name[stem.size()] != '-') return false;

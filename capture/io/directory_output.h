@@ -5,6 +5,7 @@
 // run before).
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 namespace qf {
 
 // stem-NNNNNN.ext (six digits or more): the numbered files of the png and frames jobs.
+std::string numberedName(std::string_view stem, int64_t number, std::string_view ext);
 bool isNumberedName(std::string_view name, std::string_view stem, std::string_view ext);
 
 class DirectoryOutput {

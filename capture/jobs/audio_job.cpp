@@ -1,82 +1,63 @@
 // The audio job: the music of the show alone, as a WAV file, on the same clock as the video.
-#include <chrono>
+#include <memory>
 #include <string>
 
-#include "capture/cli/capture_options.h"
 #include "capture/cli/capture_output.h"
 #include "capture/cli/capture_summary.h"
-#include "capture/io/capture_signals.h"
+#include "capture/io/output_file.h"
 #include "capture/io/wav_file.h"
 #include "capture/jobs/job_entries.h"
-#include "capture/run/capture_audio.h"
-#include "capture/run/capture_run.h"
 
 namespace qf {
 
 namespace {
 
-int captureAudio(const CaptureOptions& options) {
-    auto started = std::chrono::steady_clock::now();
-    // Before anything that may wait: opening a FIFO waits for its reader.
-    installCaptureSignalHandlers();
-    CaptureLog log;
-    WavFile wav;
-    std::string why;
-    if (!log.open(options.logPath) ||
-        !wav.open(options.output, MIXING_RATE, options.stereo ? 2 : 1, why)) {
-        if (captureStopSignal() != 0) {
-            captureNote("interrupted before the capture began");
-            return interruptedStatus();
-        }
-        if (!why.empty()) captureError(why);
-        return 1;
-    }
-    CaptureSink sink;
-    sink.audio = [&](const int16_t* samples, std::size_t count) {
-        return wav.append(samples, count);
-    };
-    CaptureResult result = runCapture(captureRunSettings(options, log.file()), sink);
+class WavOutput : public CaptureOutput {
+public:
+    explicit WavOutput(const CaptureOptions& options) : options_(options) {}
 
-    // A stop signal may also have ended a write that blocked: an interrupt all the same.
-    if (captureStopSignal() != 0 && result.end != CaptureEnd::SHOW_FAILED) {
-        if (options.keepPartial && wav.commit(why)) {
-            log.close();
-            captureNote("interrupted; the partial sound is kept");
-        } else if (wav.inPlace()) {
-            wav.discard();
-            captureNote("interrupted; the sound written so far stays in " +
-                        shownPath(options.output));
-        } else {
-            wav.discard();
-            captureNote("interrupted; the partial sound is removed");
-        }
-        return interruptedStatus();
+    bool open(std::string& why) override {
+        return wav_.open(options_.output, MIXING_RATE, options_.stereo ? 2 : 1, why);
     }
-    switch (result.end) {
-    case CaptureEnd::FINISHED:
-    case CaptureEnd::INTERRUPTED: break;
-    case CaptureEnd::SINK_FAILED:
-        captureError("cannot write " + shownPath(options.output) + ": " + wav.failure());
-        wav.discard();
-        return 1;
-    case CaptureEnd::SHOW_FAILED:
-        wav.discard();
-        captureError("the show failed: " + result.why);
-        return 1;
+    CaptureSink sink() override {
+        CaptureSink sink;
+        sink.audio = [this](const int16_t* samples, std::size_t count) {
+            return wav_.append(samples, count);
+        };
+        return sink;
     }
-    if (!wav.commit(why)) {
-        captureError(why);
-        return 1;
+    bool finish(const CaptureResult& result, bool, std::string& why) override {
+        if (result.end != CaptureEnd::SINK_FAILED) return true;
+        why = "cannot write " + shownPath(options_.output) + ": " + wav_.failure();
+        return false;
     }
-    if (!log.close()) return 1;
-    noteCaptureSummary(options, result, fileBytes(options.output), started);
-    return 0;
+    bool commit(std::string& why) override { return wav_.commit(why); }
+    bool commitPartial() override {
+        std::string why;
+        return wav_.commit(why);
+    }
+    void discard() override { wav_.discard(); }
+    std::string interruptedNote(bool kept) const override {
+        if (kept) return "interrupted; the partial sound is kept";
+        if (wav_.inPlace())
+            return "interrupted; the sound written so far stays in " + shownPath(options_.output);
+        return "interrupted; the partial sound is removed";
+    }
+    uint64_t bytes() const override { return fileBytes(options_.output); }
+
+private:
+    const CaptureOptions& options_;
+    WavFile wav_;
+};
+
+std::unique_ptr<CaptureOutput> makeWavOutput(const CaptureOptions& options) {
+    return std::make_unique<WavOutput>(options);
 }
 
 }  // namespace
 
 int runAudioJob(int argc, char** argv) {
-    return runCaptureJob(CaptureKind::AUDIO, argc, argv, captureAudio);
+    return runCaptureJob(CaptureKind::AUDIO, argc, argv, makeWavOutput);
 }
 
 }  // namespace qf

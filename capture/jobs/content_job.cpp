@@ -11,6 +11,7 @@
 #include "base/colour_cube.h"
 #include "base/memory_plan.h"
 #include "capture/cli/capture_output.h"
+#include "capture/cli/capture_report.h"
 #include "capture/io/capture_signals.h"
 #include "capture/io/directory_output.h"
 #include "capture/io/output_file.h"
@@ -128,7 +129,7 @@ int dumpContent(const std::string& path) {
     w.png("table-texture.png", TABLE_TEXTURE_WIDTH, TABLE_TEXTURE_HEIGHT, TABLE_TEXTURE);
     if (captureStopSignal() != 0) {
         captureErrors(dir.removeCreated());
-        captureNote("interrupted; the files this run made are removed");
+        captureError("interrupted; the files this run made are removed");
         return interruptedStatus();
     }
     if (!w.failure.empty()) {
@@ -146,10 +147,9 @@ int runContentJob(int argc, char** argv) {
         printHelp(stdout);
         return 0;
     }
-    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
-        std::fprintf(stderr, "usage: quarterframe-capture content DIR\n");
-        return 2;
-    }
+    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0')
+        return captureUsage("content", argc < 2 ? "no directory given" : "one directory only",
+                            "usage: quarterframe-capture content DIR\n");
     return runGuardedJob("content", [&] { return dumpContent(argv[1]); });
 }
 

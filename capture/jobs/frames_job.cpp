@@ -10,6 +10,7 @@
 
 #include "base/screen.h"
 #include "capture/cli/capture_output.h"
+#include "capture/cli/capture_report.h"
 #include "capture/io/capture_signals.h"
 #include "capture/io/directory_output.h"
 #include "capture/io/output_file.h"
@@ -34,9 +35,10 @@ constexpr const char* DAC_STEM = "dac";
 constexpr const char* SCREEN_STEM = "screen";
 constexpr const char* TIMELINE_NAME = "timeline.txt";
 
-void printUsage(FILE* out) {
-    std::fprintf(
-        out,
+std::string framesUsage() {
+    char usage[1024];
+    std::snprintf(
+        usage, sizeof usage,
         "usage: quarterframe-capture frames DIR [--clock K] [--passes FIRST:LAST[:STEP]]\n"
         "  Runs the silent show on a virtual clock: during pass n every clock() reading\n"
         "  is floor(n*K/1000) (K a whole number, default %d: 70 passes a second).\n"
@@ -45,6 +47,7 @@ void printUsage(FILE* out) {
         "  screen-NNNNNN.png (the 4:3 screen, %dx%d); timeline.txt has one line per\n"
         "  pass: n tick musicTime partIndex partTick. The show stops after LAST.\n",
         DEFAULT_CLOCK_RATE, DEFAULT_LAST_PASS, PICTURE_WIDTH, PICTURE_HEIGHT);
+    return usage;
 }
 
 bool parseNumber(std::string_view text, int32_t min, int32_t max, int32_t* out) {
@@ -79,17 +82,7 @@ bool parsePasses(std::string_view text, PassRange* range) {
     return true;
 }
 
-int usageError(const char* why) {
-    std::fprintf(stderr, "quarterframe-capture frames: %s\n", why);
-    printUsage(stderr);
-    return 2;
-}
-
-std::string numbered(const char* stem, int32_t n, const char* ext) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s-%06d.%s", stem, n, ext);
-    return name;
-}
+int usageError(const char* why) { return captureUsage("frames", why, framesUsage().c_str()); }
 
 bool writeOne(DirectoryOutput& dir, const std::string& name, const void* data, std::size_t size,
               std::string* why) {
@@ -102,13 +95,13 @@ bool writeOne(DirectoryOutput& dir, const std::string& name, const void* data, s
 bool writePass(DirectoryOutput& dir, int32_t n, std::string* why) {
     uint8_t dac[DAC_BYTES];
     copyUploadedDac(dac);
-    if (!writeOne(dir, numbered(FRAME_STEM, n, "bin"), offlineVideoMemory(), FRAME_BUFFER_BYTES,
+    if (!writeOne(dir, numberedName(FRAME_STEM, n, "bin"), offlineVideoMemory(), FRAME_BUFFER_BYTES,
                   why) ||
-        !writeOne(dir, numbered(DAC_STEM, n, "bin"), dac, DAC_BYTES, why))
+        !writeOne(dir, numberedName(DAC_STEM, n, "bin"), dac, DAC_BYTES, why))
         return false;
     std::vector<uint8_t> rgb;
     renderScreenImage(offlineVideoMemory(), dac, PICTURE_WIDTH, PICTURE_HEIGHT, rgb);
-    std::string png = numbered(SCREEN_STEM, n, "png");
+    std::string png = numberedName(SCREEN_STEM, n, "png");
     bool created = false;
     if (!writePngRgb(dir.pathOf(png), PICTURE_WIDTH, PICTURE_HEIGHT, rgb.data(), why, &created))
         return false;
@@ -126,13 +119,13 @@ int captureFrames(const std::string& path, int32_t clockRate, const PassRange& r
     DirectoryOutput dir;
     std::string why;
     if (!dir.open(path, why)) {
-        std::fprintf(stderr, "quarterframe-capture frames: %s\n", why.c_str());
+        captureError(why);
         return 1;
     }
     // The timeline is one output too: complete, or the old one stays.
     OutputFile timeline;
     if (!timeline.open(dir.pathOf(TIMELINE_NAME), why)) {
-        std::fprintf(stderr, "quarterframe-capture frames: %s\n", why.c_str());
+        captureError(why);
         captureErrors(dir.removeCreated());
         return 1;
     }
@@ -150,9 +143,7 @@ int captureFrames(const std::string& path, int32_t clockRate, const PassRange& r
     if (captureStopSignal() != 0) {
         timeline.discard();
         captureErrors(dir.removeCreated());
-        std::fprintf(stderr,
-                     "quarterframe-capture frames: interrupted; the files this run made are "
-                     "removed\n");
+        captureError("interrupted; the files this run made are removed");
         return interruptedStatus();
     }
     bool created = false;
@@ -163,11 +154,7 @@ int captureFrames(const std::string& path, int32_t clockRate, const PassRange& r
     if (!why.empty() || status != 0) {
         timeline.discard();
         captureErrors(dir.removeCreated());
-        if (!why.empty())
-            std::fprintf(stderr, "quarterframe-capture frames: %s\n", why.c_str());
-        else
-            std::fprintf(stderr, "quarterframe-capture frames: the show ended with status %d\n",
-                         status);
+        captureError(!why.empty() ? why : "the show ended with status " + std::to_string(status));
         return 1;
     }
     captureErrors(dir.removeStale(ourNumberedFile));
@@ -183,7 +170,7 @@ int runFramesJob(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            printUsage(stdout);
+            std::fputs(framesUsage().c_str(), stdout);
             return 0;
         } else if (arg == "--clock") {
             if (++i == argc || !parseNumber(argv[i], 0, MAX_CLOCK_RATE, &clockRate))

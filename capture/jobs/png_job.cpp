@@ -1,20 +1,17 @@
 // The png job: numbered PNG frames, scaled and compressed on worker threads, no encoder.
 #include <atomic>
-#include <chrono>
-#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 
-#include "capture/cli/capture_options.h"
 #include "capture/cli/capture_output.h"
+#include "capture/cli/capture_report.h"
 #include "capture/cli/capture_summary.h"
-#include "capture/io/capture_signals.h"
 #include "capture/io/directory_output.h"
 #include "capture/io/png_writer.h"
 #include "capture/jobs/job_entries.h"
 #include "capture/picture/frame_pipeline.h"
-#include "capture/run/capture_run.h"
 
 namespace qf {
 
@@ -23,80 +20,74 @@ namespace {
 constexpr const char* FRAME_STEM = "frame";
 constexpr const char* FRAME_EXT = "png";
 
-std::string frameName(int64_t frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%s-%06lld.%s", FRAME_STEM, static_cast<long long>(frame),
-                  FRAME_EXT);
-    return name;
-}
+class PngFramesOutput : public CaptureOutput {
+public:
+    explicit PngFramesOutput(const CaptureOptions& options) : options_(options) {}
 
-int capturePng(const CaptureOptions& options) {
-    auto started = std::chrono::steady_clock::now();
-    installCaptureSignalHandlers();
-    DirectoryOutput dir;
-    std::string why;
-    if (!dir.open(options.output, why)) {
-        captureError(why);
-        return 1;
+    bool open(std::string& why) override {
+        if (!dir_.open(options_.output, why)) return false;
+        int threads = options_.threads > 0 ? options_.threads : defaultScalerThreads();
+        pictures_ = std::make_unique<FramePipeline>(
+            options_.width, options_.height, PictureFormat::RGB24, threads, false,
+            [this](int64_t frame, const uint8_t* rgb, std::size_t) { return write(frame, rgb); });
+        return true;
     }
-    CaptureLog log;
-    if (!log.open(options.logPath)) {
-        captureErrors(dir.removeCreated());
-        return captureStopSignal() ? interruptedStatus() : 1;
+    CaptureSink sink() override {
+        CaptureSink sink;
+        sink.frame = [this](int64_t frame, const uint8_t* videoMemory, const uint8_t* dac) {
+            return pictures_->submit(frame, videoMemory, dac);
+        };
+        return sink;
+    }
+    bool finish(const CaptureResult&, bool, std::string& why) override {
+        bool ok = pictures_->finish();
+        std::lock_guard lock(failureMutex_);
+        why = failure_;
+        return ok;
+    }
+    bool commit(std::string&) override {
+        // The frames of a longer run before would look like part of this one.
+        captureErrors(dir_.removeStale(
+            [](std::string_view name) { return isNumberedName(name, FRAME_STEM, FRAME_EXT); }));
+        return true;
+    }
+    bool commitPartial() override { return true; }  // every frame written is whole
+    void discard() override { captureErrors(dir_.removeCreated()); }
+    std::string interruptedNote(bool kept) const override {
+        return kept ? "interrupted; the frames so far are kept"
+                    : "interrupted; the frames this run made are removed";
+    }
+    uint64_t bytes() const override { return bytes_; }
+
+private:
+    bool write(int64_t frame, const uint8_t* rgb) {
+        std::string name = numberedName(FRAME_STEM, frame, FRAME_EXT), reason;
+        bool created = false;
+        bool ok =
+            writePngRgb(dir_.pathOf(name), options_.width, options_.height, rgb, &reason, &created);
+        if (ok) dir_.wrote(name, created);
+        bytes_ += fileBytes(dir_.pathOf(name));
+        std::lock_guard lock(failureMutex_);
+        if (!ok && failure_.empty()) failure_ = reason;
+        return ok;
     }
 
-    std::mutex failureMutex;
-    std::string failure;
-    int threads = options.threads > 0 ? options.threads : defaultScalerThreads();
-    std::atomic<uint64_t> bytes{0};
-    FramePipeline pictures(options.width, options.height, PictureFormat::RGB24, threads, false,
-                           [&](int64_t frame, const uint8_t* rgb, std::size_t) {
-                               std::string name = frameName(frame), reason;
-                               bool created = false;
-                               bool ok = writePngRgb(dir.pathOf(name), options.width,
-                                                     options.height, rgb, &reason, &created);
-                               if (ok) dir.wrote(name, created);
-                               bytes += fileBytes(dir.pathOf(name));
-                               std::lock_guard lock(failureMutex);
-                               if (!ok && failure.empty()) failure = reason;
-                               return ok;
-                           });
-    CaptureSink sink;
-    sink.frame = [&](int64_t frame, const uint8_t* videoMemory, const uint8_t* dac) {
-        return pictures.submit(frame, videoMemory, dac);
-    };
-    CaptureResult result = runCapture(captureRunSettings(options, log.file()), sink);
-    bool ok = pictures.finish();
+    const CaptureOptions& options_;
+    DirectoryOutput dir_;
+    std::mutex failureMutex_;
+    std::string failure_;
+    std::atomic<uint64_t> bytes_{0};
+    std::unique_ptr<FramePipeline> pictures_;
+};
 
-    bool interrupted = captureStopSignal() != 0 && result.end != CaptureEnd::SHOW_FAILED;
-    if (interrupted) {
-        bool kept = options.keepPartial;
-        if (kept)
-            log.close();
-        else
-            captureErrors(dir.removeCreated());
-        captureNote(kept ? "interrupted; the frames so far are kept"
-                         : "interrupted; the frames this run made are removed");
-        return interruptedStatus();
-    }
-    if (result.end == CaptureEnd::SHOW_FAILED || !ok) {
-        captureErrors(dir.removeCreated());
-        captureError(result.end == CaptureEnd::SHOW_FAILED ? "the show failed: " + result.why
-                                                           : failure);
-        return 1;
-    }
-    // The frames of a longer run before would look like part of this one.
-    captureErrors(dir.removeStale(
-        [](std::string_view name) { return isNumberedName(name, FRAME_STEM, FRAME_EXT); }));
-    if (!log.close()) return 1;
-    noteCaptureSummary(options, result, bytes, started);
-    return 0;
+std::unique_ptr<CaptureOutput> makePngFramesOutput(const CaptureOptions& options) {
+    return std::make_unique<PngFramesOutput>(options);
 }
 
 }  // namespace
 
 int runPngJob(int argc, char** argv) {
-    return runCaptureJob(CaptureKind::PNG, argc, argv, capturePng);
+    return runCaptureJob(CaptureKind::PNG, argc, argv, makePngFramesOutput);
 }
 
 }  // namespace qf

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "capture/cli/capture_output.h"
+#include "capture/cli/capture_report.h"
 #include "capture/io/capture_signals.h"
 #include "capture/io/png_writer.h"
 #include "capture/jobs/job_entries.h"
@@ -35,13 +36,15 @@ constexpr uint16_t MOMENTS[PART_COUNT] = {
     19 * 64 + 16, 23 * 64 + 16, 28 * 64 + 0,  39 * 64 + 16,
 };
 
-void printUsage(FILE* out) {
-    std::fprintf(
-        out,
+std::string sheetUsage() {
+    char usage[512];
+    std::snprintf(
+        usage, sizeof usage,
         "usage: quarterframe-capture sheet FILE.png\n"
         "  Runs the silent show on the virtual clock of 'frames' and writes one screen of\n"
         "  each part, four by two (%dx%d), each where its object and overlay show.\n",
         SHEET_WIDTH, SHEET_HEIGHT);
+    return usage;
 }
 
 int makeSheet(const std::string& path) {
@@ -64,16 +67,16 @@ int makeSheet(const std::string& path) {
         return ++part < PART_COUNT;
     });
     if (captureStopSignal() != 0) {
-        std::fprintf(stderr, "quarterframe-capture sheet: interrupted; nothing was written\n");
+        captureError("interrupted; nothing was written");
         return interruptedStatus();
     }
     if (status != 0 || part < PART_COUNT) {
-        std::fprintf(stderr, "quarterframe-capture sheet: the show ended before part %d\n", part);
+        captureError("the show ended before part " + std::to_string(part));
         return 1;
     }
     std::string why;
     if (!writePngRgb(path, SHEET_WIDTH, SHEET_HEIGHT, sheet.data(), &why)) {
-        std::fprintf(stderr, "quarterframe-capture sheet: %s\n", why.c_str());
+        captureError(why);
         return 1;
     }
     return 0;
@@ -86,26 +89,17 @@ int runSheetJob(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            printUsage(stdout);
+            std::fputs(sheetUsage().c_str(), stdout);
             return 0;
         }
-        if ((arg.starts_with("-") && arg != "-") || !path.empty()) {
-            std::fprintf(stderr, "quarterframe-capture sheet: unexpected '%s'\n", argv[i]);
-            printUsage(stderr);
-            return 2;
-        }
+        if ((arg.starts_with("-") && arg != "-") || !path.empty())
+            return captureUsage("sheet", "unexpected '" + std::string(arg) + "'",
+                                sheetUsage().c_str());
         path = argv[i];
     }
-    if (path.empty()) {
-        printUsage(stderr);
-        return 2;
-    }
+    if (path.empty()) return captureUsage("sheet", "no file given", sheetUsage().c_str());
 
-    if (path == "-") {
-        std::fprintf(stderr,
-                     "quarterframe-capture sheet: the sheet is a file: name one, not '-'\n");
-        return 2;
-    }
+    if (path == "-") return captureUsage("sheet", "the sheet is a file: name one, not '-'");
     return runGuardedJob("sheet", [&] { return makeSheet(path); });
 }
 
