@@ -1,4 +1,4 @@
-// The help of the video, audio and png jobs: what each job makes and the options it takes.
+// The help of every job: what it makes, in its own words, and the options it takes.
 #include <cstdio>
 #include <string>
 
@@ -48,41 +48,31 @@ void printOption(const CaptureOption& option, FILE* out) {
     std::fprintf(out, "%s\n", line.c_str());
 }
 
+bool takesOptionsOf(CaptureKind kind, OptionGroup group) {
+    for (const CaptureOption& option : captureOptionTable())
+        if (option.takenBy(kind) && option.group == group) return true;
+    return false;
+}
+
 void printOptionGroup(CaptureKind kind, OptionGroup group, FILE* out) {
     for (const CaptureOption& option : captureOptionTable())
         if (option.takenBy(kind) && option.group == group) printOption(option, out);
 }
 }  // namespace
 
-void printCaptureHelp(CaptureKind kind, FILE* out) {
-    switch (kind) {
-    case CaptureKind::VIDEO:
+void printCaptureHelp(CaptureKind kind, const char* about, FILE* out) {
+    std::fputs(about, out);
+    if (takesOptionsOf(kind, OptionGroup::STRETCH)) {
         std::fprintf(out,
-                     "usage: quarterframe-capture video [OPTIONS] FILE.mkv|FILE.mp4\n"
-                     "The show as a video file, picture and music in step, encoded by the\n"
-                     "ffmpeg program found on PATH: H.264 (High, 4:2:0) and AAC, which web\n"
-                     "browsers and video sites play; .mp4 has its index at the front, so it\n"
-                     "streams. With --lossless: FFV1 and FLAC (.mkv, the exact frames), or\n"
-                     "RGB H.264 and ALAC (.mp4), which web browsers do not play.\n");
-        break;
-    case CaptureKind::AUDIO:
-        std::fprintf(out,
-                     "usage: quarterframe-capture audio [OPTIONS] FILE.wav\n"
-                     "The music alone as a 16-bit WAV file at 44100 Hz, mono or stereo.\n");
-        break;
-    case CaptureKind::PNG:
-        std::fprintf(out,
-                     "usage: quarterframe-capture png [OPTIONS] DIR\n"
-                     "Numbered PNG frames (frame-000000.png, ...) in DIR, created if\n"
-                     "missing.\n");
-        break;
+                     "the stretch (the show always runs from its start, so it looks the same;\n"
+                     "the output begins at the first frame at or after the start):\n");
+        printOptionGroup(kind, OptionGroup::STRETCH, out);
     }
-    std::fprintf(out,
-                 "the stretch (the show always runs from its start, so it looks the same;\n"
-                 "the output begins at the first frame at or after the start):\n");
-    printOptionGroup(kind, OptionGroup::STRETCH, out);
-    std::fprintf(out, "options:\n");
-    printOptionGroup(kind, OptionGroup::OUTPUT, out);
+    if (takesOptionsOf(kind, OptionGroup::OUTPUT) || takesOptionsOf(kind, OptionGroup::FRAMES)) {
+        std::fprintf(out, "options:\n");
+        printOptionGroup(kind, OptionGroup::OUTPUT, out);
+        printOptionGroup(kind, OptionGroup::FRAMES, out);
+    }
     std::fprintf(out,
                  "exit status: 0 done, 1 failure, 2 usage, 128+N ended by signal N (130\n"
                  "Ctrl-C, 143 SIGTERM, 129 SIGHUP)\n");

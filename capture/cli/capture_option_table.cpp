@@ -14,6 +14,8 @@ namespace {
 constexpr int MAX_SIDE = 8192;
 constexpr int MAX_PASSES_PER_FRAME = 64;
 constexpr int MAX_THREADS = 64;
+constexpr int MAX_CLOCK_RATE = 1000000;
+constexpr int32_t MAX_PASS = 99999999;
 
 bool parseInt(std::string_view text, int low, int high, int& value) {
     int v = 0;
@@ -42,6 +44,25 @@ bool parsePart(const CaptureOption& option, std::string_view text, int& part) {
     for (int p = 0; p < PART_COUNT; p++)
         if (text == PART_NAMES[p]) return part = p + 1, true;
     return parseInt(text, option.low, option.high, part);
+}
+
+// FIRST:LAST[:STEP], 1 <= FIRST <= LAST, STEP >= 1.
+bool parsePasses(std::string_view text, PassRange& range) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        std::size_t colon = text.find(':', start);
+        parts.push_back(text.substr(start, colon - start));
+        if (colon == std::string_view::npos) break;
+        start = colon + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3) return false;
+    PassRange r;
+    if (!parseInt(parts[0], 1, MAX_PASS, r.first) ||
+        !parseInt(parts[1], r.first, MAX_PASS, r.last) ||
+        (parts.size() == 3 && !parseInt(parts[2], 1, MAX_PASS, r.step)))
+        return false;
+    range = r;
+    return true;
 }
 
 std::string partNames() {
@@ -140,6 +161,28 @@ std::vector<CaptureOption> outputOptions() {
     };
 }
 
+// The frames job's virtual clock and passes.
+std::vector<CaptureOption> framesOptions() {
+    PassRange passes;
+    return {
+        {"--clock", FRAMES_JOB, G::FRAMES, "K", 0, MAX_CLOCK_RATE,
+         std::to_string(DEFAULT_CLOCK_RATE),
+         "during pass n every clock() reading is floor(n*K/1000), K a whole number ({default}: " +
+             std::to_string(RETRACE_RATE) + " passes a second)",
+         [](const C& c, std::string_view v, O& o) {
+             return parseInt(v, c.low, c.high, o.clockRate);
+         },
+         "a whole number K from 0 to 1000000"},
+        {"--passes", FRAMES_JOB, G::FRAMES, "FIRST:LAST[:STEP]", 1, MAX_PASS,
+         std::to_string(passes.first) + ":" + std::to_string(passes.last) + ":" +
+             std::to_string(passes.step),
+         "the passes after which the files are written: FIRST, FIRST+STEP, ... up to LAST; the "
+         "show stops after LAST",
+         [](const C&, std::string_view v, O& o) { return parsePasses(v, o.passes); },
+         "FIRST:LAST or FIRST:LAST:STEP, 1 <= FIRST <= LAST"},
+    };
+}
+
 }  // namespace
 
 std::string_view CaptureOption::longName() const {
@@ -152,6 +195,7 @@ const std::vector<CaptureOption>& captureOptionTable() {
     static const std::vector<CaptureOption> table = [] {
         std::vector<CaptureOption> options = stretchOptions();
         for (CaptureOption& option : outputOptions()) options.push_back(std::move(option));
+        for (CaptureOption& option : framesOptions()) options.push_back(std::move(option));
         return options;
     }();
     return table;

@@ -16,12 +16,13 @@ enum CaptureJobs : unsigned {
     VIDEO_JOB = 1u << static_cast<unsigned>(CaptureKind::VIDEO),
     AUDIO_JOB = 1u << static_cast<unsigned>(CaptureKind::AUDIO),
     PNG_JOB = 1u << static_cast<unsigned>(CaptureKind::PNG),
+    FRAMES_JOB = 1u << static_cast<unsigned>(CaptureKind::FRAMES),
     PICTURE_JOBS = VIDEO_JOB | PNG_JOB,
     SOUND_JOBS = VIDEO_JOB | AUDIO_JOB,
     EVERY_CAPTURE_JOB = VIDEO_JOB | AUDIO_JOB | PNG_JOB,
 };
 
-enum class OptionGroup { STRETCH, OUTPUT };
+enum class OptionGroup { STRETCH, OUTPUT, FRAMES };
 
 struct CaptureOption {
     const char* names;  // as CLI11 takes them: "--fps", "-q,--quiet"
@@ -36,6 +37,9 @@ struct CaptureOption {
     // Reads the value into the options; false when it is not one this option takes. Switches
     // get an empty value.
     bool (*set)(const CaptureOption& option, std::string_view value, CaptureOptions& options);
+    // What a bad value is told it should be ("a whole number K from 0 to 1000000"); nullptr
+    // for the plain "bad value".
+    const char* wants = nullptr;
 
     bool takenBy(CaptureKind kind) const { return jobs & (1u << static_cast<unsigned>(kind)); }
     // The long name, "--quiet".

@@ -84,7 +84,8 @@ void addTableOptions(CLI::App& app, CaptureKind kind, CaptureOptions& options, G
             std::string name(option.longName());
             given[name] = value;
             if (badValue.empty() && !option.set(option, value, options))
-                badValue = "bad value '" + value + "' for " + name;
+                badValue = option.wants ? name + " wants " + option.wants
+                                        : "bad value '" + value + "' for " + name;
         };
         if (option.value)
             app.add_option_function<std::string>(option.names, read)
@@ -101,6 +102,18 @@ std::string namedOption(const CLI::ParseError& e) {
 }
 
 }  // namespace
+
+const char* captureJobName(CaptureKind kind) {
+    switch (kind) {
+    case CaptureKind::VIDEO: return "video";
+    case CaptureKind::AUDIO: return "audio";
+    case CaptureKind::PNG: return "png";
+    case CaptureKind::FRAMES: return "frames";
+    case CaptureKind::SHEET: return "sheet";
+    case CaptureKind::CONTENT: return "content";
+    }
+    return "";
+}
 
 std::string videoContainer(const std::string& path) {
     if (path == "-") return "mkv";  // standard output: the container that streams

@@ -1,4 +1,4 @@
-// capture_options.h: the command line of the video, audio and png jobs.
+// capture_options.h: the command lines of the jobs, read by one parser from one table.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,21 @@
 
 #include "base/timing.h"
 #include "capture/run/capture_stretch.h"
+#include "capture/run/silent_show.h"
 
 namespace qf {
 
-enum class CaptureKind { VIDEO, AUDIO, PNG };
+enum class CaptureKind { VIDEO, AUDIO, PNG, FRAMES, SHEET, CONTENT };
+
+// The job's name on the command line: "video".
+const char* captureJobName(CaptureKind kind);
+
+// The frames job's passes: FIRST, FIRST+STEP, ... up to LAST.
+constexpr int32_t DEFAULT_LAST_PASS = RETRACE_RATE;
+struct PassRange {
+    int32_t first = 1, last = DEFAULT_LAST_PASS, step = 1;
+    bool selects(int32_t n) const { return n >= first && n <= last && (n - first) % step == 0; }
+};
 
 // The encoder's defaults, the same on every machine. Measured on the whole show at 1440×1080
 // (the figures are in the video job's help): superfast needs three cores' worth of CPU time to
@@ -35,6 +46,8 @@ struct CaptureOptions {
     std::string preset = DEFAULT_X264_PRESET;  // x264's speed/size trade-off
     int crf = DEFAULT_CRF;                     // x264's constant quality, 0 (lossless) .. 51
     int threads = 0;                           // picture scalers; 0: one per available core
+    int32_t clockRate = DEFAULT_CLOCK_RATE;    // the frames job's virtual clock
+    PassRange passes;                          // the frames job's passes
 };
 
 enum class ParseOutcome { RUN, HELP, USAGE };
@@ -43,7 +56,8 @@ enum class ParseOutcome { RUN, HELP, USAGE };
 ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, CaptureOptions& options,
                                  std::string& error);
 
-void printCaptureHelp(CaptureKind kind, FILE* out);
+// The help: about (the job's usage line and what it makes), then its options from the table.
+void printCaptureHelp(CaptureKind kind, const char* about, FILE* out);
 
 // "mkv", "mp4" (case-insensitive extension of a video output) or "" when neither; "mkv" for
 // "-", standard output.

@@ -16,15 +16,6 @@ namespace {
 constexpr int SIGNAL_EXIT_BASE = 128;
 constexpr int FAILURE_STATUS = 1;
 
-const char* jobName(CaptureKind kind) {
-    switch (kind) {
-    case CaptureKind::VIDEO: return "video";
-    case CaptureKind::AUDIO: return "audio";
-    case CaptureKind::PNG: return "png";
-    }
-    return "";
-}
-
 // Whatever a job's own rules: no second output may be the output itself, and "-" (standard
 // output) only for the formats that stream.
 std::string outputConflict(CaptureKind kind, const CaptureOptions& options) {
@@ -103,17 +94,31 @@ int runGuardedJob(const char* job, const std::function<int()>& run) {
     return FAILURE_STATUS;
 }
 
-int runCaptureJob(CaptureKind kind, int argc, char** argv, MakeCaptureOutput makeOutput) {
+int captureJobUsage(CaptureKind kind, const char* about, const std::string& error) {
+    std::string_view text = about;
+    std::string usage(text.substr(0, text.find('\n') + 1));
+    usage += "Run 'quarterframe-capture " + std::string(captureJobName(kind)) +
+             " --help' for its options.\n";
+    return captureUsage(captureJobName(kind), error, usage.c_str());
+}
+
+int runParsedJob(CaptureKind kind, const char* about, int argc, char** argv,
+                 const std::function<int(const CaptureOptions&)>& run) {
     CaptureOptions options;
     std::string error;
     switch (parseCaptureOptions(kind, argc, argv, options, error)) {
-    case ParseOutcome::HELP: printCaptureHelp(kind, stdout); return 0;
-    case ParseOutcome::USAGE: return captureUsage(jobName(kind), error);
+    case ParseOutcome::HELP: printCaptureHelp(kind, about, stdout); return 0;
+    case ParseOutcome::USAGE: return captureJobUsage(kind, about, error);
     case ParseOutcome::RUN: break;
     }
-    if (std::string conflict = outputConflict(kind, options); !conflict.empty())
-        return captureUsage(jobName(kind), conflict);
-    return runGuardedJob(jobName(kind), [&] {
+    return runGuardedJob(captureJobName(kind), [&] { return run(options); });
+}
+
+int runCaptureJob(CaptureKind kind, const char* about, int argc, char** argv,
+                  MakeCaptureOutput makeOutput) {
+    return runParsedJob(kind, about, argc, argv, [&](const CaptureOptions& options) {
+        if (std::string conflict = outputConflict(kind, options); !conflict.empty())
+            return captureJobUsage(kind, about, conflict);
         std::unique_ptr<CaptureOutput> output = makeOutput(options);
         return capture(*output, options);
     });

@@ -42,7 +42,15 @@ public:
 
 using MakeCaptureOutput = std::unique_ptr<CaptureOutput> (*)(const CaptureOptions& options);
 
-int runCaptureJob(CaptureKind kind, int argc, char** argv, MakeCaptureOutput makeOutput);
+// about: the job's usage line and what it makes, for its help.
+int runCaptureJob(CaptureKind kind, const char* about, int argc, char** argv,
+                  MakeCaptureOutput makeOutput);
+// A job's command line read from the table (help → 0, usage error → 2), then run(options)
+// under runGuardedJob.
+int runParsedJob(CaptureKind kind, const char* about, int argc, char** argv,
+                 const std::function<int(const CaptureOptions&)>& run);
+// The usage error of a job and its usage line (the first of about); returns 2.
+int captureJobUsage(CaptureKind kind, const char* about, const std::string& error);
 // The same guard for every job: a thread that cannot be started or memory that runs out ends
 // it with a message and 1, after its outputs are cleaned up.
 int runGuardedJob(const char* job, const std::function<int()>& run);

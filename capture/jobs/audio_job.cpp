@@ -57,7 +57,11 @@ std::unique_ptr<CaptureOutput> makeWavOutput(const CaptureOptions& options) {
 }  // namespace
 
 int runAudioJob(int argc, char** argv) {
-    return runCaptureJob(CaptureKind::AUDIO, argc, argv, makeWavOutput);
+    static const std::string about =
+        "usage: quarterframe-capture audio [OPTIONS] FILE.wav\n"
+        "The music alone as a 16-bit WAV file at " +
+        std::to_string(MIXING_RATE) + " Hz, mono or stereo.\n";
+    return runCaptureJob(CaptureKind::AUDIO, about.c_str(), argc, argv, makeWavOutput);
 }
 
 }  // namespace qf

@@ -30,25 +30,23 @@ namespace {
 
 constexpr std::string_view SWITCH_LINE = "nosound\n";
 
-void printHelp(FILE* out) {
-    std::fprintf(out,
-                 "usage: quarterframe-capture content DIR\n"
-                 "Runs the show's start-up without a window or sound and writes its precalculated\n"
-                 "content into DIR (created if missing), raw and little-endian:\n"
-                 "  sin-table.bin cos-table.bin        256 signed bytes each\n"
-                 "  reciprocal-table.bin               512 int32\n"
-                 "  perspective-table.bin              320 int32\n"
-                 "  tunnel-angle-map.bin tunnel-distance-map.bin   128x128 bytes each\n"
-                 "  blend-table.bin                    268 rows of 256 bytes\n"
-                 "  palette.bin                        256 x (red, green, blue), 8 bits each\n"
-                 "  texture-bank.bin                   four 128x128 textures\n"
-                 "  texture-a.bin texture-b.bin        128x128 bytes each\n"
-                 "  image-bank.bin                     six cube-map faces, image A, image B, font\n"
-                 "  rng.txt        the random generator's state and draws after start-up\n"
-                 "  progress.txt   the exact bytes the precalculation printed\n"
-                 "and PNG previews: texture-0..3.png, cube-face-0..5.png, image-a.png,\n"
-                 "image-b.png, font.png, table-texture.png.\n");
-}
+constexpr const char* ABOUT =
+    "usage: quarterframe-capture content DIR\n"
+    "Runs the show's start-up without a window or sound and writes its precalculated\n"
+    "content into DIR (created if missing), raw and little-endian:\n"
+    "  sin-table.bin cos-table.bin        256 signed bytes each\n"
+    "  reciprocal-table.bin               512 int32\n"
+    "  perspective-table.bin              320 int32\n"
+    "  tunnel-angle-map.bin tunnel-distance-map.bin   128x128 bytes each\n"
+    "  blend-table.bin                    268 rows of 256 bytes\n"
+    "  palette.bin                        256 x (red, green, blue), 8 bits each\n"
+    "  texture-bank.bin                   four 128x128 textures\n"
+    "  texture-a.bin texture-b.bin        128x128 bytes each\n"
+    "  image-bank.bin                     six cube-map faces, image A, image B, font\n"
+    "  rng.txt        the random generator's state and draws after start-up\n"
+    "  progress.txt   the exact bytes the precalculation printed\n"
+    "and PNG previews: texture-0..3.png, cube-face-0..5.png, image-a.png,\n"
+    "image-b.png, font.png, table-texture.png.\n";
 
 struct Writer {
     DirectoryOutput& dir;
@@ -143,14 +141,12 @@ int dumpContent(const std::string& path) {
 }  // namespace
 
 int runContentJob(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        printHelp(stdout);
-        return 0;
-    }
-    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0')
-        return captureUsage("content", argc < 2 ? "no directory given" : "one directory only",
-                            "usage: quarterframe-capture content DIR\n");
-    return runGuardedJob("content", [&] { return dumpContent(argv[1]); });
+    return runParsedJob(CaptureKind::CONTENT, ABOUT, argc, argv, [](const CaptureOptions& o) {
+        if (o.output == "-")
+            return captureJobUsage(CaptureKind::CONTENT, ABOUT,
+                                   "the content is files: name a directory, not '-'");
+        return dumpContent(o.output);
+    });
 }
 
 }  // namespace qf

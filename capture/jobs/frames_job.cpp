@@ -27,62 +27,23 @@ namespace {
 
 constexpr int PICTURE_WIDTH = 640;  // 4:3, twice the mode's width
 constexpr int PICTURE_HEIGHT = 480;
-constexpr int MAX_CLOCK_RATE = 1000000;
-constexpr int32_t MAX_PASS = 99999999;
-constexpr int32_t DEFAULT_LAST_PASS = 70;
 constexpr const char* FRAME_STEM = "frame";
 constexpr const char* DAC_STEM = "dac";
 constexpr const char* SCREEN_STEM = "screen";
 constexpr const char* TIMELINE_NAME = "timeline.txt";
 
-std::string framesUsage() {
-    char usage[1024];
-    std::snprintf(
-        usage, sizeof usage,
-        "usage: quarterframe-capture frames DIR [--clock K] [--passes FIRST:LAST[:STEP]]\n"
-        "  Runs the silent show on a virtual clock: during pass n every clock() reading\n"
-        "  is floor(n*K/1000) (K a whole number, default %d: 70 passes a second).\n"
-        "  After passes FIRST, FIRST+STEP, ... up to LAST (default 1:%d:1) writes into DIR\n"
-        "  frame-NNNNNN.bin (the 64000-byte frame buffer), dac-NNNNNN.bin (768 bytes) and\n"
-        "  screen-NNNNNN.png (the 4:3 screen, %dx%d); timeline.txt has one line per\n"
-        "  pass: n tick musicTime partIndex partTick. The show stops after LAST.\n",
-        DEFAULT_CLOCK_RATE, DEFAULT_LAST_PASS, PICTURE_WIDTH, PICTURE_HEIGHT);
-    return usage;
+std::string framesAbout() {
+    char about[1024];
+    std::snprintf(about, sizeof about,
+                  "usage: quarterframe-capture frames [OPTIONS] DIR\n"
+                  "Runs the silent show on a virtual clock and writes into DIR, after each chosen\n"
+                  "pass n, frame-NNNNNN.bin (the %d-byte frame buffer), dac-NNNNNN.bin (%d bytes)\n"
+                  "and screen-NNNNNN.png (the 4:3 screen, %dx%d); timeline.txt has one line per\n"
+                  "pass: n tick musicTime partIndex partTick.\n",
+                  static_cast<int>(FRAME_BUFFER_BYTES), static_cast<int>(DAC_BYTES), PICTURE_WIDTH,
+                  PICTURE_HEIGHT);
+    return about;
 }
-
-bool parseNumber(std::string_view text, int32_t min, int32_t max, int32_t* out) {
-    int32_t value;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < min || value > max)
-        return false;
-    *out = value;
-    return true;
-}
-
-struct PassRange {
-    int32_t first = 1, last = DEFAULT_LAST_PASS, step = 1;
-    bool selects(int32_t n) const { return n >= first && n <= last && (n - first) % step == 0; }
-};
-
-bool parsePasses(std::string_view text, PassRange* range) {
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        std::size_t colon = text.find(':', start);
-        parts.push_back(text.substr(start, colon - start));
-        if (colon == std::string_view::npos) break;
-        start = colon + 1;
-    }
-    if (parts.size() < 2 || parts.size() > 3) return false;
-    PassRange r;
-    if (!parseNumber(parts[0], 1, MAX_PASS, &r.first) ||
-        !parseNumber(parts[1], r.first, MAX_PASS, &r.last) ||
-        (parts.size() == 3 && !parseNumber(parts[2], 1, MAX_PASS, &r.step)))
-        return false;
-    *range = r;
-    return true;
-}
-
-int usageError(const char* why) { return captureUsage("frames", why, framesUsage().c_str()); }
 
 bool writeOne(DirectoryOutput& dir, const std::string& name, const void* data, std::size_t size,
               std::string* why) {
@@ -164,33 +125,14 @@ int captureFrames(const std::string& path, int32_t clockRate, const PassRange& r
 }  // namespace
 
 int runFramesJob(int argc, char** argv) {
-    std::string dir;
-    int32_t clockRate = DEFAULT_CLOCK_RATE;
-    PassRange range;
-    for (int i = 1; i < argc; i++) {
-        std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(framesUsage().c_str(), stdout);
-            return 0;
-        } else if (arg == "--clock") {
-            if (++i == argc || !parseNumber(argv[i], 0, MAX_CLOCK_RATE, &clockRate))
-                return usageError("--clock wants a whole number K from 0 to 1000000");
-        } else if (arg == "--passes") {
-            if (++i == argc || !parsePasses(argv[i], &range))
-                return usageError(
-                    "--passes wants FIRST:LAST or FIRST:LAST:STEP, 1 <= FIRST <= LAST");
-        } else if (arg.starts_with("-") && arg != "-") {
-            return usageError("unknown option");
-        } else if (dir.empty()) {
-            dir = argv[i];
-        } else {
-            return usageError("one directory only");
-        }
-    }
-    if (dir.empty()) return usageError("no directory given");
-
-    if (dir == "-") return usageError("the frames are files: name a directory, not '-'");
-    return runGuardedJob("frames", [&] { return captureFrames(dir, clockRate, range); });
+    static const std::string about = framesAbout();
+    return runParsedJob(
+        CaptureKind::FRAMES, about.c_str(), argc, argv, [](const CaptureOptions& o) {
+            if (o.output == "-")
+                return captureJobUsage(CaptureKind::FRAMES, about.c_str(),
+                                       "the frames are files: name a directory, not '-'");
+            return captureFrames(o.output, o.clockRate, o.passes);
+        });
 }
 
 }  // namespace qf

@@ -86,8 +86,13 @@ std::unique_ptr<CaptureOutput> makePngFramesOutput(const CaptureOptions& options
 
 }  // namespace
 
+constexpr const char* ABOUT =
+    "usage: quarterframe-capture png [OPTIONS] DIR\n"
+    "Numbered PNG frames (frame-000000.png, ...) in DIR, created if\n"
+    "missing.\n";
+
 int runPngJob(int argc, char** argv) {
-    return runCaptureJob(CaptureKind::PNG, argc, argv, makePngFramesOutput);
+    return runCaptureJob(CaptureKind::PNG, ABOUT, argc, argv, makePngFramesOutput);
 }
 
 }  // namespace qf

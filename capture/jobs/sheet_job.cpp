@@ -36,15 +36,14 @@ constexpr uint16_t MOMENTS[PART_COUNT] = {
     19 * 64 + 16, 23 * 64 + 16, 28 * 64 + 0,  39 * 64 + 16,
 };
 
-std::string sheetUsage() {
-    char usage[512];
-    std::snprintf(
-        usage, sizeof usage,
-        "usage: quarterframe-capture sheet FILE.png\n"
-        "  Runs the silent show on the virtual clock of 'frames' and writes one screen of\n"
-        "  each part, four by two (%dx%d), each where its object and overlay show.\n",
-        SHEET_WIDTH, SHEET_HEIGHT);
-    return usage;
+std::string sheetAbout() {
+    char about[512];
+    std::snprintf(about, sizeof about,
+                  "usage: quarterframe-capture sheet FILE.png\n"
+                  "Runs the silent show on the virtual clock of 'frames' and writes one screen of\n"
+                  "each part, four by two (%dx%d), each where its object and overlay show.\n",
+                  SHEET_WIDTH, SHEET_HEIGHT);
+    return about;
 }
 
 int makeSheet(const std::string& path) {
@@ -85,22 +84,13 @@ int makeSheet(const std::string& path) {
 }  // namespace
 
 int runSheetJob(int argc, char** argv) {
-    std::string path;
-    for (int i = 1; i < argc; i++) {
-        std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(sheetUsage().c_str(), stdout);
-            return 0;
-        }
-        if ((arg.starts_with("-") && arg != "-") || !path.empty())
-            return captureUsage("sheet", "unexpected '" + std::string(arg) + "'",
-                                sheetUsage().c_str());
-        path = argv[i];
-    }
-    if (path.empty()) return captureUsage("sheet", "no file given", sheetUsage().c_str());
-
-    if (path == "-") return captureUsage("sheet", "the sheet is a file: name one, not '-'");
-    return runGuardedJob("sheet", [&] { return makeSheet(path); });
+    static const std::string about = sheetAbout();
+    return runParsedJob(CaptureKind::SHEET, about.c_str(), argc, argv, [](const CaptureOptions& o) {
+        if (o.output == "-")
+            return captureJobUsage(CaptureKind::SHEET, about.c_str(),
+                                   "the sheet is a file: name one, not '-'");
+        return makeSheet(o.output);
+    });
 }
 
 }  // namespace qf

@@ -202,8 +202,16 @@ std::unique_ptr<CaptureOutput> makeEncodedVideo(const CaptureOptions& options) {
 
 }  // namespace
 
+constexpr const char* ABOUT =
+    "usage: quarterframe-capture video [OPTIONS] FILE.mkv|FILE.mp4\n"
+    "The show as a video file, picture and music in step, encoded by the\n"
+    "ffmpeg program found on PATH: H.264 (High, 4:2:0) and AAC, which web\n"
+    "browsers and video sites play; .mp4 has its index at the front, so it\n"
+    "streams. With --lossless: FFV1 and FLAC (.mkv, the exact frames), or\n"
+    "RGB H.264 and ALAC (.mp4), which web browsers do not play.\n";
+
 int runVideoJob(int argc, char** argv) {
-    return runCaptureJob(CaptureKind::VIDEO, argc, argv, makeEncodedVideo);
+    return runCaptureJob(CaptureKind::VIDEO, ABOUT, argc, argv, makeEncodedVideo);
 }
 
 }  // namespace qf

@@ -87,7 +87,7 @@ std::set<std::string> helpOptions(CaptureKind kind) {
     char* text = nullptr;
     std::size_t size = 0;
     FILE* out = open_memstream(&text, &size);
-    printCaptureHelp(kind, out);
+    printCaptureHelp(kind, "", out);
     std::fclose(out);
     std::istringstream help(std::string(text, size));
     std::free(text);
@@ -105,8 +105,10 @@ TEST(CaptureManual, NamesWhatEachJobsHelpNames) {
     struct Job {
         CaptureKind kind;
         const char* name;
-    } jobs[] = {
-        {CaptureKind::VIDEO, "video"}, {CaptureKind::AUDIO, "audio"}, {CaptureKind::PNG, "png"}};
+    } jobs[] = {{CaptureKind::VIDEO, "video"},
+                {CaptureKind::AUDIO, "audio"},
+                {CaptureKind::PNG, "png"},
+                {CaptureKind::FRAMES, "frames"}};
     for (const Job& job : jobs) {
         std::set<std::string> help = helpOptions(job.kind);
         EXPECT_FALSE(help.empty()) << job.name;

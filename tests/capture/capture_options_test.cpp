@@ -61,6 +61,12 @@ TEST(CaptureOptions, UsageErrors) {
         {CaptureKind::AUDIO, {"--size", "320x240", "a.wav"}, "unknown option"},
         {CaptureKind::PNG, {"--stereo", "dir"}, "unknown option"},
         {CaptureKind::PNG, {"--lossless", "dir"}, "unknown option"},
+        {CaptureKind::FRAMES, {"--passes", "5:3", "dir"}, "--passes wants FIRST:LAST"},
+        {CaptureKind::FRAMES, {"--passes", "1:3:0", "dir"}, "--passes wants"},
+        {CaptureKind::FRAMES, {"--clock", "x", "dir"}, "--clock wants a whole number K"},
+        {CaptureKind::FRAMES, {"--fps", "35", "dir"}, "unknown option '--fps'"},
+        {CaptureKind::SHEET, {"--clock", "10", "s.png"}, "unknown option '--clock'"},
+        {CaptureKind::CONTENT, {"a", "b"}, "one output only"},
     };
     for (const Case& c : cases) {
         CaptureOptions options;
@@ -150,6 +156,14 @@ TEST(CaptureOptions, ValuesAndNames) {
               ParseOutcome::RUN)
         << error;
     EXPECT_EQ(twice.stretch.toTick, 4 * 70);
+    CaptureOptions frames;
+    ASSERT_EQ(
+        parse(CaptureKind::FRAMES, {"out", "--clock=520", "--passes", "2:12:5"}, frames, error),
+        ParseOutcome::RUN)
+        << error;
+    EXPECT_EQ(frames.clockRate, 520);
+    EXPECT_TRUE(frames.passes.selects(7) && !frames.passes.selects(8) &&
+                !frames.passes.selects(17));
     CaptureOptions last;
     ASSERT_EQ(parse(CaptureKind::AUDIO, {"--part=8", "p.wav"}, last, error), ParseOutcome::RUN);
     EXPECT_EQ(last.stretch.fromPosition, 35);
