@@ -180,23 +180,4 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
     return ParseOutcome::RUN;
 }
 
-std::string describeStretch(const CaptureOptions& o) {
-    if (o.part != 0)
-        return "part " + std::to_string(o.part) + " (positions " +
-               std::to_string(o.stretch.fromPosition) + ".." +
-               std::to_string(o.stretch.toPosition) + ")";
-    std::string from, to;
-    if (o.stretch.fromTick > 0) from = showTimeText(tickMilliseconds(o.stretch.fromTick));
-    if (o.stretch.fromPosition > 0)
-        from += std::string(from.empty() ? "" : ", ") + "position " +
-                std::to_string(o.stretch.fromPosition);
-    if (o.stretch.toTick != NO_END_TICK) to = showTimeText(tickMilliseconds(o.stretch.toTick));
-    if (o.stretch.toPosition < LAST_CAPTURE_POSITION)
-        to += std::string(to.empty() ? "" : ", ") + "the end of position " +
-              std::to_string(o.stretch.toPosition);
-    if (from.empty() && to.empty()) return "the whole show";
-    return "from " + (from.empty() ? std::string("the start") : from) + " to " +
-           (to.empty() ? std::string("the end") : to);
-}
-
 }  // namespace qf

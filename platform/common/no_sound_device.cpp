@@ -70,8 +70,14 @@ bool noSoundLost() { return false; }
 }  // namespace
 
 const SoundDevice noSoundDevice = {
-    "No Sound",         detectNoSound, openNoSound, closeNoSound,
-    noSoundFramesHeard, noSoundLost,   true,        nullptr,
+    .name = "No Sound",
+    .detect = detectNoSound,
+    .open = openNoSound,
+    .close = closeNoSound,
+    .framesHeard = noSoundFramesHeard,
+    .lost = noSoundLost,
+    .realTime = true,
+    .openFailure = nullptr,
 };
 
 }  // namespace qf

@@ -42,8 +42,14 @@ const char* captureOpenFailure() {
 }
 
 const SoundDevice captureDevice = {
-    "Offline capture",  detectCapture, openCapture, closeCapture,
-    captureFramesHeard, captureLost,   false,       captureOpenFailure,
+    .name = "Offline capture",
+    .detect = detectCapture,
+    .open = openCapture,
+    .close = closeCapture,
+    .framesHeard = captureFramesHeard,
+    .lost = captureLost,
+    .realTime = false,
+    .openFailure = captureOpenFailure,
 };
 const SoundDevice* const DEVICES[] = {&captureDevice, &noSoundDevice};
 }  // namespace

@@ -102,8 +102,14 @@ const char* sdlAudioOpenFailure() {
 }
 
 const SoundDevice sdlAudioDevice = {
-    "SDL audio output", detectSdlAudio, openSdlAudio, closeSdlAudio,
-    sdlFramesHeard,     sdlAudioLost,   true,         sdlAudioOpenFailure,
+    .name = "SDL audio output",
+    .detect = detectSdlAudio,
+    .open = openSdlAudio,
+    .close = closeSdlAudio,
+    .framesHeard = sdlFramesHeard,
+    .lost = sdlAudioLost,
+    .realTime = true,
+    .openFailure = sdlAudioOpenFailure,
 };
 const SoundDevice* const DEVICES[] = {&sdlAudioDevice, &noSoundDevice};
 }  // namespace

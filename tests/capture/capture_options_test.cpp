@@ -133,7 +133,6 @@ TEST(CaptureOptions, ValuesAndNames) {
     EXPECT_EQ(defaults.stretch.toTick, NO_END_TICK);
     EXPECT_EQ(defaults.crf, DEFAULT_CRF);
     EXPECT_EQ(defaults.preset, DEFAULT_X264_PRESET);
-    EXPECT_EQ(describeStretch(defaults), "the whole show");
 
     // A part is the positions between its start and the next part's.
     CaptureOptions part;
@@ -143,7 +142,6 @@ TEST(CaptureOptions, ValuesAndNames) {
     EXPECT_EQ(part.stretch.fromPosition, 10);
     EXPECT_EQ(part.stretch.toPosition, 13);
     EXPECT_EQ(part.crf, 0);
-    EXPECT_EQ(describeStretch(part), "part 3 (positions 10..13)");
     CaptureOptions named;
     ASSERT_EQ(parse(CaptureKind::VIDEO, {"--part", "lit-torus", "p.mkv"}, named, error),
               ParseOutcome::RUN)
