@@ -1,3 +1,4 @@
+// The time of each order position of a song, as the player reads it.
 #include "music/song_timeline.h"
 
 #include <libopenmpt/libopenmpt.h>

@@ -1,3 +1,4 @@
+// The mixer: the module player, the row it is at, and the retrace timer it drives.
 #include "music/sound_mixer.h"
 
 #include <libopenmpt/libopenmpt.h>

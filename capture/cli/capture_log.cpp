@@ -1,3 +1,4 @@
+// The --log file: written through an OutputFile, so an older log is replaced only by a whole one.
 #include "capture/cli/capture_log.h"
 
 #include <unistd.h>

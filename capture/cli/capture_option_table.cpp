@@ -1,3 +1,4 @@
+// The option table itself: every option of every job, its range, default and help.
 #include "capture/cli/capture_option_table.h"
 
 #include <algorithm>

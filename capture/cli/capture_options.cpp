@@ -1,3 +1,5 @@
+// The one parser of the jobs' command lines: CLI11 over the option table, then the rules between
+// options.
 #include "capture/cli/capture_options.h"
 
 #include <CLI/CLI.hpp>

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/phase.h"
 #include "base/timing.h"
 #include "capture/run/capture_stretch.h"
 #include "capture/run/silent_show.h"
@@ -37,7 +38,7 @@ struct CaptureOptions {
     int fps = RETRACE_RATE;
     CaptureStretch stretch;
     int part = 0;  // 1..8 when --part chose the stretch
-    int passesPerFrame = 4;
+    int passesPerFrame = PHASE_COUNT;
     bool stereo = false;
     bool lossless = false;
     bool keepPartial = false;

@@ -1,3 +1,4 @@
+// The job driver: one capture's life, the same for every output kind.
 #include "capture/cli/capture_output.h"
 
 #include <chrono>

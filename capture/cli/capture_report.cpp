@@ -1,3 +1,4 @@
+// The capture's messages, all in one voice on the error stream.
 #include "capture/cli/capture_report.h"
 
 #include <cstdio>

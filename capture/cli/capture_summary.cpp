@@ -1,3 +1,4 @@
+// The summary line of a finished capture, and the sizes it reports.
 #include "capture/cli/capture_summary.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// The stop signals of a capture and the watch that acts on them.
 #include "capture/io/capture_signals.h"
 
 #include <csignal>

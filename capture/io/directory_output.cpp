@@ -1,3 +1,4 @@
+// A directory of output files: made when missing, cleaned of what a failed run made.
 #include "capture/io/directory_output.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// The encoder as a child process: spawned without a shell, fed through pipes, reaped.
 #include "capture/io/encoder_process.h"
 
 #include <fcntl.h>

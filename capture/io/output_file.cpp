@@ -1,3 +1,4 @@
+// Writing an output so that nothing the user had is lost: beside it, then renamed over it.
 #include "capture/io/output_file.h"
 
 #include <fcntl.h>

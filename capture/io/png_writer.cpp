@@ -1,3 +1,4 @@
+// PNG pictures through libpng, each written as an OutputFile.
 #include "capture/io/png_writer.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// A descriptor fed from its own thread through a bounded queue.
 #include "capture/io/stream_writer.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// 16-bit PCM WAV: the header, the samples, and the lengths filled in at the end.
 #include "capture/io/wav_file.h"
 
 #include <cerrno>

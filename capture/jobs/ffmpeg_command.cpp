@@ -1,3 +1,4 @@
+// ffmpeg's arguments for a video capture, by container and --lossless.
 #include "capture/jobs/ffmpeg_command.h"
 
 #include "base/timing.h"

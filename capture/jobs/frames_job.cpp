@@ -25,8 +25,8 @@ namespace qf {
 
 namespace {
 
-constexpr int PICTURE_WIDTH = 640;  // 4:3, twice the mode's width
-constexpr int PICTURE_HEIGHT = 480;
+constexpr int PICTURE_WIDTH = 2 * DISPLAY_WIDTH;  // the 4:3 display, twice over
+constexpr int PICTURE_HEIGHT = 2 * DISPLAY_HEIGHT;
 constexpr const char* FRAME_STEM = "frame";
 constexpr const char* DAC_STEM = "dac";
 constexpr const char* SCREEN_STEM = "screen";

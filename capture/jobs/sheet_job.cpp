@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/phase.h"
+#include "base/screen.h"
 #include "capture/cli/capture_output.h"
 #include "capture/cli/capture_report.h"
 #include "capture/io/capture_signals.h"
@@ -20,13 +22,12 @@ namespace qf {
 
 namespace {
 
-constexpr int TILE_WIDTH = 320;  // one 4:3 screen
-constexpr int TILE_HEIGHT = 240;
+constexpr int TILE_WIDTH = DISPLAY_WIDTH;  // one 4:3 screen
+constexpr int TILE_HEIGHT = DISPLAY_HEIGHT;
 constexpr int SHEET_COLUMNS = 4;
 constexpr int SHEET_ROWS = 2;
 constexpr int SHEET_WIDTH = TILE_WIDTH * SHEET_COLUMNS;
 constexpr int SHEET_HEIGHT = TILE_HEIGHT * SHEET_ROWS;
-constexpr int PHASES = 4;  // a moment is whole on the screen after four passes
 
 // musicTime (position·64 + row) of each part's moment: past the fade from white, the cloud
 // near its largest with the first credit name, the first title picture, the torus, the table
@@ -54,7 +55,7 @@ int makeSheet(const std::string& path) {
     int status = runSilentShow(DEFAULT_CLOCK_RATE, [&] {
         if (captureStopSignal() != 0) return false;
         if (lastPass.partIndex != part || lastPass.musicTime < MOMENTS[part]) return true;
-        if (++passesAtMoment < PHASES) return true;
+        if (++passesAtMoment < PHASE_COUNT) return true;  // the moment whole on the screen
         uint8_t dac[DAC_BYTES];
         copyUploadedDac(dac);
         renderScreenImage(offlineVideoMemory(), dac, TILE_WIDTH, TILE_HEIGHT, tile);

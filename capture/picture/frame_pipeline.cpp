@@ -1,3 +1,4 @@
+// The frame pipeline: screens scaled on worker threads, handed on in frame order.
 #include "capture/picture/frame_pipeline.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The screen scaled to a video frame in BT.709 yuv420p, video range.
 #include "capture/picture/screen_yuv.h"
 
 #include <algorithm>

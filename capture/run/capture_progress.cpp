@@ -1,3 +1,4 @@
+// The capture's progress line: a bar on a terminal, a plain line now and then otherwise.
 #include "capture/run/capture_progress.h"
 
 #include <unistd.h>

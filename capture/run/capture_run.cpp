@@ -1,3 +1,4 @@
+// One capture run: the real show on the offline platform, a tick per frame.
 #include "capture/run/capture_run.h"
 
 #include <algorithm>

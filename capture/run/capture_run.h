@@ -15,13 +15,14 @@
 #include <functional>
 #include <string>
 
+#include "base/phase.h"
 #include "base/timing.h"
 #include "capture/run/capture_stretch.h"
 
 namespace qf {
 
 struct CaptureRunSettings {
-    int passesPerFrame = 4;
+    int passesPerFrame = PHASE_COUNT;
     int fps = RETRACE_RATE;  // output frame j shows source frame floor(j·70 / fps)
     CaptureStretch stretch;
     bool stereo = false;

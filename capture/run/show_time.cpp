@@ -1,3 +1,4 @@
+// Show times as people write them, and as ticks.
 #include "capture/run/show_time.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// The show's order positions in ticks, from the song as the show loads it.
 #include "capture/run/show_timeline.h"
 
 #include "base/timing.h"

@@ -1,3 +1,4 @@
+// The silent show on a virtual clock, for the jobs that look at its frames.
 #include "capture/run/silent_show.h"
 
 #include <cstring>

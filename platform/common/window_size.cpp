@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "base/screen.h"
+
 namespace qf {
 
 namespace {
-constexpr int WINDOW_STEP_WIDTH = 320;
-constexpr int WINDOW_STEP_HEIGHT = 240;
+constexpr int WINDOW_STEP_WIDTH = DISPLAY_WIDTH;
+constexpr int WINDOW_STEP_HEIGHT = DISPLAY_HEIGHT;
 constexpr int DESKTOP_SHARE_PERCENT = 90;
 }  // namespace
 
