@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "capture/io/output_file.h"
 
@@ -15,23 +17,6 @@ namespace qf {
 
 namespace {
 constexpr std::size_t NUMBER_DIGITS = 6;
-constexpr mode_t NEW_DIRECTORY_MODE = 0777;
-
-// mkdir -p: every missing directory on the way; 0 or errno.
-int makeDirectories(const std::string& dir, bool& made) {
-    struct stat st;
-    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-    if (errno != ENOENT) return errno;
-    std::size_t slash = dir.find_last_not_of('/');
-    slash = slash == std::string::npos ? std::string::npos : dir.rfind('/', slash);
-    if (slash != std::string::npos && slash > 0) {
-        bool parentMade = false;
-        if (int error = makeDirectories(dir.substr(0, slash), parentMade); error != 0) return error;
-    }
-    if (mkdir(dir.c_str(), NEW_DIRECTORY_MODE) != 0 && errno != EEXIST) return errno;
-    made = true;
-    return 0;
-}
 }  // namespace
 
 std::string numberedName(std::string_view stem, int64_t number, std::string_view ext) {
@@ -54,8 +39,10 @@ bool isNumberedName(std::string_view name, std::string_view stem, std::string_vi
 
 bool DirectoryOutput::open(const std::string& dir, std::string& why) {
     dir_ = dir;
-    if (int error = makeDirectories(dir, madeDirectory_); error != 0) {
-        why = "cannot use " + shownPath(dir) + " as the output directory: " + std::strerror(error);
+    std::error_code error;
+    madeDirectory_ = std::filesystem::create_directories(dir, error);
+    if (error) {
+        why = "cannot use " + shownPath(dir) + " as the output directory: " + error.message();
         return false;
     }
     return true;
