@@ -41,6 +41,11 @@ public:
 };
 
 using MakeCaptureOutput = std::unique_ptr<CaptureOutput> (*)(const CaptureOptions& options);
+// The MakeCaptureOutput of an output kind constructed from the options.
+template <typename Output>
+std::unique_ptr<CaptureOutput> makeCaptureOutput(const CaptureOptions& options) {
+    return std::make_unique<Output>(options);
+}
 
 // about: the job's usage line and what it makes, for its help.
 int runCaptureJob(CaptureKind kind, const char* about, int argc, char** argv,

@@ -50,10 +50,6 @@ private:
     WavFile wav_;
 };
 
-std::unique_ptr<CaptureOutput> makeWavOutput(const CaptureOptions& options) {
-    return std::make_unique<WavOutput>(options);
-}
-
 }  // namespace
 
 int runAudioJob(int argc, char** argv) {
@@ -61,7 +57,8 @@ int runAudioJob(int argc, char** argv) {
         "usage: quarterframe-capture audio [OPTIONS] FILE.wav\n"
         "The music alone as a 16-bit WAV file at " +
         std::to_string(MIXING_RATE) + " Hz, mono or stereo.\n";
-    return runCaptureJob(CaptureKind::AUDIO, about.c_str(), argc, argv, makeWavOutput);
+    return runCaptureJob(CaptureKind::AUDIO, about.c_str(), argc, argv,
+                         makeCaptureOutput<WavOutput>);
 }
 
 }  // namespace qf

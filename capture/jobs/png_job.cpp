@@ -80,19 +80,15 @@ private:
     std::unique_ptr<FramePipeline> pictures_;
 };
 
-std::unique_ptr<CaptureOutput> makePngFramesOutput(const CaptureOptions& options) {
-    return std::make_unique<PngFramesOutput>(options);
-}
-
-}  // namespace
-
 constexpr const char* ABOUT =
     "usage: quarterframe-capture png [OPTIONS] DIR\n"
     "Numbered PNG frames (frame-000000.png, ...) in DIR, created if\n"
     "missing.\n";
 
+}  // namespace
+
 int runPngJob(int argc, char** argv) {
-    return runCaptureJob(CaptureKind::PNG, ABOUT, argc, argv, makePngFramesOutput);
+    return runCaptureJob(CaptureKind::PNG, ABOUT, argc, argv, makeCaptureOutput<PngFramesOutput>);
 }
 
 }  // namespace qf

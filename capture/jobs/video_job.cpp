@@ -196,12 +196,6 @@ bool EncodedVideo::finish(const CaptureResult& result, bool keep, std::string& w
     return false;
 }
 
-std::unique_ptr<CaptureOutput> makeEncodedVideo(const CaptureOptions& options) {
-    return std::make_unique<EncodedVideo>(options);
-}
-
-}  // namespace
-
 constexpr const char* ABOUT =
     "usage: quarterframe-capture video [OPTIONS] FILE.mkv|FILE.mp4\n"
     "The show as a video file, picture and music in step, encoded by the\n"
@@ -210,8 +204,10 @@ constexpr const char* ABOUT =
     "streams. With --lossless: FFV1 and FLAC (.mkv, the exact frames), or\n"
     "RGB H.264 and ALAC (.mp4), which web browsers do not play.\n";
 
+}  // namespace
+
 int runVideoJob(int argc, char** argv) {
-    return runCaptureJob(CaptureKind::VIDEO, ABOUT, argc, argv, makeEncodedVideo);
+    return runCaptureJob(CaptureKind::VIDEO, ABOUT, argc, argv, makeCaptureOutput<EncodedVideo>);
 }
 
 }  // namespace qf
