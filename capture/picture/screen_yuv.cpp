@@ -41,19 +41,14 @@ int64_t roundedDivide(int64_t n, int64_t d) {
     return n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
 }
 
-// One axis of the scale: output position i of size lies between two pixels of the
-// integer-scaled picture (scaled = screen side · factor), pixel centres aligned; the
-// nearest-neighbour step makes them screen pixels i0 / factor and i1 / factor.
+// One axis of the scale, placed as the RGB scaler places it, the weight in whole numbers.
 void placeAxis(int size, int scaled, int factor, std::vector<int>& first, std::vector<int>& second,
                std::vector<int>& weight) {
-    const int64_t d = 2 * static_cast<int64_t>(size);
     for (int i = 0; i < size; i++) {
-        int64_t n = (2 * static_cast<int64_t>(i) + 1) * scaled - size;  // position · d
-        int64_t i0 = n < 0 ? 0 : std::min<int64_t>(n / d, scaled - 1);
-        int64_t i1 = std::min<int64_t>(i0 + 1, scaled - 1);
-        int64_t w = roundedDivide((n - i0 * d) * YUV_WEIGHT_ONE, d);
-        first.push_back(static_cast<int>(i0 / factor));
-        second.push_back(static_cast<int>(i1 / factor));
+        AxisPlace p = placeOnAxis(i, size, scaled);
+        int64_t w = roundedDivide(p.offset * YUV_WEIGHT_ONE, p.unit);
+        first.push_back(p.first / factor);
+        second.push_back(p.second / factor);
         weight.push_back(static_cast<int>(std::clamp<int64_t>(w, 0, YUV_WEIGHT_ONE)));
     }
 }
