@@ -1,3 +1,4 @@
+// One frame of one part, stage by stage as its recipe says.
 #include "scenes/render_part.h"
 
 #include "base/memory_plan.h"

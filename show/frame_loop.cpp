@@ -1,3 +1,4 @@
+// The frame loop: passes drawn and shown until a key or the end of the music.
 #include "show/frame_loop.h"
 
 #include <cstring>

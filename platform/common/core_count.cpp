@@ -1,3 +1,4 @@
+// The cores this process may run on, for the platforms that have threads.
 #include <sched.h>
 
 #include <thread>

@@ -1,3 +1,4 @@
+// Mode 13h as a VGA monitor shows it, scaled to an RGB picture of any size.
 #include "platform/common/screen_image.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The size a new window of the show gets.
 #include "platform/common/window_size.h"
 
 #include <algorithm>
