@@ -30,21 +30,35 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class Server:
+    """FOLDER on 127.0.0.1 as any static file host would serve it, until stop()."""
+
+    def __init__(self, folder):
+        handler = functools.partial(QuietHandler, directory=folder)
+        handler.extensions_map = {**QuietHandler.extensions_map, ".wasm": "application/wasm",
+                                  ".js": "text/javascript",
+                                  ".webmanifest": "application/manifest+json"}
+        self.server = socketserver.ThreadingTCPServer(("127.0.0.1", free_port()), handler)
+        self.server.daemon_threads = True
+        self.base = "http://127.0.0.1:%d/" % self.server.server_address[1]
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        if self.thread:
+            self.server.shutdown()
+            self.server.server_close()
+            self.thread = None
+
+
 @contextlib.contextmanager
 def serve(folder):
-    """Serves FOLDER on 127.0.0.1 as any static file host would; yields the base address."""
-    handler = functools.partial(QuietHandler, directory=folder)
-    handler.extensions_map = {**QuietHandler.extensions_map, ".wasm": "application/wasm",
-                              ".js": "text/javascript"}
-    server = socketserver.ThreadingTCPServer(("127.0.0.1", free_port()), handler)
-    server.daemon_threads = True
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
+    """Serves FOLDER while the block runs; yields the base address."""
+    server = Server(folder)
     try:
-        yield "http://127.0.0.1:%d/" % server.server_address[1]
+        yield server.base
     finally:
-        server.shutdown()
-        server.server_close()
+        server.stop()
 
 
 class WebSocket:
@@ -146,6 +160,7 @@ class Browser:
                     targets = json.load(response)
                 pages = [t for t in targets if t.get("type") == "page"]
                 if pages:
+                    self.target = pages[0]["id"]
                     return pages[0]["webSocketDebuggerUrl"]
             except OSError:
                 pass
@@ -196,6 +211,35 @@ class Browser:
             self.command("Input.dispatchKeyEvent", type=kind, code=code, key=key,
                          windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code,
                          modifiers=modifiers)
+
+    def click(self, selector):
+        """A real left click (mouse down and up) at the middle of the element."""
+        x, y = self.centre(selector)
+        for kind in ("mousePressed", "mouseReleased"):
+            self.command("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                         clickCount=1)
+
+    def tap(self, selector):
+        """A tap of one finger at the middle of the element (touch emulation must be on)."""
+        x, y = self.centre(selector)
+        self.command("Input.dispatchTouchEvent", type="touchStart",
+                     touchPoints=[{"x": x, "y": y}])
+        self.command("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def centre(self, selector):
+        box = self.evaluate("(() => { const r = document.querySelector(%s)"
+                            ".getBoundingClientRect(); return [r.x + r.width / 2,"
+                            " r.y + r.height / 2]; })()" % json.dumps(selector))
+        return box[0], box[1]
+
+    def hide_page(self):
+        """Puts another tab in front of the page: the page is then hidden. Returns the tab."""
+        return self.command("Target.createTarget", url="about:blank")["targetId"]
+
+    def show_page(self, other):
+        """Closes the tab in front, and the page is in sight again."""
+        self.command("Target.closeTarget", targetId=other)
+        self.command("Target.activateTarget", targetId=self.target)
 
     def close(self):
         with contextlib.suppress(Exception):

@@ -83,9 +83,10 @@ mergeInto(LibraryManager.library, {
     if (audio && audio.positionStarts) audio.positionStarts.push({ position: position, frame: frame });
   },
 
+  // A context the page paused for a hidden tab is not lost: it goes on when the tab is back.
   qf_js_audio_lost: function () {
     var audio = Module.qfAudio;
-    return !audio || audio.context.state !== 'running' ? 1 : 0;
+    return !audio || (audio.context.state !== 'running' && !audio.paused) ? 1 : 0;
   },
 
   qf_js_audio_close: function () { Module.qfPage.closeAudio(); },

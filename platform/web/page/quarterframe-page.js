@@ -238,8 +238,11 @@
   document.addEventListener('visibilitychange', () => {
     const audio = Module.qfAudio;
     const hidden = document.visibilityState === 'hidden';
-    if (audio && page.state === 'running' && audio.context.state !== 'closed')
-      (hidden ? audio.context.suspend() : audio.context.resume()).catch(() => {});
+    if (audio && page.state === 'running' && audio.context.state !== 'closed') {
+      audio.paused = true;
+      (hidden ? audio.context.suspend() : audio.context.resume())
+        .then(() => { if (!hidden) audio.paused = false; }, () => {});
+    }
     if (!hidden && page.state === 'running') holdWakeLock();
   });
 
