@@ -12,6 +12,7 @@ import socket
 import socketserver
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -30,6 +31,15 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class QuietServer(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        """A browser that drops a request it no longer wants is no fault of the page."""
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 class Server:
     """FOLDER on 127.0.0.1 as any static file host would serve it, until stop()."""
 
@@ -38,8 +48,7 @@ class Server:
         handler.extensions_map = {**QuietHandler.extensions_map, ".wasm": "application/wasm",
                                   ".js": "text/javascript",
                                   ".webmanifest": "application/manifest+json"}
-        self.server = socketserver.ThreadingTCPServer(("127.0.0.1", free_port()), handler)
-        self.server.daemon_threads = True
+        self.server = QuietServer(("127.0.0.1", free_port()), handler)
         self.base = "http://127.0.0.1:%d/" % self.server.server_address[1]
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
