@@ -74,6 +74,11 @@ def start_show(browser, url):
     browser.press("Space", " ", 32)
 
 
+def end_with_escape(browser):
+    browser.press("Escape", "Escape", 27)
+    browser.wait_for("qfPage.state === 'ended'", 30)
+
+
 def native_passes(native_capture, clock_rate, first, last):
     """The native frames job's frame and DAC of pass FIRST, and its timeline of FIRST..LAST
     as {pass: (tick, musicTime, part, partTick)}."""
@@ -122,19 +127,25 @@ def compare_shown(shown, canvas, wanted_pass, frame, dac):
     return failures, colours
 
 
-def frame_test(web_dir, native_capture):
-    frame, dac, _ = native_passes(native_capture, CLOCK_RATE, LAST_PASS, LAST_PASS)
+def watch_to_end(web_dir, query):
+    """Runs the page's show with QUERY to its end: what the canvas shows then (the record and
+    the pixels), and the show's exit status."""
     with devtools.serve(web_dir) as base:
         browser = devtools.Browser()
         try:
-            start_show(browser, base + "index.html?clock=%d&last=%d" % (CLOCK_RATE, LAST_PASS))
+            start_show(browser, base + "index.html?" + query)
             browser.wait_for("qfPage.state === 'ended'", 120)
             shown = browser.evaluate("qfPage.frame")
             status = browser.evaluate("qfPage.exitStatus")
             canvas = canvas_pixels(browser)
         finally:
             browser.close()
+    return shown, canvas, status
 
+
+def frame_test(web_dir, native_capture):
+    frame, dac, _ = native_passes(native_capture, CLOCK_RATE, LAST_PASS, LAST_PASS)
+    shown, canvas, status = watch_to_end(web_dir, "clock=%d&last=%d" % (CLOCK_RATE, LAST_PASS))
     failures, colours = compare_shown(shown, canvas, LAST_PASS, frame, dac)
     if status != 0:
         failures.append("the show ended with status %r" % status)
@@ -149,16 +160,7 @@ DARKEST_FADE = 16  # the fade's last rows leave every channel below this
 
 
 def end_test(web_dir, native_capture):
-    with devtools.serve(web_dir) as base:
-        browser = devtools.Browser()
-        try:
-            start_show(browser, base + "index.html?clock=%d" % FAST_CLOCK_RATE)
-            browser.wait_for("qfPage.state === 'ended'", 120)
-            shown = browser.evaluate("qfPage.frame")
-            status = browser.evaluate("qfPage.exitStatus")
-            canvas = canvas_pixels(browser)
-        finally:
-            browser.close()
+    shown, canvas, status = watch_to_end(web_dir, "clock=%d" % FAST_CLOCK_RATE)
     frame, dac, timeline = native_passes(native_capture, FAST_CLOCK_RATE, shown["pass"],
                                          shown["pass"] + 1)
     failures, _ = compare_shown(shown, canvas, shown["pass"], frame, dac)
@@ -206,8 +208,7 @@ def again_test(web_dir):
             time.sleep(1)
             replay = browser.evaluate("({frame: qfPage.frame, audio: qfPage.audioState,"
                                       " runs: qfPage.runs})")
-            browser.press("Escape", "Escape", 27)
-            browser.wait_for("qfPage.state === 'ended'", 30)
+            end_with_escape(browser)
         finally:
             browser.close()
     keys = ("pass", "frameHash", "dacHash", "musicTime")
@@ -241,8 +242,7 @@ def offline_test(web_dir):
         browser.wait_for("qfPage.framesShown > 30 && qfPage.frame.partIndex >= 0", 60)
         state = browser.evaluate("({state: qfPage.state, audio: qfPage.audioState,"
                                  " errors: qfPage.errorText})")
-        browser.press("Escape", "Escape", 27)
-        browser.wait_for("qfPage.state === 'ended'", 30)
+        end_with_escape(browser)
     finally:
         browser.close()
         server.stop()
@@ -351,8 +351,7 @@ def hidden_test(web_dir):
                              % (away["frames"] + 30), 10)
             after = median_lag(browser)
             back = browser.evaluate("({state: qfPage.state, lock: qfPage.wakeLock})")
-            browser.press("Escape", "Escape", 27)
-            browser.wait_for("qfPage.state === 'ended'", 30)
+            end_with_escape(browser)
             ended = browser.evaluate("qfPage.wakeLock")
         finally:
             browser.close()
