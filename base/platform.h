@@ -5,7 +5,8 @@
 // these few calls; which one is picked at link time (platform/sdl for the real-time show,
 // platform/offline for tests and capture, platform/web for the page). Nothing outside
 // platform/ includes SDL or Emscripten, and no platform reads the show's globals: what a
-// platform needs to know of the show's passes and of its song reaches it through these calls.
+// platform needs to know of the show's passes reaches it through the calls below, and of its
+// song through platformSongPositionBegins (base/sound_device.h).
 #pragma once
 
 #include <cstddef>
