@@ -236,7 +236,7 @@ def offline_test(web_dir):
         browser.wait_for("navigator.serviceWorker.controller !== null", 30)
         caches = browser.evaluate("caches.keys()")
         server.stop()
-        browser.command("Page.reload", ignoreCache=True)
+        browser.command("Page.reload")
         browser.wait_for("window.qfPage && qfPage.state === 'waiting'", 60)
         browser.press("Space", " ", 32)
         browser.wait_for("qfPage.framesShown > 30 && qfPage.frame.partIndex >= 0", 60)
@@ -318,15 +318,13 @@ SAMPLES = 9
 
 
 def hidden_test(web_dir):
-    # The picture's tick against the ticks the music has played: a gap that stays what it was
-    # (the output's queue and latency) while picture and music run in step.
-    lag = ("(() => { const a = Module.qfAudio; return qfPage.frame.tick -"
-           " (a.framesPlayed() - a.latencyFrames()) / %d; })()" % FRAMES_PER_TICK)
-
+    # A frame's tick against the ticks the music had played when it went on the canvas: a gap
+    # that stays what it was (the output's queue and latency) while the two run in step.
     def median_lag(browser):
         values = []
         for _ in range(SAMPLES):
-            values.append(browser.evaluate(lag))
+            frame = browser.evaluate("qfPage.frame")
+            values.append(frame["tick"] - frame["heardFrames"] / FRAMES_PER_TICK)
             time.sleep(0.05)
         return sorted(values)[SAMPLES // 2]
 
@@ -339,7 +337,8 @@ def hidden_test(web_dir):
             browser.wait_for("qfPage.wakeLock === 'held'", 10)
             before = median_lag(browser)
             other = browser.hide_page()
-            browser.wait_for("document.visibilityState === 'hidden'", 10)
+            browser.wait_for("document.visibilityState === 'hidden' &&"
+                             " qfPage.audioState === 'suspended'", 10)
             hidden_at = browser.evaluate("({frames: qfPage.framesShown,"
                                          " played: Module.qfAudio.framesPlayed()})")
             time.sleep(HIDDEN_SECONDS)

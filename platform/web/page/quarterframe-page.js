@@ -59,6 +59,9 @@
   page.frameShown = function (record) {
     const now = performance.now();
     const previous = page.frame;
+    // What the speakers had played when the frame went on the canvas: picture against music.
+    const audio = Module.qfAudio;
+    record.heardFrames = audio ? audio.framesPlayed() - audio.latencyFrames() : null;
     page.frame = record;
     page.framesShown++;
     if (page.firstFrameAt === null) page.firstFrameAt = now;
