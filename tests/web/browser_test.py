@@ -23,8 +23,9 @@
       Play again (the button, then Enter) runs the show from its start: on the virtual clock
       it stops at the same pass with the same frame; with sound, the music plays again.
   browser_test.py offline WEB_DIR
-      After a first visit the service worker keeps the page in a cache named by the build:
-      with the server gone a reload loads the page and plays the show with its music.
+      After a first visit the service worker keeps the page in a cache named by the build; a
+      new build on the server replaces that cache whole at the next visit; with the server
+      gone a reload loads the page and plays the show with its music.
   browser_test.py broken WEB_DIR
       A missing or truncated quarterframe.wasm: one line says the page could not load its
       program, and why (the HTTP status, the compile error).
@@ -226,33 +227,76 @@ def again_test(web_dir):
         runs[0][0], runs[0][1], first["musicTime"])
 
 
+def copy_page(web_dir, folder):
+    """The page's files (not the build's folders) into FOLDER."""
+    for entry in os.listdir(web_dir):
+        if os.path.isfile(os.path.join(web_dir, entry)):
+            shutil.copy(os.path.join(web_dir, entry), folder)
+
+
+def wait_across_reloads(browser, expression, timeout):
+    """wait_for, on a page that may reload itself meanwhile."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            return browser.wait_for(expression, max(1, deadline - time.monotonic()))
+        except RuntimeError:  # the page went away under the expression
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(0.2)
+
+
+NEW_BUILD = "0123456789abcdef"
+NEW_BUILD_MARK = "/* another build */"
+
+
 def offline_test(web_dir):
     failures = []
-    server = devtools.Server(web_dir)
-    browser = devtools.Browser()
-    try:
-        browser.open(server.base + "index.html")
-        browser.wait_for("window.qfPage && qfPage.state === 'waiting'", 60)
-        browser.wait_for("navigator.serviceWorker.controller !== null", 30)
-        caches = browser.evaluate("caches.keys()")
-        server.stop()
-        browser.command("Page.reload")
-        browser.wait_for("window.qfPage && qfPage.state === 'waiting'", 60)
-        browser.press("Space", " ", 32)
-        browser.wait_for("qfPage.framesShown > 30 && qfPage.frame.partIndex >= 0", 60)
-        state = browser.evaluate("({state: qfPage.state, audio: qfPage.audioState,"
-                                 " errors: qfPage.errorText})")
-        end_with_escape(browser)
-    finally:
-        browser.close()
-        server.stop()
-    with open(os.path.join(web_dir, "quarterframe-sw.js")) as f:
-        version = re.search(r"const VERSION = '([0-9a-f]+)'", f.read()).group(1)
+    with tempfile.TemporaryDirectory() as folder:
+        copy_page(web_dir, folder)
+        worker = os.path.join(folder, "quarterframe-sw.js")
+        with open(worker) as f:
+            version = re.search(r"const VERSION = '([0-9a-f]+)'", f.read()).group(1)
+        server = devtools.Server(folder)
+        browser = devtools.Browser()
+        try:
+            browser.open(server.base + "index.html")
+            browser.wait_for("window.qfPage && qfPage.state === 'waiting'", 60)
+            browser.wait_for("navigator.serviceWorker.controller !== null", 30)
+            caches = browser.evaluate("caches.keys()")
+            # A new build on the server: other bytes in a file, and a worker named for them.
+            # The next visit takes it whole: one cache, the new build's files.
+            with open(os.path.join(folder, "quarterframe-page.css"), "a") as f:
+                f.write(NEW_BUILD_MARK + "\n")
+            with open(worker) as f:
+                text = f.read().replace(version, NEW_BUILD)
+            with open(worker, "w") as f:
+                f.write(text)
+            browser.command("Page.reload")
+            wait_across_reloads(browser, "caches.keys().then((k) => k.join() === 'quarterframe-%s')"
+                                % NEW_BUILD, 30)
+            wait_across_reloads(browser, "window.qfPage && qfPage.state === 'waiting'", 30)
+            css = browser.evaluate("fetch('quarterframe-page.css').then((r) => r.text())")
+            # Without the server the page loads and plays, sound and all.
+            server.stop()
+            browser.command("Page.reload")
+            wait_across_reloads(browser, "window.qfPage && qfPage.state === 'waiting'", 60)
+            browser.press("Space", " ", 32)
+            browser.wait_for("qfPage.framesShown > 30 && qfPage.frame.partIndex >= 0", 60)
+            state = browser.evaluate("({state: qfPage.state, audio: qfPage.audioState,"
+                                     " errors: qfPage.errorText})")
+            end_with_escape(browser)
+        finally:
+            browser.close()
+            server.stop()
     if caches != ["quarterframe-" + version]:
         failures.append("the caches are %s, not the build's %s" % (caches, version))
+    if NEW_BUILD_MARK not in css:
+        failures.append("after the new build the page's style is still the old one")
     if state != {"state": "running", "audio": "running", "errors": ""}:
         failures.append("without the server: %s" % state)
-    return failures, "cache %s; without the server the show ran with sound" % caches
+    return failures, "cache %s, then the new build's alone; without the server the show ran" \
+        " with sound" % caches
 
 
 def broken_test(web_dir):
@@ -263,9 +307,7 @@ def broken_test(web_dir):
     failures, said = [], []
     for name, breaking, wanted in cases:
         with tempfile.TemporaryDirectory() as copy:
-            for entry in os.listdir(web_dir):
-                if os.path.isfile(os.path.join(web_dir, entry)):
-                    shutil.copy(os.path.join(web_dir, entry), copy)
+            copy_page(web_dir, copy)
             breaking(os.path.join(copy, "quarterframe.wasm"))
             with devtools.serve(copy) as base:
                 browser = devtools.Browser()

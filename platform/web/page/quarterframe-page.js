@@ -47,6 +47,7 @@
     audioState: 'none',   // the audio context's state, or none
     wakeLock: 'none',     // none, held, released, refused
     offline: 'none',      // the service worker: none, installing, ready, unsupported
+    stale: false,         // a new build's worker took over while the show ran
     format: null,         // the picture's size and the mixing rate, from the program
   };
   window.qfPage = page;
