@@ -31,7 +31,7 @@
       program, and why (the HTTP status, the compile error).
   browser_test.py touch WEB_DIR
       With touch emulation a tap starts the show with sound; a tap while it runs shows the
-      buttons and does not end it; the End button ends it.
+      buttons and does not end it; the End button ends it; a tap on the picture plays it again.
   browser_test.py hidden WEB_DIR
       A hidden tab pauses picture and music together, and the screen's wake lock goes; back
       in sight both go on in step (the picture within a tick of the music) and the lock is
@@ -344,6 +344,14 @@ def touch_test(web_dir):
             browser.tap("#end")
             browser.wait_for("qfPage.state === 'ended'", 30)
             status = browser.evaluate("qfPage.exitStatus")
+            # After the end a tap on the picture (away from the Play again button) plays the
+            # show again.
+            browser.tap("#screen", down=0.2)
+            browser.wait_for("qfPage.runs === 2 && qfPage.state === 'running' &&"
+                             " qfPage.framesShown > 10", 30)
+            again = browser.evaluate("qfPage.audioState")
+            browser.tap("#end")
+            browser.wait_for("qfPage.state === 'ended'", 30)
         finally:
             browser.close()
     if started != {"audio": "running", "shown": False}:
@@ -352,7 +360,10 @@ def touch_test(web_dir):
         failures.append("a tap while the show ran left it %s" % running)
     if status != 0:
         failures.append("End ended the show with status %r" % status)
-    return failures, "tap started it with sound, a tap showed the buttons, End ended it"
+    if again != "running":
+        failures.append("a tap after the end played it again with audio %s" % again)
+    return failures, "tap started it with sound, a tap showed the buttons, End ended it," \
+        " a tap played it again"
 
 
 HIDDEN_SECONDS = 2

@@ -223,23 +223,25 @@ class Browser:
 
     def click(self, selector):
         """A real left click (mouse down and up) at the middle of the element."""
-        x, y = self.centre(selector)
+        x, y = self.point(selector)
         for kind in ("mousePressed", "mouseReleased"):
             self.command("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
                          clickCount=1)
 
-    def tap(self, selector):
-        """A tap of one finger at the middle of the element (touch emulation must be on)."""
-        x, y = self.centre(selector)
+    def tap(self, selector, across=0.5, down=0.5):
+        """A tap of one finger on the element, by default at its middle (touch emulation must be
+        on); ACROSS and DOWN place it as fractions of the element's width and height."""
+        x, y = self.point(selector, across, down)
         self.command("Input.dispatchTouchEvent", type="touchStart",
                      touchPoints=[{"x": x, "y": y}])
         self.command("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
-    def centre(self, selector):
+    def point(self, selector, across=0.5, down=0.5):
+        """A point of the element on the page, as fractions of its width and height."""
         box = self.evaluate("(() => { const r = document.querySelector(%s)"
-                            ".getBoundingClientRect(); return [r.x + r.width / 2,"
-                            " r.y + r.height / 2]; })()" % json.dumps(selector))
-        return box[0], box[1]
+                            ".getBoundingClientRect(); return [r.x, r.y, r.width, r.height];"
+                            " })()" % json.dumps(selector))
+        return box[0] + across * box[2], box[1] + down * box[3]
 
     def hide_page(self):
         """Puts another tab in front of the page: the page is then hidden. Returns the tab."""
