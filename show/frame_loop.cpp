@@ -62,6 +62,7 @@ int runFrameLoop() {
 
     while (!platformKeyWaiting() && partIndex < PART_COUNT) {
         framesDrawn = wrapAdd(framesDrawn, 1);
+        platformPassBegun(framesDrawn);
 
         uint16_t musicTime;
         if (!noSound) {
@@ -85,6 +86,7 @@ int runFrameLoop() {
         }
         uint16_t partTick = wrapU16(tick - partStartTick);
         lastPass = {framesDrawn, tick, musicTime, partIndex, partTick};
+        platformPassRecorded(lastPass);
 
         if (partIndex < PART_COUNT)
             renderPart(partTick, partIndex, musicTime & ROW_MASK,

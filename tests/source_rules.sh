@@ -92,6 +92,12 @@ player=$(echo "$sources" | grep -v '^music/\|^tests/' | xargs grep -nE \
   '#\s*include\s*[<"]libopenmpt' 2>/dev/null)
 result "libopenmpt outside music/" "$player"
 
+# The page's platform reads the show only through the seam, as the others do: its main alone
+# runs the show.
+web_seam=$(echo "$sources" | grep '^platform/web/' | grep -v '^platform/web/main/' |
+  xargs grep -nE '#\s*include\s*"(show|music)/' 2>/dev/null)
+result "platform/web outside its main includes the show (use the seam of base/)" "$web_seam"
+
 fast=$(grep -rnE 'ffast-math|Ofast|ffp-contract=fast' --include=CMakeLists.txt --include=*.cmake \
   . 2>/dev/null | grep -v '^\./build')
 result "fast-math in the build (the tables depend on exact double arithmetic)" "$fast"

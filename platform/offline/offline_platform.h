@@ -33,6 +33,8 @@ struct OfflineScript {
     int64_t soundCardLatency = 0;     // frames the capture output holds before they are heard
     int64_t soundCardLostAfter = -1;  // the capture output goes away after this many frames
     std::string failSoundCall;        // the sound system call (by name) that fails
+    // The mixer's word that an order position begins with a frame (platformSongPositionBegins).
+    std::function<void(int position, int64_t frame)> songPositionBegins;
 };
 
 OfflineScript& offlineScript();

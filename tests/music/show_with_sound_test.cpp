@@ -44,6 +44,32 @@ struct ShowWithSoundTest : ::testing::Test {
     }
 };
 
+// The page times its part changes by the frame with which the mixer says each position
+// begins: every position once, in order, the song's start at the first frame, and each where
+// the show's own reading of what is heard first finds it.
+TEST_F(ShowWithSoundTest, TheMixerSaysWithWhichFrameEachPositionBegins) {
+    constexpr int FRAMES_PER_PASS = 630;
+    recordPasses(FRAMES_PER_PASS);
+    std::vector<std::pair<int, int64_t>> begins;
+    offlineScript().songPositionBegins = [&](int position, int64_t frame) {
+        begins.emplace_back(position, frame);
+    };
+    ASSERT_EQ(runShow({"quarterframe"}), 0);
+    ASSERT_GE(begins.size(), 48u);
+    EXPECT_EQ(begins[0], std::make_pair(0, int64_t{0}));
+    for (std::size_t k = 1; k < begins.size(); k++) {
+        auto [position, frame] = begins[k];
+        EXPECT_EQ(position, begins[k - 1].first + 1) << k;
+        EXPECT_GT(frame, begins[k - 1].second) << k;
+        // Pass i hears the frames before i·630: the first to hear this position's first frame.
+        auto first = std::find_if(passes.begin(), passes.end(), [&](const PassRecord& p) {
+            return p.musicTime >> 6 == position;
+        });
+        if (first == passes.end()) continue;  // after the show's end
+        EXPECT_EQ(first - passes.begin(), frame / FRAMES_PER_PASS + 1) << "position " << position;
+    }
+}
+
 TEST_F(ShowWithSoundTest, TheShowFollowsThePlayerToPositionFortyEight) {
     recordPasses(630);  // one retrace of audio per pass
     ASSERT_EQ(runShow({"quarterframe"}), 0);
