@@ -17,7 +17,8 @@ WEB_PACKAGES=(
   emscripten nodejs dpkg-dev python3
 )
 # Everything else a developer runs: the capture tool (libpng, ffmpeg), the unit and end-to-end
-# tests (on X11, on weston's Wayland and through PulseAudio), the second S3M reader, sanitizers and fuzzers (clang), building and checking the
+# tests (on X11, on weston's Wayland and through PulseAudio), the second S3M reader,
+# sanitizers and fuzzers (clang), building and checking the
 # package, and the browser the page's tests drive.
 TEST_PACKAGES=(
   git libpng-dev
