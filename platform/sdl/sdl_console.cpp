@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "base/platform.h"
+#include "platform/sdl/sdl_display_errors.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace qf {
@@ -24,7 +25,10 @@ struct QuietProbes {
     int errorStream = -1;  // the error stream itself, while quiet
 };
 QuietProbes quiet;
+std::atomic<int> errorDescriptor{STDERR_FILENO};
 }  // namespace
+
+int errorStreamDescriptor() { return errorDescriptor.load(); }
 
 void beginQuietProbe() {
     std::lock_guard guard(quiet.lock);
@@ -33,7 +37,10 @@ void beginQuietProbe() {
     int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     quiet.errorStream = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     // Without either there is no way to keep the stream apart: it stays as it is.
-    if (null >= 0 && quiet.errorStream >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0 && quiet.errorStream >= 0) {
+        errorDescriptor.store(quiet.errorStream);
+        dup2(null, STDERR_FILENO);
+    }
     if (null >= 0) close(null);
 }
 
@@ -43,6 +50,7 @@ void endQuietProbe() {
     std::fflush(stderr);
     if (quiet.errorStream >= 0) {
         dup2(quiet.errorStream, STDERR_FILENO);
+        errorDescriptor.store(STDERR_FILENO);
         close(quiet.errorStream);
     }
     quiet.errorStream = -1;

@@ -95,7 +95,10 @@ bool openWindow() {
     // leaves fullscreen. Hidden until it can draw: making the renderer may replace the window
     // by a new one, and a window that flashes up only to be replaced confuses the desktop.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-    if (sdlOptions.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // On a chosen monitor the window is made fullscreen once it is shown there: a Wayland
+    // compositor puts a window that starts fullscreen on an output of its own choosing.
+    bool fullscreenOnDisplay = sdlOptions.fullscreen && sdlOptions.display != 0;
+    if (sdlOptions.fullscreen && !fullscreenOnDisplay) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     sdlWindow.window =
         SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                          SDL_WINDOWPOS_CENTERED_DISPLAY(display), size.width, size.height, flags);
@@ -113,6 +116,13 @@ bool openWindow() {
     static const ScreenFrame black = {};
     if (!makeScreenTexture(black)) return cannotOpen(SDL_GetError());
     SDL_ShowWindow(sdlWindow.window);
+    if (sdlOptions.display != 0) {
+        // Wayland places a window where its compositor likes and forgets the asked place once
+        // it is shown: asked again, SDL's fullscreen goes to the output of that place.
+        SDL_SetWindowPosition(sdlWindow.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        if (fullscreenOnDisplay) toggleFullscreen();
+    }
     notePointerMotion();  // the pointer stays in sight for a moment after the window opens
     return true;
 }

@@ -9,10 +9,11 @@
       the part's order position, and the show ended at position 48
   show_timeline.py stereo POLLS DISK.raw
       checks a short "-stereo" run: two channels, and left and right differ
-  show_timeline.py server POLLS RECORDING.raw REFERENCE.raw POSITIONS
-      checks a full run through a sound server, recorded from its sink's monitor (mono) from
-      before the show started: the recording holds the song to position 48, and every part
-      began where the recording was at the part's order position, all with one latency
+  show_timeline.py server POLLS RECORDING.raw REFERENCE.raw POSITIONS [PARTS]
+      checks a run through a sound server, recorded from its sink's monitor (mono) from
+      before the show started: the recording holds the song to position 48 (or through the
+      first PARTS parts of a shorter run), and every part began where the recording was at
+      the part's order position, all with one latency
 
 POLLS is what `x11_window.py poll` wrote: "WALL_TIME FILE_SIZE DARKEST MEAN GRAB_SECONDS".
 REFERENCE.raw and POSITIONS come from the song_positions tool: the song rendered once through
@@ -306,7 +307,8 @@ def locate(recording, reference, frame, guess, radius):
     return None
 
 
-def check_server(polls_path, recording_path, reference_path, positions_path):
+def check_server(polls_path, recording_path, reference_path, positions_path,
+                 parts=len(PART_POSITIONS)):
     """The show through a sound server: the picture follows the music that reaches the sink.
 
     The recording's wall-time line carries the server's own latencies (the sink renders ahead,
@@ -328,7 +330,10 @@ def check_server(polls_path, recording_path, reference_path, positions_path):
     offset = align(recording, reference)
     found = {}
     shift = 0
-    for position in sorted(set(PART_POSITIONS + [END_POSITION - 1])):
+    wanted = PART_POSITIONS[:parts]
+    if parts == len(PART_POSITIONS):
+        wanted = wanted + [END_POSITION - 1]  # the music plays to the end
+    for position in wanted:
         # Just after the position's start: its first frames may still ring with the last.
         for tenths in range(1, 6):
             frame = positions[position] + tenths * RATE // 10
@@ -346,10 +351,9 @@ def check_server(polls_path, recording_path, reference_path, positions_path):
         found[position] = at - (frame - positions[position])
 
     starts = flashes(polls)
-    checks.expect(len(starts) == len(PART_POSITIONS),
-                  f"{len(starts)} part starts seen, expected {len(PART_POSITIONS)}")
+    checks.expect(len(starts) == parts, f"{len(starts)} part starts seen, expected {parts}")
     lates = []
-    for part, ((wall_start, _run), position) in enumerate(zip(starts, PART_POSITIONS)):
+    for part, ((wall_start, _run), position) in enumerate(zip(starts, PART_POSITIONS[:parts])):
         if position in found:
             lates.append((part, position, (clock.frames_at(wall_start) - found[position]) / RATE))
     if lates:
@@ -375,7 +379,7 @@ def main(argv):
     if command == "stereo":
         return check_stereo(argv[2], argv[3])
     if command == "server":
-        return check_server(argv[2], argv[3], argv[4], argv[5])
+        return check_server(argv[2], argv[3], argv[4], argv[5], *map(int, argv[6:7]))
     sys.exit(f"show_timeline: unknown command {command}")
 
 
