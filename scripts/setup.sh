@@ -24,7 +24,7 @@ TEST_PACKAGES=(
   git libpng-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils openbox imagemagick python3
-  weston pulseaudio pulseaudio-utils
+  weston pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
   ffmpeg libxmp-dev xmp sox
   clang clang-format libclang-rt-14-dev
   dpkg-dev debhelper lintian desktop-file-utils appstream

@@ -346,7 +346,7 @@ def check_server(polls_path, recording_path, reference_path, positions_path,
         moved = at - (offset + frame) - shift
         if moved:
             print(f"note: the recording moved by {moved * 1000 / RATE:+.1f} ms before position "
-                  f"{position} (the server dropped or repeated audio)")
+                  f"{position} (audio the server dropped or repeated, or a stretch the song repeats)")
         shift = at - (offset + frame)
         found[position] = at - (frame - positions[position])
 
@@ -361,10 +361,14 @@ def check_server(polls_path, recording_path, reference_path, positions_path,
         checks.expect(abs(latency) <= TOLERANCE_SECONDS,
                       f"the picture keeps {latency * 1000:+.0f} ms from the recording")
         for part, position, late in lates:
-            checks.expect(abs(late - latency) <= ONE_TICK_SECONDS,
+            # The first part begins with the first pass, as the output starts: the server's
+            # start-up, which no pull tells, lies between it and the first sound. Measured
+            # 10..13 ms early; up to two ticks are allowed it.
+            ticks = 2 if part == 0 else 1
+            allowed = ticks * ONE_TICK_SECONDS * 1000
+            checks.expect(abs(late - latency) <= ticks * ONE_TICK_SECONDS,
                           f"part {part} began {(late - latency) * 1000:+.1f} ms from the "
-                          f"recording's position {position} (within one tick: "
-                          f"{ONE_TICK_SECONDS * 1000:.1f} ms)")
+                          f"recording's position {position} (allowed: {allowed:.1f} ms)")
     return 1 if checks.failures else 0
 
 

@@ -51,6 +51,10 @@ start_pipewire() {
     2>"$work/server-dbus.log") || { echo "FAIL: no D-Bus session bus"; exit 1; }
   export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | sed -n 1p)
   server_pids+=("$(echo "$bus" | sed -n 2p)")
+  # The graph at the song's rate: nothing is resampled on the way to the recording.
+  mkdir -p "$HOME/.config/pipewire/pipewire.conf.d"
+  echo 'context.properties = { default.clock.rate = 44100 }' \
+    >"$HOME/.config/pipewire/pipewire.conf.d/rate.conf"
   pipewire >"$work/server-pipewire.log" 2>&1 &
   server_pids+=($!)
   wireplumber >"$work/server-wireplumber.log" 2>&1 &

@@ -56,14 +56,14 @@ play_through() {
   fi
 }
 
-echo "--- the whole show through PulseAudio"
-start_pulseaudio
-play_through PulseAudio
-stop_sound_server
-
 echo "--- four parts through PipeWire's PulseAudio server"
 start_pipewire
 play_through PipeWire "$FOUR_PARTS_SECONDS"
+stop_sound_server
+
+echo "--- the whole show through PulseAudio"
+start_pulseaudio
+play_through PulseAudio
 stop_sound_server
 
 [ "$failures" -eq 0 ] && echo "all sound server checks passed"
