@@ -346,7 +346,8 @@ def check_server(polls_path, recording_path, reference_path, positions_path,
         moved = at - (offset + frame) - shift
         if moved:
             print(f"note: the recording moved by {moved * 1000 / RATE:+.1f} ms before position "
-                  f"{position} (audio the server dropped or repeated, or a stretch the song repeats)")
+                  f"{position} (audio the server dropped or repeated, or a stretch the song "
+                  f"repeats)")
         shift = at - (offset + frame)
         found[position] = at - (frame - positions[position])
 
