@@ -289,6 +289,13 @@ def check_stereo(polls_path, disk_path):
 SERVER_PACE_MIN = 0.99
 SERVER_PACE_MAX = 1.01
 ONE_TICK_SECONDS = 1 / TICKS_PER_SECOND
+# A part begins on the first pass that reads its position, its fade counted in whole ticks of
+# the retrace timer, which are not in step with the song's rows: one tick. Seeing it costs
+# about one more: the frame on the screen is up to a display refresh old when it is grabbed,
+# and the grabs' wall times are taken just before them. Measured through PulseAudio: parts
+# 1..7 within -5..+18 ms of their median, part 0 (which begins as the output starts, before
+# the server has played anything) 10..13 ms early.
+PART_START_SECONDS = 2 * ONE_TICK_SECONDS
 
 
 def locate(recording, reference, frame, guess, radius):
@@ -313,9 +320,9 @@ def check_server(polls_path, recording_path, reference_path, positions_path,
 
     The recording's wall-time line carries the server's own latencies (the sink renders ahead,
     the monitor delivers late), the same for the whole run; the picture must keep to one
-    offset from it, each part within one tick of the others. Each position is found in the
-    recording itself, so that a moment the server dropped or repeated moves only what follows
-    it; such moments are told."""
+    offset from it, each part within one tick of it and one more for seeing it. Each position
+    is found in the recording itself, so that a moment the server dropped or repeated moves
+    only what follows it; such moments are told."""
     checks = Checks()
     polls = read_polls(polls_path)
     recording = read_samples(recording_path)
@@ -362,14 +369,10 @@ def check_server(polls_path, recording_path, reference_path, positions_path,
         checks.expect(abs(latency) <= TOLERANCE_SECONDS,
                       f"the picture keeps {latency * 1000:+.0f} ms from the recording")
         for part, position, late in lates:
-            # The first part begins with the first pass, as the output starts: the server's
-            # start-up, which no pull tells, lies between it and the first sound. Measured
-            # 10..13 ms early; up to two ticks are allowed it.
-            ticks = 2 if part == 0 else 1
-            allowed = ticks * ONE_TICK_SECONDS * 1000
-            checks.expect(abs(late - latency) <= ticks * ONE_TICK_SECONDS,
+            checks.expect(abs(late - latency) <= PART_START_SECONDS,
                           f"part {part} began {(late - latency) * 1000:+.1f} ms from the "
-                          f"recording's position {position} (allowed: {allowed:.1f} ms)")
+                          f"recording's position {position} (allowed: "
+                          f"{PART_START_SECONDS * 1000:.1f} ms)")
     return 1 if checks.failures else 0
 
 
