@@ -18,6 +18,7 @@ namespace qf {
 // The sound output the offline platform offers before "No Sound".
 enum class OfflineSoundCard {
     CAPTURE,     // renders on demand into a buffer (offlineRenderAudio)
+    REAL_TIME,   // the same buffer, but an output on its own clock: its silences are watched
     MISSING,     // not detected: the sound system takes "No Sound"
     UNOPENABLE,  // detected, but refuses to open
 };

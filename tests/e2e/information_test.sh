@@ -27,10 +27,10 @@ answers() {
   grep -q '/100' "$work/out" && fail "$what: the show started"
 }
 
-usage="usage: quarterframe [-nosound] [-stereo] [-fullscreen | -window]"
+usage="usage: quarterframe [-nosound] [-stereo] [-fullscreen | -window] [-display N]"
 for switch in -h --help -help; do
   answers "$switch" "$usage" "$show" "$switch"
-  for needed in -nosound -stereo -fullscreen -window Alt+Enter F11 Esc 'min'; do
+  for needed in -nosound -stereo -fullscreen -window -display Alt+Enter F11 Esc 'min'; do
     grep -q -- "$needed" "$work/out" || fail "$switch: the usage does not mention $needed"
   done
 done

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "music/sound_errors.h"
 #include "music/sound_system.h"
@@ -157,7 +159,9 @@ TEST_F(ShowWithSoundTest, AnOutputLostMidShowGivesWayToNoSoundInTime) {
     offlineScript().soundCardLostAfter = 20 * 630;
     offlineScript().keyWaiting = [] { return lastPass.tick >= 40; };
     ASSERT_EQ(runShow({"quarterframe"}), 0);
-    EXPECT_EQ(offlineErrorLog(), "");
+    EXPECT_EQ(offlineErrorLog(),
+              "quarterframe: the sound output 'Offline capture' went away; playing on without "
+              "sound\n");
     ASSERT_GE(passes.size(), 21u);
     EXPECT_EQ(devices[19], "Offline capture");
     EXPECT_EQ(devices.back(), "No Sound");
@@ -170,6 +174,35 @@ TEST_F(ShowWithSoundTest, AnOutputLostMidShowGivesWayToNoSoundInTime) {
     EXPECT_GE(passes.back().tick, 40);
     EXPECT_EQ(offlineCapturedAudio().size(), 20u * 630);
     expectAllClosed("after the show");
+}
+
+// A sound server pulls in bursts, with gaps of a second or two between them: the output that
+// pulls again after such a gap keeps the music, and the show waits for it, without a word.
+TEST_F(ShowWithSoundTest, AnOutputThatPausesAndPullsAgainKeepsTheMusic) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int PAUSE_PASS = 10;
+    constexpr auto PAUSE = std::chrono::seconds(2);
+    offlineScript().soundCard = OfflineSoundCard::REAL_TIME;
+    Clock::time_point pauseEnd{};
+    int64_t rendered = 0;
+    offlineScript().framePresented = [&] {
+        passes.push_back(lastPass);
+        devices.push_back(soundSystemStatus().device);
+        if (passes.size() == PAUSE_PASS) pauseEnd = Clock::now() + PAUSE;
+        // The show keeps asking where the music is while the output takes nothing.
+        if (Clock::now() < pauseEnd) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return;
+        }
+        rendered += offlineRenderAudio(630);
+    };
+    offlineScript().keyWaiting = [] { return lastPass.tick >= 30; };
+    ASSERT_EQ(runShow({"quarterframe"}), 0);
+    EXPECT_EQ(offlineErrorLog(), "");
+    EXPECT_GT(passes.size(), PAUSE_PASS + 100u) << "the pause did not last";
+    EXPECT_EQ(devices.back(), "Offline real-time output");
+    EXPECT_EQ(static_cast<int64_t>(offlineCapturedAudio().size()), rendered);
+    EXPECT_GE(rendered, 30 * 630) << "the music went on after the pause";
 }
 
 TEST_F(ShowWithSoundTest, EverySoundSystemCallCanFailAndEndsTheProgramCleanly) {
