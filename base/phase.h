@@ -6,12 +6,13 @@
 
 namespace qf {
 
+// Phases in a whole picture: after this many passes every pixel has been drawn once.
+constexpr int PHASE_COUNT = 4;
+
 // Grid cell (x, y) of phase p is pixel (2x + p.x, 2y + p.y).
 struct Phase {
     int x, y;
 };
-
-constexpr int PHASE_COUNT = 4;
 
 // Phase from the two low bits of framesDrawn: (0,0), (1,0), (0,1), (1,1).
 constexpr Phase phaseOf(int32_t framesDrawn) { return {framesDrawn & 1, (framesDrawn >> 1) & 1}; }

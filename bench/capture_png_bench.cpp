@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/screen.h"
-#include "capture/png_writer.h"
-#include "capture/silent_show.h"
+#include "capture/io/png_writer.h"
+#include "capture/run/silent_show.h"
 #include "platform/common/dac.h"
 #include "platform/common/screen_image.h"
 #include "platform/offline/offline_platform.h"
@@ -71,6 +71,10 @@ void framesScreenPalette(benchmark::State& state) {
 }
 BENCHMARK(framesScreenPalette)->Unit(benchmark::kMillisecond);
 
+// The picture it replaced: the 4:3 display, twice over.
+constexpr int RGB_WIDTH = 2 * DISPLAY_WIDTH;
+constexpr int RGB_HEIGHT = 2 * DISPLAY_HEIGHT;
+
 void framesScreenRgb640(benchmark::State& state) {
     const std::vector<ShowScreen>& screens = showScreens();
     ScratchFile file;
@@ -78,8 +82,8 @@ void framesScreenRgb640(benchmark::State& state) {
     std::vector<uint8_t> rgb;
     for (auto _ : state) {
         const ShowScreen& s = screens[next++ % screens.size()];
-        renderScreenImage(s.pixels.data(), s.dac, 640, 480, rgb);
-        if (!writePngRgb(file.path, 640, 480, rgb.data()))
+        renderScreenImage(s.pixels.data(), s.dac, RGB_WIDTH, RGB_HEIGHT, rgb);
+        if (!writePngRgb(file.path, RGB_WIDTH, RGB_HEIGHT, rgb.data()))
             state.SkipWithError("cannot write the picture");
     }
     state.SetItemsProcessed(state.iterations());

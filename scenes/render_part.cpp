@@ -1,3 +1,4 @@
+// One frame of one part, stage by stage as its recipe says.
 #include "scenes/render_part.h"
 
 #include "base/memory_plan.h"
@@ -67,8 +68,8 @@ void drawObject(ObjectDrawer drawer, int32_t musicRow) {
 
 bool passUnseen = false;
 
-int renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t positionInPart,
-               Phase phase) {
+void renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t positionInPart,
+                Phase phase) {
     const PartRecipe& recipe = partRecipe(partIndex);
     const int16_t t = static_cast<int16_t>(partTick);
 
@@ -82,7 +83,7 @@ int renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t p
     if (passUnseen) {
         transformObject(recipe.motion, partTick, object, musicRow);
         settleObject(recipe.drawer);
-        return 0;
+        return;
     }
     ViewRays rays = aimViewRays(phase, recipe.view(t));
     if (recipe.background) recipe.background(rays, phase, t, renderTarget);
@@ -90,7 +91,6 @@ int renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t p
     transformObject(recipe.motion, partTick, object, musicRow);
     drawObject(recipe.drawer, musicRow);
     drawPartOverlay(recipe.overlay, positionInPart);
-    return 0;
 }
 
 void resetScenes() { activeTexturePair = NO_TEXTURE_PAIR; }

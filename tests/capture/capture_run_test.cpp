@@ -12,10 +12,10 @@
 
 #include "base/phase.h"
 #include "base/screen.h"
-#include "capture/capture_audio.h"
-#include "capture/capture_run.h"
-#include "capture/capture_signals.h"
-#include "capture/show_timeline.h"
+#include "capture/io/capture_signals.h"
+#include "capture/run/capture_audio.h"
+#include "capture/run/capture_run.h"
+#include "capture/run/show_timeline.h"
 #include "platform/common/dac.h"
 #include "show/frame_loop.h"
 
@@ -71,8 +71,8 @@ Capture capture(CaptureRunSettings settings, int failAtFrame = -1, int interrupt
 
 CaptureRunSettings stretch(int from, int to, int fps = 70, int passesPerFrame = 4) {
     CaptureRunSettings s;
-    s.fromPosition = from;
-    s.toPosition = to;
+    s.stretch.fromPosition = from;
+    s.stretch.toPosition = to;
     s.fps = fps;
     s.passesPerFrame = passesPerFrame;
     return s;
@@ -119,9 +119,9 @@ TEST(CaptureRun, AStretchIsTheSameAsThatPartOfTheWholeShow) {
 
 TEST(CaptureRun, AStretchOfShowTimeIsThoseTicksOfTheWholeRun) {
     CaptureRunSettings first = stretch(0, 47), later = stretch(0, 47);
-    first.toTick = 300;
-    later.fromTick = 200;
-    later.toTick = 300;
+    first.stretch.toTick = 300;
+    later.stretch.fromTick = 200;
+    later.stretch.toTick = 300;
     Capture whole = capture(first);
     Capture part = capture(later);
     ASSERT_EQ(whole.result.end, CaptureEnd::FINISHED);
@@ -227,8 +227,8 @@ TEST(CaptureRun, AnUnseenLeadInChangesNothing) {
     };
     for (const Case& c : cases) {
         CaptureRunSettings s = stretch(c.fromPosition, c.toPosition, c.fps, c.passesPerFrame);
-        s.fromTick = c.fromTick;
-        s.toTick = c.toTick;
+        s.stretch.fromTick = c.fromTick;
+        s.stretch.toTick = c.toTick;
         const int lastFrame = 8;  // enough to show the first frames of every phase
         s.unseenPasses = 0;
         Capture drawn = capture(s, lastFrame);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/png_writer.h"
+#include "capture/io/png_writer.h"
 #include "tests/support/scratch_dir.h"
 
 namespace qf {
