@@ -40,6 +40,7 @@
 Skipped (status 77) without a web build or Chromium, unless QF_REQUIRE_WEB=1."""
 
 import base64
+import math
 import os
 import re
 import shutil
@@ -251,6 +252,17 @@ NEW_BUILD_MARK = "/* another build */"
 BUILD_AGE_SECONDS = 60
 
 
+def date_after(paths, served):
+    """Dates the files at PATHS in a later second than SERVED, the modification time of the copy
+    the browser holds. A static host's Last-Modified has whole seconds, and the browser's update
+    check asks for the worker only if modified since that copy: a new worker written within the
+    same second is answered 304 and the old build stays. A real deploy comes after the visit it
+    replaces; so does the test's, by the dates on its files."""
+    later = max(time.time(), math.floor(served) + 1)
+    for path in paths:
+        os.utime(path, (later, later))
+
+
 def offline_test(web_dir):
     failures = []
     with tempfile.TemporaryDirectory() as folder:
@@ -273,12 +285,15 @@ def offline_test(web_dir):
             caches = browser.evaluate("caches.keys()")
             # A new build on the server: other bytes in a file, and a worker named for them.
             # The next visit takes it whole: one cache, the new build's files.
-            with open(os.path.join(folder, "quarterframe-page.css"), "a") as f:
+            served = os.path.getmtime(worker)
+            style = os.path.join(folder, "quarterframe-page.css")
+            with open(style, "a") as f:
                 f.write(NEW_BUILD_MARK + "\n")
             with open(worker) as f:
                 text = f.read().replace(version, NEW_BUILD)
             with open(worker, "w") as f:
                 f.write(text)
+            date_after([style, worker], served)
             browser.command("Page.reload")
             wait_across_reloads(browser, "caches.keys().then((k) => k.join() === 'quarterframe-%s')"
                                 % NEW_BUILD, 30)
