@@ -249,7 +249,6 @@ def wait_across_reloads(browser, expression, timeout):
 
 NEW_BUILD = "0123456789abcdef"
 NEW_BUILD_MARK = "/* another build */"
-BUILD_AGE_SECONDS = 60
 
 
 def date_after(paths, served):
@@ -267,12 +266,6 @@ def offline_test(web_dir):
     failures = []
     with tempfile.TemporaryDirectory() as folder:
         copy_page(web_dir, folder)
-        # The build was put on the server a while before the visit: Last-Modified counts whole
-        # seconds, and a file changed in the second of its first fetch would be validated as
-        # unchanged (304), the new build's worker taken for the old one.
-        deployed = time.time() - BUILD_AGE_SECONDS
-        for entry in os.listdir(folder):
-            os.utime(os.path.join(folder, entry), (deployed, deployed))
         worker = os.path.join(folder, "quarterframe-sw.js")
         with open(worker) as f:
             version = re.search(r"const VERSION = '([0-9a-f]+)'", f.read()).group(1)
