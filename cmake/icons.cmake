@@ -2,7 +2,7 @@
 # picture's one-bit source and the look in data/icon.txt.
 find_package(ZLIB REQUIRED)
 qf_host_executable(make_icon tools/make_icon.cpp)
-target_link_libraries(make_icon PRIVATE ZLIB::ZLIB)
+target_link_libraries(make_icon PRIVATE ZLIB::ZLIB qf_png_encoder_host)
 
 set(QF_ICON_SIZES 48 128 256)
 set(QF_ICON_DIR ${CMAKE_BINARY_DIR}/icons)

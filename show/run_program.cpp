@@ -15,6 +15,7 @@
 #include "show/command_line.h"
 #include "show/frame_loop.h"
 #include "show/start_up.h"
+#include "show/viewer_options.h"
 
 namespace qf {
 
@@ -24,6 +25,7 @@ namespace {
 void resetProgramState() {
     releaseMemoryPlan();
     resetCommandLine();
+    resetViewerOptions();
     resetTables();
     resetRandom();
     resetPalette();

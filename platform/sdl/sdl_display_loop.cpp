@@ -37,9 +37,10 @@ bool switchMode(ModeRequest mode) {
 // Main thread: carries out a pending switch, if any.
 void serveModeRequest(ModeRequest mode) {
     bool result = true;
-    if (mode == ModeRequest::MODE_13H)
+    if (mode == ModeRequest::MODE_13H) {
         result = windowOpen() || openWindow();
-    else
+        if (result) noteShowStart();
+    } else
         closeWindow();
     std::lock_guard<std::mutex> lock(requestMutex);
     pendingRequest = ModeRequest::NONE;
@@ -53,6 +54,7 @@ void pumpEvents() {
     while (SDL_PollEvent(&event)) {
         handleInputEvent(event);
         handleRenderEvent(event, presented);
+        if (isScreenshotKey(event)) saveScreenshot(latestFrameFront(presented));
     }
 }
 }  // namespace

@@ -73,6 +73,12 @@ bool windowFullscreen();
 void notePointerMotion();
 void updatePointer();  // once per refresh
 
+// sdl_screenshot.cpp: Print Screen writes the frame on the screen as a PNG into the user's
+// pictures folder and says where in one line. Main thread.
+void noteShowStart();  // the window has opened: the show's time starts
+bool isScreenshotKey(const SDL_Event& event);
+void saveScreenshot(const ScreenFrame& frame);
+
 // sdl_console.cpp: after the show, the terminal's next prompt starts on a line of its own.
 void endConsoleLine();
 
