@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+#include <string_view>
+
 #include "platform/common/key_rules.h"
 #include "platform/common/latest_frame.h"
 #include "platform/common/screen_image.h"
@@ -81,6 +83,8 @@ void saveScreenshot(const ScreenFrame& frame);
 
 // sdl_console.cpp: after the show, the terminal's next prompt starts on a line of its own.
 void endConsoleLine();
+// A line of its own on the console while the show runs (the count leaves its line open).
+void writeConsoleLine(std::string_view line);
 
 // The switches the real-time platform reads itself; the show ignores them.
 struct SdlOptions {

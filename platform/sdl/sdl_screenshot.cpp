@@ -39,7 +39,7 @@ void saveScreenshot(const ScreenFrame& frame) {
         platformErrorWrite("quarterframe: cannot save a screenshot in " + folder + ": " + why +
                            "\n");
     else
-        platformConsoleWrite("screenshot " + path + "\n");
+        writeConsoleLine("screenshot " + path);
 }
 
 }  // namespace qf
