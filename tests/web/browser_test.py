@@ -13,6 +13,11 @@
   browser_test.py keys WEB_DIR
       The desktop's keys: F11 and Alt+Enter switch fullscreen on and off and a modifier alone
       does nothing, none of them ends the show; a letter does.
+  browser_test.py extras WEB_DIR NATIVE_CAPTURE
+      The viewer's extras: ?part=7 begins with part 7's first pass, all white, and on the
+      virtual clock reaches the capture's contact-sheet screen of part 7; Print Screen
+      downloads exactly the canvas, 1280x960 with crisp pixels, and ends nothing; ?loop starts
+      the show again at its end until a key ends it.
   browser_test.py timing WEB_DIR
       With Web Audio, the second part begins on the canvas when its order position is heard:
       no sooner, and within a few display frames after.
@@ -29,6 +34,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import screenshot_check  # noqa: E402
 
 SKIP = 77
 WIDTH, HEIGHT = 320, 200
@@ -100,6 +108,90 @@ def frame_test(web_dir, native_capture):
         failures.append("%d canvas pixels differ from the native frame through its DAC" % wrong)
     return failures, "pass %d: frame %s, DAC %s, %d colours" % (
         shown["pass"], shown["frameHash"], shown["dacHash"], len(colours))
+
+
+def canvas_rgba(browser):
+    return base64.b64decode(browser.evaluate(
+        "(() => { const d = document.getElementById('screen').getContext('2d')"
+        ".getImageData(0, 0, %d, %d).data; let s = '';"
+        " for (let i = 0; i < d.length; i += 8192)"
+        " s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
+        " return btoa(s); })()" % (WIDTH, HEIGHT)))
+
+
+SHEET_PASS = 512  # part 7 from position 26: position 28, row 0, the sheet's moment of part 7
+
+
+def extras_test(web_dir, native_capture):
+    failures = []
+    with tempfile.TemporaryDirectory() as work, devtools.serve(web_dir) as base:
+        sheet = os.path.join(work, "sheet.png")
+        subprocess.run([native_capture, "sheet", sheet], check=True, stdout=subprocess.DEVNULL)
+        downloads = os.path.join(work, "downloads")
+        os.mkdir(downloads)
+        browser = devtools.Browser()
+        try:
+            browser.command("Browser.setDownloadBehavior", behavior="allow",
+                            downloadPath=downloads)
+            # The first picture of ?part=7: its first pass, white, as the capture's first
+            # frame of the part is.
+            start_show(browser, base + "index.html?part=7&clock=%d&last=1" % CLOCK_RATE)
+            browser.wait_for("qfPage.state === 'ended'", 60)
+            first = browser.evaluate("qfPage.frame")
+            if (first["pass"], first["partIndex"], first["partTick"], first["musicTime"] >> 6) \
+                    != (1, 6, 0, 26):
+                failures.append("?part=7 begins with %s" % first)
+            if set(canvas_rgba(browser)) != {255}:
+                failures.append("?part=7's first picture is not all white")
+
+            start_show(browser, base + "index.html?part=7&clock=%d&last=%d"
+                       % (CLOCK_RATE, SHEET_PASS))
+            browser.wait_for("qfPage.state === 'ended'", 60)
+            canvas = canvas_rgba(browser)
+            browser.press("PrintScreen", "PrintScreen", 44)
+            name = browser.wait_for("qfPage.screenshots.length && qfPage.screenshots[0].name", 10)
+            path = os.path.join(downloads, name)
+            deadline = time.monotonic() + 10
+            while not os.path.isfile(path) and time.monotonic() < deadline:
+                time.sleep(0.1)
+            if not os.path.isfile(path):
+                failures.append("Print Screen downloaded no %s (%s)" % (name, os.listdir(downloads)))
+            else:
+                width, height, shot = screenshot_check.decode(path)
+                want = bytearray()
+                for y in range(960):
+                    row = canvas[4 * WIDTH * (y * HEIGHT // 960):][:4 * WIDTH]
+                    for x in range(1280):
+                        want += row[4 * (x >> 2):4 * (x >> 2) + 3]
+                if (width, height) != (1280, 960) or shot != bytes(want):
+                    failures.append("the download %s (%dx%d) is not the canvas scaled"
+                                    % (name, width, height))
+                result = subprocess.run([sys.executable, screenshot_check.__file__, path, sheet,
+                                         "7"], capture_output=True, text=True)
+                print(result.stdout.strip())
+                if result.returncode != 0:
+                    failures.append("the download is not part 7's picture: " + result.stdout)
+
+            # ?loop: part 8 to its end, then part 8 again from its first pass, until a key.
+            start_show(browser, base + "index.html?loop&part=greetings&clock=5200")
+            browser.wait_for("qfPage.partStarts.length >= 3", 60)
+            # Print Screen while the show runs leaves it running.
+            browser.press("PrintScreen", "PrintScreen", 44)
+            frames = browser.evaluate("qfPage.framesShown")
+            browser.wait_for("qfPage.framesShown > %d + 10" % frames, 10)
+            runs = browser.evaluate("qfPage.partStarts.map((s) => [s.part, s.pass])")
+            state = browser.evaluate("qfPage.state")
+            browser.press("Escape", "Escape", 27)
+            browser.wait_for("qfPage.state === 'ended'", 30)
+            status = browser.evaluate("qfPage.exitStatus")
+            if runs[:3] != [[7, 1], [8, runs[1][1]], [7, 1]] or state != "running":
+                failures.append("?loop: parts began %s, the show %s after them" % (runs, state))
+            if status != 0:
+                failures.append("?loop: a key ended the show with status %r" % status)
+        finally:
+            browser.close()
+    return failures, "?part=7 began white at position 26, its download is the canvas; " \
+        "?loop went round: %s" % runs[:3]
 
 
 def stop_test(web_dir):
@@ -228,6 +320,8 @@ def main():
         failures, summary = mute_test(web_dir)
     elif mode == "keys":
         failures, summary = keys_test(web_dir)
+    elif mode == "extras":
+        failures, summary = extras_test(web_dir, sys.argv[3])
     elif mode == "timing":
         failures, summary = timing_test(web_dir)
     else:

@@ -37,9 +37,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* qfTitlePicture() {
     return titlePicture;
 }
 
-int main() {
+// The page passes the viewer's extras of its address (?loop, ?part=N) as arguments.
+int main(int argc, char** argv) {
     using namespace qf;
     std::vector<std::string> args = {"quarterframe"};
+    args.insert(args.end(), argv + 1, argv + argc);
     // A virtual clock is the silent show's, as in the capture program's frames job.
     if (webOptions().noSound || webOptions().virtualClockRate >= 0) args.push_back("-nosound");
     if (webOptions().stereo) args.push_back("-stereo");

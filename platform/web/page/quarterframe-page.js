@@ -141,7 +141,7 @@
   }
 
   async function start(event) {
-    if (page.state !== 'waiting') return;
+    if (page.state !== 'waiting' || (event && event.key === 'PrintScreen')) return;
     page.state = 'starting';
     page.startedAt = performance.now();
     if (event) event.preventDefault();
@@ -154,8 +154,57 @@
     Module.qfAudio = silent ? null : await startAudio();
     muteButton.disabled = !Module.qfAudio;
     page.state = 'running';
-    Module.callMain([]);
+    Module.callMain(viewerArguments(params));
   }
+
+  // The viewer's extras, as the desktop's switches: ?loop starts the show again at its end,
+  // ?part=N (1..8, or a part's name) starts it at that part.
+  function viewerArguments(params) {
+    const args = [];
+    if (params.has('loop')) args.push('-loop');
+    if (params.has('part')) args.push('-part', params.get('part'));
+    return args;
+  }
+
+  // Print Screen (never a key that ends the show) downloads the picture on the canvas, 1280×960
+  // with crisp pixels: each of the 320×200 a block of 4 columns and 4 or 5 rows, as the
+  // desktop's screenshots. Named with the time since the show's first frame. Taken on the key's
+  // release: some systems deliver no press of it.
+  const SHOT_WIDTH = 1280, SHOT_HEIGHT = 960;
+  page.screenshots = [];  // name and the 320×200 RGBA source of each, for the tests
+  function showTimeName() {
+    const ms = page.firstFrameAt === null ? 0 : Math.floor(performance.now() - page.firstFrameAt);
+    const pad = (n, width) => String(n).padStart(width, '0');
+    return 'quarterframe-' + Math.floor(ms / 60000) + 'm' + pad(Math.floor(ms / 1000) % 60, 2) +
+           '.' + pad(ms % 1000, 3) + 's.png';
+  }
+  function saveScreenshot() {
+    const source = context2d.getImageData(0, 0, WIDTH, HEIGHT).data;
+    const shot = new ImageData(SHOT_WIDTH, SHOT_HEIGHT);
+    const pixels = new Uint32Array(shot.data.buffer), from = new Uint32Array(source.buffer);
+    for (let y = 0; y < SHOT_HEIGHT; y++) {
+      const row = Math.floor(y * HEIGHT / SHOT_HEIGHT) * WIDTH;
+      for (let x = 0; x < SHOT_WIDTH; x++) pixels[y * SHOT_WIDTH + x] = from[row + (x >> 2)];
+    }
+    const big = document.createElement('canvas');
+    big.width = SHOT_WIDTH;
+    big.height = SHOT_HEIGHT;
+    big.getContext('2d').putImageData(shot, 0, 0);
+    const name = showTimeName();
+    page.screenshots.push({ name: name, source: source });
+    big.toBlob((blob) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    }, 'image/png');
+  }
+  addEventListener('keyup', (event) => {
+    if (event.key !== 'PrintScreen' || page.state === 'loading') return;
+    event.preventDefault();
+    saveScreenshot();
+  }, true);
 
   // A button keeps no focus: the show's keys must not press it too.
   muteButton.addEventListener('click', (event) => {
