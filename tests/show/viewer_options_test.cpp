@@ -17,7 +17,7 @@ namespace qf {
 
 namespace {
 
-constexpr int FAST_CLOCK = 5200;   // twenty: a whole silent show in under 600 passes
+constexpr int FAST_CLOCK = 5200;  // twenty: a whole silent show in under 600 passes
 
 // What one pass left on the screen: its record and a hash of video memory and the DAC.
 struct Shown {
