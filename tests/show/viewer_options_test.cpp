@@ -191,8 +191,8 @@ TEST_F(ViewerOptionsTest, LoopStartsTheSameShowAgainUntilAKey) {
     // Each run is the first again, pass for pass, the point cloud's random points included.
     for (std::size_t i = 0; i < looped.size(); i++)
         ASSERT_EQ(looped[i].picture, once[i % once.size()].picture)
-            << "pass " << i << " of " << once.size() << " part " << looped[i].pass.partIndex
-            << " tick " << looped[i].pass.partTick << " vs " << once[i % once.size()].pass.partTick;
+            << "run " << i / once.size() + 1 << ", pass " << looped[i].pass.pass << ", part "
+            << looped[i].pass.partIndex;
     EXPECT_FALSE(offlineInMode13h()) << "a key still ends it";
 
     // With sound: the player starts again too, at the part -part chose.

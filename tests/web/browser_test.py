@@ -184,7 +184,10 @@ def extras_test(web_dir, native_capture):
             browser.press("Escape", "Escape", 27)
             browser.wait_for("qfPage.state === 'ended'", 30)
             status = browser.evaluate("qfPage.exitStatus")
-            if runs[:3] != [[7, 1], [8, runs[1][1]], [7, 1]] or state != "running":
+            # The canvas shows one pass a display frame: the second run's first one it shows
+            # has a pass number below the first run's last.
+            if [r[0] for r in runs[:3]] != [7, 8, 7] or runs[2][1] >= runs[1][1] \
+                    or state != "running":
                 failures.append("?loop: parts began %s, the show %s after them" % (runs, state))
             if status != 0:
                 failures.append("?loop: a key ended the show with status %r" % status)
