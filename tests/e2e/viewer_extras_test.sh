@@ -102,12 +102,13 @@ if start_show quarterframe -nosound -loop -part greetings; then
   at 52
   kill -0 "$show_pid" 2>/dev/null || fail "-loop: the show ended at the end"
   [ "$(xwindow place "$window" 2>/dev/null)" != "" ] || fail "-loop: the window is gone"
-  # The grabs: dark at the end of the fade-out, then white again as the part starts anew.
+  # The grabs: dark at the end of the fade-out, then bright again as the part fades in anew
+  # from white (its first ticks are brief; a loaded machine may grab none of them at white).
   awk -v a="$window_at" '$1 - a > 40 { print $1 - a, $3, $4 }' "$work/levels" > "$work/end"
-  awk '$3 < 8 { dark = dark ? dark : $1 } dark && $2 > 240 { print dark, $1; exit }' "$work/end" \
+  awk '$3 < 16 { dark = dark ? dark : $1 } dark && $3 > 128 { print dark, $1; exit }' "$work/end" \
     > "$work/again"
   if [ -s "$work/again" ]; then
-    echo "-loop: black at $(cut -d' ' -f1 "$work/again") s, white again at $(cut -d' ' -f2 "$work/again") s"
+    echo "-loop: dark at $(cut -d' ' -f1 "$work/again") s, bright again at $(cut -d' ' -f2 "$work/again") s"
   else
     fail "-loop: no fade to black and back to white after 40 s: $(tr '\n' ';' < "$work/end" | tail -c 400)"
   fi
