@@ -172,29 +172,36 @@ def extras_test(web_dir, native_capture):
                 if result.returncode != 0:
                     failures.append("the download is not part 7's picture: " + result.stdout)
 
-            # ?loop: part 8 to its end, then part 8 again from its first pass, until a key.
-            start_show(browser, base + "index.html?loop&part=greetings&clock=5200")
-            browser.wait_for("qfPage.partStarts.length >= 3", 60)
+            # ?loop: part 8 to its end, then part 8 again from its first pass, until a key. The
+            # canvas shows one pass a display frame, maybe not the last of a run: a pass number
+            # lower than the one before is where the show started again.
+            browser.open(base + "index.html?loop&part=greetings&clock=5200")
+            browser.wait_for("window.qfPage && qfPage.state === 'waiting'", 60)
+            browser.evaluate("(() => { const shown = qfPage.frameShown; qfPage.shownParts = [];"
+                             " qfPage.frameShown = (r) => {"
+                             " qfPage.shownParts.push([r.pass, r.partIndex]); shown(r); }; })()")
+            browser.press("Space", " ", 32)
+            again = browser.wait_for(
+                "(() => { const p = qfPage.shownParts; for (let i = 1; i < p.length; i++)"
+                " if (p[i][0] < p[i - 1][0]) return [p[i - 1], p[i]]; return null; })()", 60)
             # Print Screen while the show runs leaves it running.
             browser.press("PrintScreen", "PrintScreen", 44)
             frames = browser.evaluate("qfPage.framesShown")
             browser.wait_for("qfPage.framesShown > %d + 10" % frames, 10)
-            runs = browser.evaluate("qfPage.partStarts.map((s) => [s.part, s.pass])")
             state = browser.evaluate("qfPage.state")
+            parts = browser.evaluate("[...new Set(qfPage.shownParts.map((p) => p[1]))]")
             browser.press("Escape", "Escape", 27)
             browser.wait_for("qfPage.state === 'ended'", 30)
             status = browser.evaluate("qfPage.exitStatus")
-            # The canvas shows one pass a display frame: the second run's first one it shows
-            # has a pass number below the first run's last.
-            if [r[0] for r in runs[:3]] != [7, 8, 7] or runs[2][1] >= runs[1][1] \
-                    or state != "running":
-                failures.append("?loop: parts began %s, the show %s after them" % (runs, state))
+            if again[1][1] != 7 or not set(parts) <= {7, 8} or state != "running":
+                failures.append("?loop: after pass %s came %s (parts %s), the show %s"
+                                % (again[0], again[1], parts, state))
             if status != 0:
                 failures.append("?loop: a key ended the show with status %r" % status)
         finally:
             browser.close()
     return failures, "?part=7 began white at position 26, its download is the canvas; " \
-        "?loop went round: %s" % runs[:3]
+        "?loop: pass %s, then pass %s" % (again[0], again[1])
 
 
 def stop_test(web_dir):
