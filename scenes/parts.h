@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace qf {
 
@@ -20,11 +19,12 @@ enum class Part : uint8_t {
 
 constexpr int PART_COUNT = 8;
 
-// What the viewer and the capture program call the parts, in their order (lower case, one word
-// or words joined by '-').
-constexpr std::string_view PART_NAMES[PART_COUNT] = {
+// Each part's name where people type or read one (the viewer's -part, the capture's --part),
+// by its enumerator: lower case, one word or words joined by '-'.
+constexpr const char* PART_NAMES[PART_COUNT] = {
     "cloud",          "title",     "inverted-box", "shadow-torus",
-    "crossed-planes", "lit-torus", "table",        "greetings"};
+    "crossed-planes", "lit-torus", "table",        "greetings",
+};
 
 constexpr int16_t partIndexOf(Part part) { return static_cast<int16_t>(part); }
 

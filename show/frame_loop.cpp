@@ -1,3 +1,4 @@
+// The frame loop: passes drawn and shown until a key or the end of the music.
 #include "show/frame_loop.h"
 
 #include <cstring>
@@ -73,6 +74,7 @@ void playTimeline() {
 
     while (!platformKeyWaiting() && partIndex < PART_COUNT) {
         framesDrawn = wrapAdd(framesDrawn, 1);
+        platformPassBegun(framesDrawn);
 
         uint16_t musicTime;
         if (!noSound) {
@@ -97,6 +99,7 @@ void playTimeline() {
         }
         uint16_t partTick = wrapU16(tick - partStartTick);
         lastPass = {framesDrawn, tick, musicTime, partIndex, partTick};
+        platformPassRecorded(lastPass);
 
         if (partIndex < PART_COUNT)
             renderPart(partTick, partIndex, musicTime & ROW_MASK,

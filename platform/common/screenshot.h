@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "base/screen.h"
+
 namespace qf {
 
-constexpr int SCREENSHOT_WIDTH = 1280;
-constexpr int SCREENSHOT_HEIGHT = 960;
+// Four times the screen as it is seen.
+constexpr int SCREENSHOT_WIDTH = 4 * DISPLAY_WIDTH;    // 1280
+constexpr int SCREENSHOT_HEIGHT = 4 * DISPLAY_HEIGHT;  // 960
 
 // videoMemory (64000 bytes) through a DAC (768 six-bit components) into 1280·960·3 bytes.
 void renderScreenshot(const uint8_t* videoMemory, const uint8_t* dac, std::vector<uint8_t>& rgb);

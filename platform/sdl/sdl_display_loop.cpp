@@ -54,6 +54,7 @@ void pumpEvents() {
     while (SDL_PollEvent(&event)) {
         handleInputEvent(event);
         handleRenderEvent(event, presented);
+        noteAudioDeviceEvent(event);
         if (isScreenshotKey(event)) saveScreenshot(latestFrameFront(presented));
     }
 }
