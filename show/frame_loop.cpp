@@ -61,6 +61,7 @@ constexpr int TICKS_PER_POSITION = ROWS_PER_POSITION << TICKS_PER_ROW_SHIFT;
 // and the silent clock counts from there, so the part begins on the first pass as ever.
 void playTimeline() {
     framesDrawn = 0;
+    platformPassBegun(framesDrawn);  // the start's readings are before any pass, as at the first
     partStartFrames = 0;
     const uint16_t startTick = wrapU16(PartSchedule[firstPart] * TICKS_PER_POSITION);
     uint16_t tick = startTick;

@@ -14,10 +14,10 @@
       The desktop's keys: F11 and Alt+Enter switch fullscreen on and off and a modifier alone
       does nothing, none of them ends the show; a letter does.
   browser_test.py extras WEB_DIR NATIVE_CAPTURE
-      The viewer's extras: ?part=7 begins with part 7's first pass, all white, and on the
-      virtual clock reaches the capture's contact-sheet screen of part 7; Print Screen
-      downloads exactly the canvas, 1280x960 with crisp pixels, and ends nothing; ?loop starts
-      the show again at its end until a key ends it.
+      The viewer's extras: ?part=7 begins with part 7's first pass, all white, and so does
+      Play again; on the virtual clock it reaches the capture's contact-sheet screen of part
+      7; Print Screen downloads exactly the canvas, 1280x960 with crisp pixels, and ends
+      nothing; ?loop starts the show again at its end until a key ends it.
   browser_test.py timing WEB_DIR
       With Web Audio, the second part begins on the canvas when its order position is heard:
       no sooner, and within a few display frames after.
@@ -430,15 +430,6 @@ def hidden_test(web_dir):
     return failures, "lag %.2f ticks before hiding, %.2f after" % (before, after)
 
 
-def canvas_rgba(browser):
-    return base64.b64decode(browser.evaluate(
-        "(() => { const d = document.getElementById('screen').getContext('2d')"
-        ".getImageData(0, 0, %d, %d).data; let s = '';"
-        " for (let i = 0; i < d.length; i += 8192)"
-        " s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
-        " return btoa(s); })()" % (WIDTH, HEIGHT)))
-
-
 SHEET_PASS = 512  # part 7 from position 26: position 28, row 0, the sheet's moment of part 7
 
 
@@ -455,19 +446,25 @@ def extras_test(web_dir, native_capture):
                             downloadPath=downloads)
             # The first picture of ?part=7: its first pass, white, as the capture's first
             # frame of the part is.
+            # Play again runs with the address's extras too.
             start_show(browser, base + "index.html?part=7&clock=%d&last=1" % CLOCK_RATE)
-            browser.wait_for("qfPage.state === 'ended'", 60)
-            first = browser.evaluate("qfPage.frame")
-            if (first["pass"], first["partIndex"], first["partTick"], first["musicTime"] >> 6) \
-                    != (1, 6, 0, 26):
-                failures.append("?part=7 begins with %s" % first)
-            if set(canvas_rgba(browser)) != {255}:
-                failures.append("?part=7's first picture is not all white")
+            for run in (1, 2):
+                if run == 2:
+                    browser.wait_for("getComputedStyle(document.getElementById('again')).display"
+                                     " !== 'none'", 5)
+                    browser.click("#again")
+                browser.wait_for("qfPage.runs === %d && qfPage.state === 'ended'" % run, 60)
+                first = browser.evaluate("qfPage.frame")
+                if (first["pass"], first["partIndex"], first["partTick"],
+                        first["musicTime"] >> 6) != (1, 6, 0, 26):
+                    failures.append("?part=7, run %d, begins with %s" % (run, first))
+                if set(canvas_pixels(browser)) != {255}:
+                    failures.append("?part=7's first picture, run %d, is not all white" % run)
 
             start_show(browser, base + "index.html?part=7&clock=%d&last=%d"
                        % (CLOCK_RATE, SHEET_PASS))
             browser.wait_for("qfPage.state === 'ended'", 60)
-            canvas = canvas_rgba(browser)
+            canvas = canvas_pixels(browser)
             browser.press("PrintScreen", "PrintScreen", 44)
             name = browser.wait_for("qfPage.screenshots.length && qfPage.screenshots[0].name", 10)
             path = os.path.join(downloads, name)

@@ -46,8 +46,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* qfTitlePicture() {
 
 // The whole program, from its tables to its end; the page hears of the end (qf_js_show_ended).
 // `arguments` holds the viewer's extras of the page's address (?loop, ?part=N) as the desktop's
-// switches, `length` bytes of them, each ended by a NUL; the page allocated it for this run,
-// which frees it.
+// switches, `length` bytes of them, each ended by a NUL: the page allocates them for each run
+// (Play again too), and the run frees them.
 extern "C" EMSCRIPTEN_KEEPALIVE int qfRunShow(char* arguments, int length) {
     using namespace qf;
     std::vector<std::string> args = {"quarterframe"};

@@ -260,6 +260,9 @@
   function isEnter(event) { return event.code === 'Enter' || event.code === 'NumpadEnter'; }
 
   function onPress(event) {
+    // This listener hears a press before any button does: a press on a button is the button's
+    // (its click), never one on the picture, or Play again would start two runs.
+    if (event.target instanceof Element && event.target.closest('button')) return;
     if (page.state === 'waiting') {
       start(event);
     } else if (page.state === 'running') {
