@@ -47,8 +47,9 @@ struct PassRecord {
 };
 
 // The frame loop, pass by pass. A pass begins (`pass` counts from 1 at every start of the
-// loop): the clock() readings until the next call belong to it. Then, before it draws, what it
-// computed. A platform that needs neither (the desktop's) does nothing with them.
+// loop, which first says 0 for its own readings): the clock() readings until the next call
+// belong to it. Then, before it draws, what it computed. A platform that needs neither (the
+// desktop's) does nothing with them.
 void platformPassBegun(int32_t pass);
 void platformPassRecorded(const PassRecord& record);
 

@@ -1,9 +1,8 @@
 # The desktop icon at the sizes the hicolor theme asks for, painted at build time from the title
 # picture's one-bit source and the look in data/icon.txt. The page paints its icons the same way.
 qf_host_executable(make_icon tools/make_icon.cpp)
-if(NOT QF_HOST_TOOLS_DIR)
-  find_package(ZLIB REQUIRED)
-  target_link_libraries(make_icon PRIVATE ZLIB::ZLIB)
+if(NOT QF_HOST_TOOLS_DIR)  # else make_icon is a native build's
+  target_link_libraries(make_icon PRIVATE qf_png_encoder_host)
 endif()
 
 # The icon of SIZE×SIZE pixels as the PNG file OUTPUT.

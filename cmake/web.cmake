@@ -14,7 +14,7 @@ target_link_libraries(qf_platform_web PUBLIC qf_platform_common)
 # after a show: the page runs it again.
 set(QF_ASYNCIFY_REMOVE "OpenMPT::*,openmpt::*,openmpt_*,mpt::*")
 set(QF_WEB_EXPORTS _qfRunShow _qfEndShow _qfTitlePicture _qfScreenWidth _qfScreenHeight
-  _qfMixingRate)
+  _qfMixingRate _malloc _free)
 list(JOIN QF_WEB_EXPORTS "," QF_WEB_EXPORTS)
 add_executable(quarterframe platform/web/main/web_main.cpp)
 qf_instrument(quarterframe)

@@ -17,6 +17,13 @@ int32_t nextRandom() {
 uint32_t randomState() { return state; }
 uint64_t randomDrawCount() { return draws; }
 
+RandomSnapshot saveRandom() { return {state, draws}; }
+
+void restoreRandom(const RandomSnapshot& snapshot) {
+    state = snapshot.state;
+    draws = snapshot.draws;
+}
+
 void resetRandom() {
     state = RANDOM_SEED;
     draws = 0;

@@ -19,4 +19,13 @@ uint32_t randomState();      // the generator's 32-bit state
 uint64_t randomDrawCount();  // draws since program start
 void resetRandom();          // back to the program-start state
 
+// The generator as it is, to be put back later: a show that starts again draws its pictures
+// from the same numbers as the first time.
+struct RandomSnapshot {
+    uint32_t state;
+    uint64_t draws;
+};
+RandomSnapshot saveRandom();
+void restoreRandom(const RandomSnapshot& snapshot);
+
 }  // namespace qf

@@ -136,7 +136,7 @@ void mixerClose() {
     clearHistory();
 }
 
-SoundError mixerStartModule(const std::vector<uint8_t>& s3mFile) {
+SoundError mixerStartModule(const std::vector<uint8_t>& s3mFile, int startPosition) {
     int error = 0;
     openmpt_module* module = openmpt_module_create_from_memory2(
         s3mFile.data(), s3mFile.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
@@ -150,6 +150,8 @@ SoundError mixerStartModule(const std::vector<uint8_t>& s3mFile) {
     // No dither: its noise is seeded afresh for every module, and the same show must sound
     // the same to the sample every time (captures of the same stretch are identical).
     openmpt_module_ctl_set_integer(module, "dither", 0);
+    // The player works out the song's speed and tempo at that position as it seeks.
+    if (startPosition != 0) openmpt_module_set_position_order_row(module, startPosition, 0);
     mixerStopModule();
     std::lock_guard guard(mixer.lock);
     clearHistory();

@@ -22,8 +22,9 @@ void mixerOpen(int rate, int channels);
 // Everything off; the device must have stopped pulling.
 void mixerClose();
 
-// Hands an S3M file image to the player; it starts with the next pulled frame.
-SoundError mixerStartModule(const std::vector<uint8_t>& s3mFile);
+// Hands an S3M file image to the player; it starts with the next pulled frame, at row 0 of
+// order position startPosition.
+SoundError mixerStartModule(const std::vector<uint8_t>& s3mFile, int startPosition = 0);
 void mixerStopModule();
 bool mixerPlaying();
 

@@ -154,11 +154,13 @@ SoundError initSound() {
     return device ? SOUND_OK : SoundError{SOUND_ERROR_DEVICE_OPEN};
 }
 
-SoundError playModule(ModuleImage* module) {
+SoundError playModule(ModuleImage* module) { return playModuleFrom(module, 0); }
+
+SoundError playModuleFrom(ModuleImage* module, int position) {
     if (refused("playModule")) return SOUND_ERROR_PLAYER;
     if (!device) return SOUND_ERROR_NOT_INITIALIZED;
     if (!module || !module->patterns) return SOUND_ERROR_PLAYER;
-    return mixerStartModule(writeS3m(describeLoadedModule(*module)));
+    return mixerStartModule(writeS3m(describeLoadedModule(*module)), position);
 }
 
 SoundError startRetraceTimer(int32_t period, void (*beforeRetrace)()) {

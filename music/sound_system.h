@@ -29,6 +29,8 @@ SoundError setSoundDefaults();
 SoundError detectSoundDevice();
 SoundError initSound();
 SoundError playModule(ModuleImage* module);
+// The same, starting at an order position other than the first (row 0 of it).
+SoundError playModuleFrom(ModuleImage* module, int position);
 // Calls beforeRetrace once per refresh period, on the audio clock.
 SoundError startRetraceTimer(int32_t period, void (*beforeRetrace)());
 // Points *info at the player's record of what is being heard now.

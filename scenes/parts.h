@@ -19,7 +19,8 @@ enum class Part : uint8_t {
 
 constexpr int PART_COUNT = 8;
 
-// Each part's name where people type or read one (the capture's --part), by its enumerator.
+// Each part's name where people type or read one (the viewer's -part, the capture's --part),
+// by its enumerator: lower case, one word or words joined by '-'.
 constexpr const char* PART_NAMES[PART_COUNT] = {
     "cloud",          "title",     "inverted-box", "shadow-torus",
     "crossed-planes", "lit-torus", "table",        "greetings",

@@ -5,6 +5,7 @@
 #include "base/phase.h"
 #include "content/mesh.h"
 #include "content/table_mesh.h"
+#include "content/table_texture.h"
 #include "scenes/object_pipeline.h"
 #include "scenes/part_overlay.h"
 #include "scenes/part_recipes.h"
@@ -91,6 +92,11 @@ void renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t 
     transformObject(recipe.motion, partTick, object, musicRow);
     drawObject(recipe.drawer, musicRow);
     drawPartOverlay(recipe.overlay, positionInPart);
+}
+
+void skipPartsBefore(int16_t partIndex) {
+    for (int16_t k = 0; k < partIndex; k++)
+        if (partRecipe(k).mesh == PartMesh::TABLE) loadTableTexture();
 }
 
 void resetScenes() { activeTexturePair = NO_TEXTURE_PAIR; }

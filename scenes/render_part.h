@@ -18,6 +18,11 @@ void renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t 
 // Whoever sets it clears it again.
 extern bool passUnseen;
 
+// For a show that starts at partIndex rather than at part 0: leaves behind what the parts
+// before it leave for the later ones. Building the table's mesh loads its picture over half of
+// TextureBank slot 0, which every later use of slot 0 shows.
+void skipPartsBefore(int16_t partIndex);
+
 // Back to program start: no texture pair copied yet.
 void resetScenes();
 

@@ -2,12 +2,15 @@
 #include "show/frame_loop.h"
 
 #include <cstring>
+#include <vector>
 
 #include "base/fixed.h"
 #include "base/memory_plan.h"
 #include "base/phase.h"
 #include "base/platform.h"
 #include "base/timing.h"
+#include "content/mesh.h"
+#include "content/random.h"
 #include "display/vga.h"
 #include "music/module_image.h"
 #include "music/play_info.h"
@@ -15,6 +18,7 @@
 #include "scenes/render_part.h"
 #include "show/command_line.h"
 #include "show/start_up.h"
+#include "show/viewer_options.h"
 
 namespace qf {
 
@@ -49,16 +53,25 @@ uint16_t silentTick(uint16_t previousTick, int16_t startClock, int16_t partStart
     return tick;
 }
 
-int runFrameLoop() {
+namespace {
+constexpr int TICKS_PER_POSITION = ROWS_PER_POSITION << TICKS_PER_ROW_SHIFT;
+
+// One run of the timeline, from the first part to a key or the end of the last part. The
+// first part is part 0 unless "-part" chose another: the music then starts at its position
+// and the silent clock counts from there, so the part begins on the first pass as ever.
+void playTimeline() {
     framesDrawn = 0;
-    uint16_t tick = 0;
+    platformPassBegun(framesDrawn);  // the start's readings are before any pass, as at the first
+    partStartFrames = 0;
+    const uint16_t startTick = wrapU16(PartSchedule[firstPart] * TICKS_PER_POSITION);
+    uint16_t tick = startTick;
     frameCounter.store(0);
     uint16_t partStartTick = 0;
     uint16_t partStartPosition = 0;
     int16_t startClock = wrap16(platformClock());
     int16_t partStartClock = startClock;
     std::memset(frameBuffer, 0, FRAME_BUFFER_BYTES);
-    int16_t partIndex = -1;
+    int16_t partIndex = static_cast<int16_t>(firstPart - 1);
 
     while (!platformKeyWaiting() && partIndex < PART_COUNT) {
         framesDrawn = wrapAdd(framesDrawn, 1);
@@ -70,8 +83,9 @@ int runFrameLoop() {
             checkSound(getPlayInfo(&playInfo));
             musicTime = wrapU16(playInfo->position * ROWS_PER_POSITION + playInfo->row);
         } else {
-            tick =
-                silentTick(tick, startClock, partStartClock, wrapSub(framesDrawn, partStartFrames));
+            uint16_t sinceStart = silentTick(wrapU16(tick - startTick), startClock, partStartClock,
+                                             wrapSub(framesDrawn, partStartFrames));
+            tick = wrapU16(sinceStart + startTick);
             musicTime = tick >> TICKS_PER_ROW_SHIFT;
         }
         int position = musicTime >> POSITION_SHIFT;
@@ -100,6 +114,32 @@ int runFrameLoop() {
             setPaletteFaded(static_cast<int16_t>(FADE_NONE - (musicTime & ROW_MASK)));
 
         presentFrame(videoMemory, frameBuffer, FRAME_BUFFER_WORDS);
+    }
+}
+
+}  // namespace
+
+int runFrameLoop() {
+    // The later runs start from what the first run's first pass found, so that they draw the
+    // same pictures: the random generator's numbers, the TextureBank before the table part
+    // painted over it, no mesh, no texture pair.
+    const RandomSnapshot random = saveRandom();
+    std::vector<uint8_t> textures;
+    if (loopShow) textures.assign(TextureBank, TextureBank + TEXTURE_BANK_BYTES);
+    skipPartsBefore(firstPart);
+    playTimeline();
+    // "-loop": the end starts the show again, window and sound device kept; a key still ends it.
+    while (loopShow && !platformKeyWaiting()) {
+        if (!noSound) {
+            checkSound(stopModule(loadedModule));
+            checkSound(playModuleFrom(loadedModule, PartSchedule[firstPart]));
+        }
+        restoreRandom(random);
+        std::memcpy(TextureBank, textures.data(), TEXTURE_BANK_BYTES);
+        resetMesh();    // no mesh built yet: no field of the last part's left over
+        resetScenes();  // and no texture pair copied
+        skipPartsBefore(firstPart);
+        playTimeline();
     }
 
     if (!noSound) {

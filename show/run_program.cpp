@@ -16,6 +16,7 @@
 #include "show/command_line.h"
 #include "show/frame_loop.h"
 #include "show/start_up.h"
+#include "show/viewer_options.h"
 
 namespace qf {
 
@@ -25,6 +26,7 @@ namespace {
 void resetProgramState() {
     releaseMemoryPlan();
     resetCommandLine();
+    resetViewerOptions();
     resetTables();
     resetRandom();
     resetPalette();

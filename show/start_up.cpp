@@ -1,8 +1,11 @@
 // The start-up sequence, from the command line to the first pass.
 #include "show/start_up.h"
 
+#include <string>
+
 #include "base/colour_cube.h"
 #include "base/memory_plan.h"
+#include "base/platform.h"
 #include "base/program_exit.h"
 #include "content/tables.h"
 #include "content/texture_bank.h"
@@ -12,6 +15,7 @@
 #include "music/sound_system.h"
 #include "show/command_line.h"
 #include "show/frame_loop.h"
+#include "show/viewer_options.h"
 
 namespace qf {
 
@@ -19,6 +23,7 @@ ModuleImage* loadedModule;
 
 namespace {
 constexpr int OUTPUT_MODE_KEEP_BITS = 0x0C;
+constexpr int USAGE_STATUS = 2;  // a switch's value is wrong: nothing has started
 
 }  // namespace
 
@@ -29,7 +34,7 @@ void startMusic() {
     if (!stereo) outputMode = (outputMode & OUTPUT_MODE_KEEP_BITS) + OUTPUT_MODE_MONO;
     checkSound(initSound());
     loadedModule = loadModuleImage(embeddedModuleImage());
-    checkSound(playModule(loadedModule));
+    checkSound(playModuleFrom(loadedModule, PartSchedule[firstPart]));
     checkSound(startRetraceTimer(refreshPeriod, onRetrace));
 }
 
@@ -50,7 +55,7 @@ void precalculate(int cubeMapThreads) {
 }
 
 // Start-up, in order; each step reads only what the steps before it wrote:
-//   parseCommandLine     the switches
+//   parseCommandLine     the switches (and the viewer's extras, -loop and -part)
 //   precalculate         blocks, tables, blend table, textures, images, cube map, tunnel maps
 //   setVideoMode13h      the screen
 //   fillPalette          the palette, uploaded all white
@@ -58,6 +63,11 @@ void precalculate(int cubeMapThreads) {
 // and then the frame loop.
 int demoMain(int argc, char** argv) {
     parseCommandLine(argc, argv);
+    std::string wrong = parseViewerOptions(argc, argv);
+    if (!wrong.empty()) {
+        platformErrorWrite("quarterframe: " + wrong + "\n");
+        exitProgram(USAGE_STATUS);
+    }
     precalculate();
     setVideoMode13h();
     fillPalette();

@@ -76,6 +76,12 @@ void platformErrorWrite(std::string_view text) {
     }
 }
 
+void writeConsoleLine(std::string_view line) {
+    if (lastConsoleByte.load() != '\n') platformConsoleWrite("\n");
+    platformConsoleWrite(line);
+    platformConsoleWrite("\n");
+}
+
 // The progress count ends with a carriage return, its line still open. The mode switch back to
 // text cleared the screen on the machine the show was made for; on a terminal the least the
 // show owes the next prompt is a line of its own. Written only to a terminal, so that the

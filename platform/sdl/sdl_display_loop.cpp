@@ -37,9 +37,10 @@ bool switchMode(ModeRequest mode) {
 // Main thread: carries out a pending switch, if any.
 void serveModeRequest(ModeRequest mode) {
     bool result = true;
-    if (mode == ModeRequest::MODE_13H)
+    if (mode == ModeRequest::MODE_13H) {
         result = windowOpen() || openWindow();
-    else
+        if (result) noteShowStart();
+    } else
         closeWindow();
     std::lock_guard<std::mutex> lock(requestMutex);
     pendingRequest = ModeRequest::NONE;
@@ -54,6 +55,7 @@ void pumpEvents() {
         handleInputEvent(event);
         handleRenderEvent(event, presented);
         noteAudioDeviceEvent(event);
+        if (isScreenshotKey(event)) saveScreenshot(latestFrameFront(presented));
     }
 }
 }  // namespace

@@ -18,6 +18,7 @@ namespace {
 constexpr long MAX_MONITOR = 64;
 constexpr const char* USAGE =
     "usage: quarterframe [-nosound] [-stereo] [-fullscreen | -window] [-display N]\n"
+    "                    [-loop] [-part N]\n"
     "       quarterframe -h | --help | -help | --version\n"
     "\n"
     "A real-time audiovisual demo: it precalculates its pictures, then shows eight parts on\n"
@@ -30,12 +31,17 @@ constexpr const char* USAGE =
     "  -fullscreen  start on the desktop's full screen\n"
     "  -window      start in a window (the default)\n"
     "  -display N   the window and the full screen on monitor N (from 1)\n"
+    "  -loop        at the end start again, for party and kiosk screens; a key still ends it\n"
+    "  -part N      start at part N (1..8) or at the part named cloud, title, inverted-box,\n"
+    "               shadow-torus, crossed-planes, lit-torus, table or greetings\n"
     "Every other argument is ignored.\n"
     "\n"
     "keys:\n"
     "  Alt+Enter, F11  switch between the window and the full screen\n"
     "  Esc             end the show; so does any letter, digit, Enter, Space, Backspace,\n"
     "                  Tab, function, arrow or editing key, and closing the window\n"
+    "  Print Screen    save the picture, 1280x960, as a PNG in the pictures folder\n"
+    "                  (XDG_PICTURES_DIR, else ~/Pictures, else the current folder)\n"
     "  Shift, Ctrl, Alt, Super, the lock keys and the media keys pressed alone do nothing.\n";
 
 bool equals(const char* argument, const char* word) {

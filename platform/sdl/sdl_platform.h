@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+#include <string_view>
+
 #include "platform/common/key_rules.h"
 #include "platform/common/latest_frame.h"
 #include "platform/common/screen_image.h"
@@ -73,11 +75,19 @@ bool windowFullscreen();
 void notePointerMotion();
 void updatePointer();  // once per refresh
 
+// sdl_screenshot.cpp: Print Screen writes the frame on the screen as a PNG into the user's
+// pictures folder and says where in one line. Main thread.
+void noteShowStart();  // the window has opened: the show's time starts
+bool isScreenshotKey(const SDL_Event& event);
+void saveScreenshot(const ScreenFrame& frame);
+
 // sdl_audio_device.cpp: SDL's word that the open sound output was removed. Any thread.
 void noteAudioDeviceEvent(const SDL_Event& event);
 
 // sdl_console.cpp: after the show, the terminal's next prompt starts on a line of its own.
 void endConsoleLine();
+// A line of its own on the console while the show runs (the count leaves its line open).
+void writeConsoleLine(std::string_view line);
 // While SDL probes its drivers, the libraries it loads (ALSA, libwayland, the sound servers'
 // clients) write their own complaints straight to descriptor 2: a viewer sees only the show's
 // lines, which say what was wrong. Any thread; the pairs may nest.

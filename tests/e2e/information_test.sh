@@ -30,7 +30,8 @@ answers() {
 usage="usage: quarterframe [-nosound] [-stereo] [-fullscreen | -window] [-display N]"
 for switch in -h --help -help; do
   answers "$switch" "$usage" "$show" "$switch"
-  for needed in -nosound -stereo -fullscreen -window -display Alt+Enter F11 Esc 'min'; do
+  for needed in -nosound -stereo -fullscreen -window -display -loop -part greetings Alt+Enter \
+    F11 Esc 'Print Screen' 'min'; do
     grep -q -- "$needed" "$work/out" || fail "$switch: the usage does not mention $needed"
   done
 done
@@ -48,6 +49,17 @@ answers "--version" "quarterframe $version" "$show" --version
 [ "$(wc -l <"$work/out")" -eq 1 ] || fail "--version: more than one line"
 answers "--version after an unknown argument" "quarterframe $version" "$show" -x --version
 answers "capture --version" "quarterframe-capture $version" "$capture" --version
+
+# A -part that names no part: one line on the error stream and status 2, before anything starts.
+for value in 9 Title ""; do
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=nonexistent timeout 5 "$show" -part $value \
+    >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 2 ] || fail "-part $value: exit status $status, expected 2"
+  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "^quarterframe: .*give 1\.\.8 or one of cloud" "$work/err" ||
+    fail "-part $value: stderr: $(cat "$work/err")"
+  grep -q '/100' "$work/out" && fail "-part $value: the show started"
+done
 
 [ "$failures" -eq 0 ] && echo "all information checks passed"
 [ "$failures" -eq 0 ]

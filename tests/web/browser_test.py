@@ -13,6 +13,11 @@
   browser_test.py keys WEB_DIR
       The desktop's keys: F11 and Alt+Enter switch fullscreen on and off and a modifier alone
       does nothing, none of them ends the show; a letter does.
+  browser_test.py extras WEB_DIR NATIVE_CAPTURE
+      The viewer's extras: ?part=7 begins with part 7's first pass, all white, and so does
+      Play again; on the virtual clock it reaches the capture's contact-sheet screen of part
+      7; Print Screen downloads exactly the canvas, 1280x960 with crisp pixels, and ends
+      nothing; ?loop starts the show again at its end until a key ends it.
   browser_test.py timing WEB_DIR
       With Web Audio, the second part begins on the canvas when its order position is heard:
       no sooner, and within a few display frames after.
@@ -51,6 +56,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import screenshot_check  # noqa: E402
 
 SKIP = 77
 WIDTH, HEIGHT = 320, 200
@@ -437,6 +445,97 @@ def hidden_test(web_dir):
     return failures, "lag %.2f ticks before hiding, %.2f after" % (before, after)
 
 
+SHEET_PASS = 512  # part 7 from position 26: position 28, row 0, the sheet's moment of part 7
+
+
+def extras_test(web_dir, native_capture):
+    failures = []
+    with tempfile.TemporaryDirectory() as work, devtools.serve(web_dir) as base:
+        sheet = os.path.join(work, "sheet.png")
+        subprocess.run([native_capture, "sheet", sheet], check=True, stdout=subprocess.DEVNULL)
+        downloads = os.path.join(work, "downloads")
+        os.mkdir(downloads)
+        browser = devtools.Browser()
+        try:
+            browser.command("Browser.setDownloadBehavior", behavior="allow",
+                            downloadPath=downloads)
+            # The first picture of ?part=7: its first pass, white, as the capture's first
+            # frame of the part is.
+            # Play again runs with the address's extras too.
+            start_show(browser, base + "index.html?part=7&clock=%d&last=1" % CLOCK_RATE)
+            for run in (1, 2):
+                if run == 2:
+                    browser.wait_for("getComputedStyle(document.getElementById('again')).display"
+                                     " !== 'none'", 5)
+                    browser.click("#again")
+                browser.wait_for("qfPage.runs === %d && qfPage.state === 'ended'" % run, 60)
+                first = browser.evaluate("qfPage.frame")
+                if (first["pass"], first["partIndex"], first["partTick"],
+                        first["musicTime"] >> 6) != (1, 6, 0, 26):
+                    failures.append("?part=7, run %d, begins with %s" % (run, first))
+                if set(canvas_pixels(browser)) != {255}:
+                    failures.append("?part=7's first picture, run %d, is not all white" % run)
+
+            start_show(browser, base + "index.html?part=7&clock=%d&last=%d"
+                       % (CLOCK_RATE, SHEET_PASS))
+            browser.wait_for("qfPage.state === 'ended'", 60)
+            canvas = canvas_pixels(browser)
+            browser.press("PrintScreen", "PrintScreen", 44)
+            name = browser.wait_for("qfPage.screenshots.length && qfPage.screenshots[0].name", 10)
+            path = os.path.join(downloads, name)
+            deadline = time.monotonic() + 10
+            while not os.path.isfile(path) and time.monotonic() < deadline:
+                time.sleep(0.1)
+            if not os.path.isfile(path):
+                failures.append("Print Screen downloaded no %s (%s)" % (name, os.listdir(downloads)))
+            else:
+                width, height, shot = screenshot_check.decode(path)
+                want = bytearray()
+                for y in range(960):
+                    row = canvas[4 * WIDTH * (y * HEIGHT // 960):][:4 * WIDTH]
+                    for x in range(1280):
+                        want += row[4 * (x >> 2):4 * (x >> 2) + 3]
+                if (width, height) != (1280, 960) or shot != bytes(want):
+                    failures.append("the download %s (%dx%d) is not the canvas scaled"
+                                    % (name, width, height))
+                result = subprocess.run([sys.executable, screenshot_check.__file__, path, sheet,
+                                         "7"], capture_output=True, text=True)
+                print(result.stdout.strip())
+                if result.returncode != 0:
+                    failures.append("the download is not part 7's picture: " + result.stdout)
+
+            # ?loop: part 8 to its end, then part 8 again from its first pass, until a key. The
+            # canvas shows one pass a display frame, maybe not the last of a run: a pass number
+            # lower than the one before is where the show started again.
+            browser.open(base + "index.html?loop&part=greetings&clock=5200")
+            browser.wait_for("window.qfPage && qfPage.state === 'waiting'", 60)
+            browser.evaluate("(() => { const shown = qfPage.frameShown; qfPage.shownParts = [];"
+                             " qfPage.frameShown = (r) => {"
+                             " qfPage.shownParts.push([r.pass, r.partIndex]); shown(r); }; })()")
+            browser.press("Space", " ", 32)
+            again = browser.wait_for(
+                "(() => { const p = qfPage.shownParts; for (let i = 1; i < p.length; i++)"
+                " if (p[i][0] < p[i - 1][0]) return [p[i - 1], p[i]]; return null; })()", 60)
+            # Print Screen while the show runs leaves it running.
+            browser.press("PrintScreen", "PrintScreen", 44)
+            frames = browser.evaluate("qfPage.framesShown")
+            browser.wait_for("qfPage.framesShown > %d + 10" % frames, 10)
+            state = browser.evaluate("qfPage.state")
+            parts = browser.evaluate("[...new Set(qfPage.shownParts.map((p) => p[1]))]")
+            browser.press("Escape", "Escape", 27)
+            browser.wait_for("qfPage.state === 'ended'", 30)
+            status = browser.evaluate("qfPage.exitStatus")
+            if again[1][1] != 7 or not set(parts) <= {7, 8} or state != "running":
+                failures.append("?loop: after pass %s came %s (parts %s), the show %s"
+                                % (again[0], again[1], parts, state))
+            if status != 0:
+                failures.append("?loop: a key ended the show with status %r" % status)
+        finally:
+            browser.close()
+    return failures, "?part=7 began white at position 26, its download is the canvas; " \
+        "?loop: pass %s, then pass %s" % (again[0], again[1])
+
+
 def stop_test(web_dir):
     with devtools.serve(web_dir) as base:
         browser = devtools.Browser()
@@ -567,6 +666,8 @@ def main():
         failures, summary = mute_test(web_dir)
     elif mode == "keys":
         failures, summary = keys_test(web_dir)
+    elif mode == "extras":
+        failures, summary = extras_test(web_dir, sys.argv[3])
     elif mode == "timing":
         failures, summary = timing_test(web_dir)
     else:

@@ -3,6 +3,7 @@
 // runs on the page's one thread, giving it back to the browser once per display frame.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -44,9 +45,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* qfTitlePicture() {
 }
 
 // The whole program, from its tables to its end; the page hears of the end (qf_js_show_ended).
-extern "C" EMSCRIPTEN_KEEPALIVE int qfRunShow() {
+// `arguments` holds the viewer's extras of the page's address (?loop, ?part=N) as the desktop's
+// switches, `length` bytes of them, each ended by a NUL: the page allocates them for each run
+// (Play again too), and the run frees them.
+extern "C" EMSCRIPTEN_KEEPALIVE int qfRunShow(char* arguments, int length) {
     using namespace qf;
     std::vector<std::string> args = {"quarterframe"};
+    for (const char* at = arguments; at < arguments + length; at += std::strlen(at) + 1)
+        args.emplace_back(at);
+    std::free(arguments);
     // A virtual clock is the silent show's, as in the capture program's frames job.
     if (webOptions().noSound || webOptions().virtualClockRate >= 0) args.push_back("-nosound");
     if (webOptions().stereo) args.push_back("-stereo");

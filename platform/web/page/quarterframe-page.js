@@ -13,7 +13,17 @@
     return {
       // A silent show (asked for, or on the tests' virtual clock) leaves the sound off.
       silent: params.has('nosound') || params.has('clock'),
+      viewerArguments: viewerArguments(params),
     };
+  }
+
+  // The viewer's extras, as the desktop's switches: ?loop starts the show again at its end,
+  // ?part=N (1..8, or a part's name) starts it at that part.
+  function viewerArguments(params) {
+    const args = [];
+    if (params.has('loop')) args.push('-loop');
+    if (params.has('part')) args.push('-part', params.get('part'));
+    return args;
   }
   const options = readOptions();
 
@@ -176,6 +186,7 @@
     page.startedAt = performance.now();
     page.runs++;
     page.frame = null;
+    page.firstFrameAt = null;
     page.partStarts = [];
     page.passTimes = [];
     document.body.classList.remove('ended');
@@ -187,10 +198,61 @@
     muteButton.disabled = !Module.qfAudio;
     page.state = 'running';
     holdWakeLock();
-    Module._qfRunShow();
+    runShow(options.viewerArguments);
   }
 
+  // The program's run with these arguments after its name, each handed over in UTF-8 and
+  // ended by a NUL in memory the program frees.
+  function runShow(args) {
+    const bytes = new TextEncoder().encode(args.map((arg) => arg + '\0').join(''));
+    const at = Module._malloc(bytes.length + 1);
+    HEAPU8.set(bytes, at);
+    Module._qfRunShow(at, bytes.length);
+  }
+
+  // Print Screen (never a key that ends the show) downloads the picture on the canvas, 1280×960
+  // with crisp pixels: each of the 320×200 a block of 4 columns and 4 or 5 rows, as the
+  // desktop's screenshots. Named with the time since the show's first frame. Taken on the key's
+  // release: some systems deliver no press of it.
+  const SHOT_WIDTH = 1280, SHOT_HEIGHT = 960;
+  page.screenshots = [];  // name and the 320×200 RGBA source of each, for the tests
+  function showTimeName() {
+    const ms = page.firstFrameAt === null ? 0 : Math.floor(performance.now() - page.firstFrameAt);
+    const pad = (n, width) => String(n).padStart(width, '0');
+    return 'quarterframe-' + Math.floor(ms / 60000) + 'm' + pad(Math.floor(ms / 1000) % 60, 2) +
+           '.' + pad(ms % 1000, 3) + 's.png';
+  }
+  function saveScreenshot() {
+    const WIDTH = page.format.width, HEIGHT = page.format.height;
+    const source = context2d.getImageData(0, 0, WIDTH, HEIGHT).data;
+    const shot = new ImageData(SHOT_WIDTH, SHOT_HEIGHT);
+    const pixels = new Uint32Array(shot.data.buffer), from = new Uint32Array(source.buffer);
+    for (let y = 0; y < SHOT_HEIGHT; y++) {
+      const row = Math.floor(y * HEIGHT / SHOT_HEIGHT) * WIDTH;
+      for (let x = 0; x < SHOT_WIDTH; x++) pixels[y * SHOT_WIDTH + x] = from[row + (x >> 2)];
+    }
+    const big = document.createElement('canvas');
+    big.width = SHOT_WIDTH;
+    big.height = SHOT_HEIGHT;
+    big.getContext('2d').putImageData(shot, 0, 0);
+    const name = showTimeName();
+    page.screenshots.push({ name: name, source: source });
+    big.toBlob((blob) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    }, 'image/png');
+  }
+  addEventListener('keyup', (event) => {
+    if (event.key !== 'PrintScreen' || !page.format) return;
+    event.preventDefault();
+    saveScreenshot();
+  }, true);
+
   function onKeyBeforeShow(event) {
+    if (event.key === 'PrintScreen') return;  // a screenshot, never a start
     if (page.state === 'waiting' || (page.state === 'ended' && isEnter(event) && !event.repeat))
       start(event);
   }
@@ -198,6 +260,9 @@
   function isEnter(event) { return event.code === 'Enter' || event.code === 'NumpadEnter'; }
 
   function onPress(event) {
+    // This listener hears a press before any button does: a press on a button is the button's
+    // (its click), never one on the picture, or Play again would start two runs.
+    if (event.target instanceof Element && event.target.closest('button')) return;
     if (page.state === 'waiting') {
       start(event);
     } else if (page.state === 'running') {

@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Checks a screenshot the show saved, as a user looking at it would.
+
+  screenshot_check.py SHOT.png [SHEET.png PART]
+
+SHOT.png must be 1280x960 with crisp pixels: 320x200 blocks of one colour each, every block 4
+pixels wide and 4 or 5 tall (nearest neighbour: row y of the picture is row y*200//960 of the
+screen), all its colours from the one palette of a fade level the show can upload. With a
+contact sheet of the capture program (one 320x240 screen of each part, four by two) it must
+also look more like PART's screen (1..8) than like any other part's. Prints the fade levels and
+the distances; exit status 1 on a failure.
+"""
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from x11_window import LEVELS_SHOWING  # noqa: E402
+
+SCREEN_W, SCREEN_H = 320, 200
+SHOT_W, SHOT_H = 1280, 960
+TILE_W, TILE_H = 320, 240
+
+
+def decode(path):
+    """(width, height, rgb bytes) of a PNG, through ffmpeg."""
+    probe = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                            "stream=width,height", "-of", "csv=p=0", path],
+                           capture_output=True, text=True, check=True)
+    width, height = map(int, probe.stdout.strip().split(","))
+    raw = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt",
+                          "rgb24", "-"], capture_output=True, check=True).stdout
+    return width, height, raw
+
+
+def screen_of(raw):
+    """The 320x200 screen behind a crisp screenshot, or a reason it is not one."""
+    screen = []
+    for sy in range(SCREEN_H):
+        rows = [y for y in range(SHOT_H) if y * SCREEN_H // SHOT_H == sy]
+        if len(rows) not in (4, 5):
+            return None, f"screen row {sy} spans {len(rows)} rows"
+        for sx in range(SCREEN_W):
+            first = raw[3 * (rows[0] * SHOT_W + 4 * sx):][:3]
+            for y in rows:
+                block = raw[3 * (y * SHOT_W + 4 * sx):3 * (y * SHOT_W + 4 * sx + 4)]
+                if block != first * 4:
+                    return None, f"the block of screen pixel {sx},{sy} is not one colour"
+            screen.append(tuple(first))
+    return screen, ""
+
+
+def main(argv):
+    width, height, raw = decode(argv[1])
+    if (width, height) != (SHOT_W, SHOT_H):
+        print(f"FAIL: {width}x{height}, not {SHOT_W}x{SHOT_H}")
+        return 1
+    screen, why = screen_of(raw)
+    if screen is None:
+        print(f"FAIL: not crisp: {why}")
+        return 1
+    levels = None
+    for colour in set(screen):
+        showing = set(LEVELS_SHOWING.get(colour, ()))
+        levels = showing if levels is None else levels & showing
+    if not levels:
+        print("FAIL: the colours are from no one palette of the show")
+        return 1
+    print(f"crisp, the palette of fade level {min(levels)}..{max(levels)}")
+    if len(argv) < 4:
+        return 0
+
+    sheet_w, sheet_h, sheet = decode(argv[2])
+    want = int(argv[3])
+    distances = []
+    for part in range(8):
+        left, top = (part % 4) * TILE_W, (part // 4) * TILE_H
+        total = 0
+        for y in range(0, TILE_H, 2):
+            row = sheet[3 * ((top + y) * sheet_w + left):]
+            sy = y * SCREEN_H // TILE_H
+            for x in range(0, TILE_W, 2):
+                shot = screen[sy * SCREEN_W + x]
+                total += sum(abs(shot[c] - row[3 * x + c]) for c in range(3))
+        distances.append(total / (3 * (TILE_W // 2) * (TILE_H // 2)))
+    nearest = min(range(8), key=lambda p: distances[p]) + 1
+    print("mean distance to each part's screen: " +
+          " ".join(f"{p + 1}:{d:.1f}" for p, d in enumerate(distances)))
+    if nearest != want:
+        print(f"FAIL: the screenshot looks most like part {nearest}, not part {want}")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The viewer's extras on a desktop: Print Screen saves the picture where xdg-user-dir says
+# pictures go (and does not end the show); -part starts the show at a part, which the picture
+# then shows; -loop starts the show again at its end, and a key still ends it.
+# $1 quarterframe, $2 quarterframe-capture, $3 the build directory.
+set -uo pipefail
+
+show=$1
+capture=$2
+export QF_SCREEN_WIDTH=640 QF_SCREEN_HEIGHT=480
+source "$(dirname "$0")/x_session.bash"
+check() { python3 "$here/screenshot_check.py" "$@"; }
+
+# A home of its own: nothing of the machine's user is read or written.
+export HOME="$work/home"
+unset XDG_CONFIG_HOME XDG_PICTURES_DIR
+mkdir -p "$HOME/.config" "$work/cwd"
+cd "$work/cwd" || exit 1
+
+"$capture" sheet "$work/sheet.png" >/dev/null || fail "the capture's contact sheet failed"
+
+# When each part's screen on the sheet comes, in seconds after the part began (its music time
+# past the part's first position, at 4 ticks a row and 70 ticks a second).
+moment() {
+  case $1 in
+    7) echo 7.31 ;;   # position 28, row 0; from position 26
+    8) echo 15.54 ;;  # position 39, row 16; from position 35
+  esac
+}
+
+# at SECONDS: sleeps until SECONDS after the window appeared.
+at() { sleep "$(awk -v t="$1" -v a="$window_at" -v n="$(now)" 'BEGIN { d = a + t - n; print (d > 0 ? d : 0) }')"; }
+
+# screenshot WHERE: Print Screen; a new PNG appears in WHERE within five seconds, the show says
+# where in one line and goes on. Sets shot.
+screenshot() {
+  local before
+  before=$(grep -c '^screenshot ' "$work/out")
+  xdotool key Print
+  shot=""
+  for _ in $(seq 100); do
+    shot=$(find "$1" -maxdepth 1 -name 'quarterframe-*.png' 2>/dev/null | sort | tail -1)
+    [ -n "$shot" ] && [ "$(grep -c '^screenshot ' "$work/out")" -gt "$before" ] && break
+    sleep 0.05
+  done
+  if [ -z "$shot" ]; then
+    fail "Print Screen: no screenshot in $1 ($(cat "$work/out" "$work/err" | tr '\r' '\n' | tail -2))"
+    return 1
+  fi
+  echo "saved $shot"
+  grep -qxF "screenshot $shot" "$work/out" || fail "Print Screen: the show did not say where ($(grep screenshot "$work/out"))"
+  [[ $(basename "$shot") =~ ^quarterframe-[0-9]+m[0-5][0-9]\.[0-9]{3}s\.png$ ]] || fail "the name $shot"
+  sleep 0.3
+  kill -0 "$show_pid" 2>/dev/null || fail "Print Screen ended the show"
+}
+
+echo "--- -part 7: part 7's screen; pictures where user-dirs.dirs says, before the environment"
+cat >"$HOME/.config/user-dirs.dirs" <<'DIRS'
+# as xdg-user-dirs-update writes it
+XDG_PICTURES_DIR="$HOME/Bilder"
+DIRS
+if XDG_PICTURES_DIR="$work/env-pictures" start_show quarterframe -nosound -part 7; then
+  window_at=$(now)
+  at "$(moment 7)"
+  if screenshot "$HOME/Bilder"; then
+    check "$shot" "$work/sheet.png" 7 || fail "-part 7's screenshot"
+  fi
+  xdotool key Escape
+  expect_exit 0 "Esc after -part 7"
+fi
+rm "$HOME/.config/user-dirs.dirs"
+
+echo "--- pictures from the environment; without it and ~/Pictures in the current folder"
+if XDG_PICTURES_DIR="$work/env-pictures" start_show quarterframe -nosound; then
+  screenshot "$work/env-pictures" && check "$shot"
+  xdotool key Escape
+  expect_exit 0 "Esc after a screenshot into XDG_PICTURES_DIR"
+fi
+if start_show quarterframe -nosound; then
+  # Twice at once: two files, the second with a name of its own.
+  xdotool key Print Print
+  for _ in $(seq 100); do [ "$(grep -c '^screenshot ' "$work/out")" -ge 2 ] && break; sleep 0.05; done
+  [ "$(find "$work/cwd" -name 'quarterframe-*.png' | wc -l)" -eq 2 ] ||
+    fail "two presses made $(find "$work/cwd" -name 'quarterframe-*.png' | wc -l) screenshots in the current folder"
+  xdotool key Escape
+  expect_exit 0 "Esc after screenshots into the current folder"
+fi
+
+echo "--- -loop -part greetings: part 8's screen in ~/Pictures; at the end the show fades out"
+echo "    and starts again in the same window"
+mkdir -p "$HOME/Pictures"
+if start_show quarterframe -nosound -loop -part greetings; then
+  window_at=$(now)
+  xwindow poll "$window" 0.1 "$work/levels" &
+  poll_pid=$!
+  helper_pids+=($poll_pid)
+  at "$(moment 8)"
+  if screenshot "$HOME/Pictures"; then
+    check "$shot" "$work/sheet.png" 8 || fail "-part greetings' screenshot"
+  fi
+  # The part lasts 13 positions of 256 ticks: 47.5 s, the fade-out in its last 3.7 s.
+  at 52
+  kill -0 "$show_pid" 2>/dev/null || fail "-loop: the show ended at the end"
+  [ "$(xwindow place "$window" 2>/dev/null)" != "" ] || fail "-loop: the window is gone"
+  # The grabs: dark at the end of the fade-out, then bright again as the part fades in anew
+  # from white (its first ticks are brief; a loaded machine may grab none of them at white).
+  awk -v a="$window_at" '$1 - a > 40 { print $1 - a, $3, $4 }' "$work/levels" > "$work/end"
+  awk '$3 < 16 { dark = dark ? dark : $1 } dark && $3 > 128 { print dark, $1; exit }' "$work/end" \
+    > "$work/again"
+  if [ -s "$work/again" ]; then
+    echo "-loop: dark at $(cut -d' ' -f1 "$work/again") s, bright again at $(cut -d' ' -f2 "$work/again") s"
+  else
+    fail "-loop: no fade to black and back to white after 40 s: $(tr '\n' ';' < "$work/end" | tail -c 400)"
+  fi
+  xdotool key Escape
+  expect_exit 0 "Esc in the second run of -loop"
+  wait "$poll_pid"  # it ends once the window is gone
+fi
+
+[ "$failures" -eq 0 ] && echo "all viewer extras checks passed"
+[ "$failures" -eq 0 ]
