@@ -21,7 +21,10 @@ if(QF_FUZZ)
     -fsanitize=address,undefined -fno-sanitize-recover=all)
 elseif(QF_SANITIZE)
   target_compile_options(qf_instrumentation INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+    # GCC's flow analysis sees through the sanitizers' checks less well and warns of
+    # uninitialized values inside the standard library (std::regex); the plain build keeps it.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
   target_link_options(qf_instrumentation INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
