@@ -4,11 +4,13 @@
 
 #include "capture/capture_audio.h"
 #include "capture/capture_jobs.h"
+#include "capture/capture_loudness.h"
 #include "capture/capture_options.h"
 #include "capture/capture_output.h"
 #include "capture/capture_run.h"
 #include "capture/capture_signals.h"
 #include "capture/capture_summary.h"
+#include "capture/capture_survey.h"
 #include "capture/wav_file.h"
 
 namespace qf {
@@ -19,6 +21,9 @@ int captureAudio(const CaptureOptions& options) {
     auto started = std::chrono::steady_clock::now();
     // Before anything that may wait: opening a FIFO waits for its reader.
     installCaptureSignalHandlers();
+    CaptureSurvey survey;
+    if (!surveyCapture(options, TRUE_PEAK_CEILING_DBTP, survey))
+        return captureStopSignal() ? interruptedStatus() : 1;
     CaptureLog log;
     WavFile wav;
     std::string why;
@@ -32,8 +37,9 @@ int captureAudio(const CaptureOptions& options) {
         return 1;
     }
     CaptureSink sink;
+    SoundLevels levels(options, survey.gainDb);
     sink.audio = [&](const int16_t* samples, std::size_t count) {
-        return wav.append(samples, count);
+        return wav.append(levels.pass(samples, count), count);
     };
     CaptureResult result = runCapture(captureRunSettings(options, log.file()), sink);
 
@@ -70,6 +76,7 @@ int captureAudio(const CaptureOptions& options) {
     }
     if (!log.close()) return 1;
     noteCaptureSummary(options, result, fileBytes(options.output), started);
+    noteSoundLevels(options, levels);
     return 0;
 }
 

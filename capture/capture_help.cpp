@@ -2,8 +2,18 @@
 #include <cstdio>
 
 #include "capture/capture_options.h"
+#include "capture/capture_presets.h"
+#include "capture/loudness_meter.h"
 
 namespace qf {
+
+namespace {
+// The upload preset's x264 setting, as measured against the exact frames.
+constexpr const char* UPLOAD_MEASURED =
+    "                      upload's x264 setting: quality first, for a site that\n"
+    "                      re-encodes: XX Mbit/s, luma SSIM X.XXX against the exact\n"
+    "                      frames (1:00 to 1:20); the whole show at XXx real time on 15 cores\n";
+}  // namespace
 
 void printCaptureHelp(CaptureKind kind, FILE* out) {
     switch (kind) {
@@ -41,14 +51,26 @@ void printCaptureHelp(CaptureKind kind, FILE* out) {
     if (kind != CaptureKind::AUDIO)
         std::fprintf(out,
                      "  --size WxH          picture size, 4:3 with black bars otherwise\n"
-                     "                      (default 1440x1080)\n"
+                     "                      (default 1440x1080); 3840x2160 for uploads: sites\n"
+                     "                      give 4K their better encodes (a 2880x2160 picture,\n"
+                     "                      every pixel 9x9, one blended row or column between)\n"
                      "  --fps N             frames per second, 1..70 (default 70, the VGA's\n"
-                     "                      rate); fewer drop frames, the music keeps its speed\n"
+                     "                      rate); fewer drop frames, the music keeps its speed.\n"
+                     "                      Frame i is source frame floor(i*70/N): at 60, what\n"
+                     "                      a 60 Hz screen shows, the most video sites play\n"
                      "  --passes-per-frame N  passes drawn per frame (default 4: a whole\n"
                      "                      picture; 1 shows the trails of a slow machine)\n"
                      "  --threads N         picture scalers (default: one per core)\n");
     if (kind != CaptureKind::PNG)
         std::fprintf(out, "  --stereo            stereo sound (default mono)\n");
+    if (kind != CaptureKind::PNG && loudnessMeterAvailable())
+        std::fprintf(out,
+                     "  --loudness LUFS     one fixed gain to this integrated loudness (EBU R128;\n"
+                     "                      -14 is common on video sites), lowered if the true\n"
+                     "                      peak would pass %.1f dBTP (%.1f for AAC); measured\n"
+                     "                      by a first, sound-only run. Without it the sound is\n"
+                     "                      as mixed; the summary gives its levels either way\n",
+                     TRUE_PEAK_CEILING_DBTP, TRUE_PEAK_CEILING_DBTP - LOSSY_PEAK_MARGIN_DB);
     if (kind == CaptureKind::VIDEO)
         std::fprintf(out,
                      "  --crf N             x264 quality, 0..51, lower is better and larger\n"
@@ -63,6 +85,20 @@ void printCaptureHelp(CaptureKind kind, FILE* out) {
                      "                      at a little better quality (SSIM 0.970).\n"
                      "  --lossless          lossless picture and sound\n",
                      DEFAULT_CRF, DEFAULT_X264_PRESET);
+    if (kind == CaptureKind::VIDEO) {
+        std::fprintf(out,
+                     "  --chapters          a chapter per part, at its first frame, named as\n"
+                     "                      --part names it (\"Part 3\"); the summary lists\n"
+                     "                      them as \"0:00 Part 3\" lines for a description\n"
+                     "  --metadata          the show's credits as artist, and the program and\n"
+                     "                      its version as comment (title and year always)\n"
+                     "  --for PRESET        settings for where the video goes, options after\n"
+                     "                      it overriding them:\n");
+        for (const CapturePreset& p : capturePresets())
+            std::fprintf(out, "    %-8s %s:\n             %s\n", p.name, p.purpose,
+                         describeCapturePreset(p.name).c_str());
+        std::fprintf(out, "%s", UPLOAD_MEASURED);
+    }
     std::fprintf(out,
                  "  --keep-partial      when interrupted, keep what was made so far (finished\n"
                  "                      so that it plays)\n"

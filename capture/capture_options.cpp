@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "capture/capture_presets.h"
+#include "capture/loudness_meter.h"
 #include "capture/show_time.h"
 #include "capture/show_timeline.h"
 #include "show/frame_loop.h"
@@ -18,6 +20,7 @@ namespace {
 constexpr int MAX_SIDE = 8192;
 constexpr int MAX_PASSES_PER_FRAME = 64;
 constexpr int MAX_THREADS = 64;
+constexpr double MIN_LOUDNESS = -70.0, MAX_LOUDNESS = -5.0;  // LUFS
 constexpr const char* X264_PRESETS[] = {"ultrafast", "superfast", "veryfast", "faster",  "fast",
                                         "medium",    "slow",      "slower",   "veryslow"};
 
@@ -25,6 +28,16 @@ bool parseInt(std::string_view text, int low, int high, int& value) {
     int v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+bool parseLoudness(std::string_view text, std::optional<double>& value) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !(v >= MIN_LOUDNESS) ||
+        v > MAX_LOUDNESS)
+        return false;
     value = v;
     return true;
 }
@@ -46,14 +59,16 @@ bool takes(CaptureKind kind, std::string_view name) {
     if (name == "--size" || name == "--fps" || name == "--passes-per-frame" || name == "--threads")
         return picture;
     if (name == "--stereo") return kind != CaptureKind::PNG;
-    if (name == "--lossless" || name == "--preset" || name == "--crf")
+    if (name == "--loudness") return kind != CaptureKind::PNG && loudnessMeterAvailable();
+    if (name == "--lossless" || name == "--preset" || name == "--crf" || name == "--for" ||
+        name == "--chapters" || name == "--metadata")
         return kind == CaptureKind::VIDEO;
     return false;
 }
 
 bool isFlag(std::string_view name) {
     return name == "--stereo" || name == "--lossless" || name == "--keep-partial" ||
-           name == "--quiet" || name == "-q";
+           name == "--quiet" || name == "-q" || name == "--chapters" || name == "--metadata";
 }
 
 // What the command line said about the stretch, as written, for the checks and messages.
@@ -154,6 +169,8 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
             if (name == "--lossless") options.lossless = true;
             if (name == "--keep-partial") options.keepPartial = true;
             if (name == "--quiet" || name == "-q") options.quiet = true;
+            if (name == "--chapters") options.chapters = true;
+            if (name == "--metadata") options.metadata = true;
             continue;
         }
         if (!hasValue) {
@@ -196,6 +213,10 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
             ok = std::any_of(std::begin(X264_PRESETS), std::end(X264_PRESETS),
                              [&](const char* p) { return value == p; });
             options.preset = std::string(value);
+        } else if (name == "--loudness") {
+            ok = parseLoudness(value, options.loudness);
+        } else if (name == "--for") {
+            ok = applyCapturePreset(value, options);
         }
         if (!ok) {
             error = "bad value '" + std::string(value) + "' for " + std::string(name);

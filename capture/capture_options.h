@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "base/timing.h"
@@ -41,6 +42,11 @@ struct CaptureOptions {
     std::string preset = DEFAULT_X264_PRESET;  // x264's speed/size trade-off
     int crf = DEFAULT_CRF;                     // x264's constant quality, 0 (lossless) .. 51
     int threads = 0;                           // picture scalers; 0: one per available core
+    // For publishing: a loudness to bring the sound to (LUFS; none: the sound as it is), the
+    // parts as chapters, the credits and the program in the metadata.
+    std::optional<double> loudness;
+    bool chapters = false;
+    bool metadata = false;
 };
 
 enum class ParseOutcome { RUN, HELP, USAGE };

@@ -9,12 +9,15 @@
 #include <string>
 
 #include "base/steady_nanos.h"
+#include "capture/capture_chapters.h"
 #include "capture/capture_jobs.h"
+#include "capture/capture_loudness.h"
 #include "capture/capture_options.h"
 #include "capture/capture_output.h"
 #include "capture/capture_run.h"
 #include "capture/capture_signals.h"
 #include "capture/capture_summary.h"
+#include "capture/capture_survey.h"
 #include "capture/encoder_process.h"
 #include "capture/ffmpeg_command.h"
 #include "capture/frame_pipeline.h"
@@ -43,6 +46,13 @@ std::string encoderTarget(const OutputFile& output) {
     return output.streamDescriptor() >= 0 ? "pipe:1" : "file:" + output.writePath();
 }
 
+// The chapters as a video's description lists them, ready to paste.
+void noteChapters(const CaptureOptions& options, const ChapterMarks& marks) {
+    if (options.quiet) return;
+    std::string list = chapterList(marks.chapters, options.fps);
+    if (!list.empty()) captureNote("chapters:\n" + list.substr(0, list.size() - 1));
+}
+
 int captureVideo(const CaptureOptions& options) {
     auto started = std::chrono::steady_clock::now();
     std::string ffmpeg = findOnPath("ffmpeg");
@@ -61,6 +71,9 @@ int captureVideo(const CaptureOptions& options) {
                           ".mkv"
                         : "note: --crf 0 is lossless H.264 (High 4:4:4), which web browsers do "
                           "not play; for the web choose --crf 1 or more");
+    CaptureSurvey survey;
+    if (!surveyCapture(options, truePeakCeiling(!options.lossless), survey))
+        return captureStopSignal() ? interruptedStatus() : 1;
     CaptureLog log;
     if (!log.open(options.logPath)) return captureStopSignal() ? interruptedStatus() : 1;
     // ffmpeg writes a temporary file beside the output, renamed over it only when complete:
@@ -73,8 +86,8 @@ int captureVideo(const CaptureOptions& options) {
     }
 
     EncoderProcess encoder;
-    if (!encoder.start(ffmpeg, ffmpegArguments(options, encoderTarget(output)), true,
-                       output.streamDescriptor(), why)) {
+    if (!encoder.start(ffmpeg, ffmpegArguments(options, encoderTarget(output), survey.chapters),
+                       true, output.streamDescriptor(), why)) {
         captureError(why);
         return 1;
     }
@@ -122,8 +135,9 @@ int captureVideo(const CaptureOptions& options) {
     sink.frame = [&](int64_t frame, const uint8_t* videoMemory, const uint8_t* dac) {
         return pictures->submit(frame, videoMemory, dac);
     };
+    SoundLevels levels(options, survey.gainDb);
     sink.audio = [&](const int16_t* samples, std::size_t count) {
-        return sound->push(samples, count * sizeof(int16_t));
+        return sound->push(levels.pass(samples, count), count * sizeof(int16_t));
     };
     CaptureResult result = runCapture(captureRunSettings(options, log.file()), sink);
 
@@ -180,6 +194,8 @@ int captureVideo(const CaptureOptions& options) {
     }
     if (!log.close()) return 1;
     noteCaptureSummary(options, result, fileBytes(options.output), started);
+    noteSoundLevels(options, levels);
+    noteChapters(options, survey.chapters);
     return 0;
 }
 
