@@ -1,5 +1,6 @@
 // The help of the video, audio and png jobs: what each job makes and the options it takes.
 #include <cstdio>
+#include <string>
 
 #include "capture/capture_options.h"
 #include "capture/capture_presets.h"
@@ -10,9 +11,31 @@ namespace qf {
 namespace {
 // The upload preset's x264 setting, as measured against the exact frames.
 constexpr const char* UPLOAD_MEASURED =
-    "                      upload's x264 setting: quality first, for a site that\n"
-    "                      re-encodes: XX Mbit/s, luma SSIM X.XXX against the exact\n"
-    "                      frames (1:00 to 1:20); the whole show at XXx real time on 15 cores\n";
+    "                      Its x264 setting puts quality first, for a site that\n"
+    "                      re-encodes: 117 Mbit/s, luma SSIM 0.988 against the\n"
+    "                      exact frames (1:00 to 1:20); ten cores' CPU time a\n"
+    "                      second of show. Superfast CRF 18: 155 Mbit/s, 0.993;\n"
+    "                      veryfast CRF 22: 83 Mbit/s, 0.982, 18 cores' time.\n";
+constexpr int HELP_INDENT = 22, HELP_WIDTH = 78;
+
+// Text in the help's second column, broken after commas.
+void printWrapped(FILE* out, const std::string& text) {
+    std::string line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t comma = text.find(", ", start);
+        std::size_t end = comma == std::string::npos ? text.size() : comma + 1;
+        std::string piece = text.substr(start, end - start);
+        if (!line.empty() && HELP_INDENT + line.size() + 1 + piece.size() > HELP_WIDTH) {
+            std::fprintf(out, "%*s%s\n", HELP_INDENT, "", line.c_str());
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + piece;
+        start = end + (comma == std::string::npos ? 0 : 1);
+    }
+    if (!line.empty()) std::fprintf(out, "%*s%s\n", HELP_INDENT, "", line.c_str());
+}
+
 }  // namespace
 
 void printCaptureHelp(CaptureKind kind, FILE* out) {
@@ -94,10 +117,11 @@ void printCaptureHelp(CaptureKind kind, FILE* out) {
                      "                      its version as comment (title and year always)\n"
                      "  --for PRESET        settings for where the video goes, options after\n"
                      "                      it overriding them:\n");
-        for (const CapturePreset& p : capturePresets())
-            std::fprintf(out, "    %-8s %s:\n             %s\n", p.name, p.purpose,
-                         describeCapturePreset(p.name).c_str());
-        std::fprintf(out, "%s", UPLOAD_MEASURED);
+        for (const CapturePreset& p : capturePresets()) {
+            std::fprintf(out, "    %-17s %s:\n", p.name, p.purpose);
+            printWrapped(out, describeCapturePreset(p.name));
+            if (std::string(p.name) == "upload") std::fprintf(out, "%s", UPLOAD_MEASURED);
+        }
     }
     std::fprintf(out,
                  "  --keep-partial      when interrupted, keep what was made so far (finished\n"

@@ -18,7 +18,7 @@ constexpr int UPLOAD_WIDTH = 3840, UPLOAD_HEIGHT = 2160;
 constexpr int UPLOAD_FPS = 60;
 constexpr double UPLOAD_LOUDNESS_LUFS = -14.0;
 constexpr const char* UPLOAD_X264_PRESET = "superfast";
-constexpr int UPLOAD_CRF = 18;
+constexpr int UPLOAD_CRF = 22;
 
 struct CapturePreset {
     const char* name;

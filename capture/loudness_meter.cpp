@@ -6,7 +6,7 @@
 
 #include "base/timing.h"
 
-#if QF_HAVE_EBUR128
+#ifdef QF_HAVE_EBUR128
 #include <ebur128.h>
 #endif
 
@@ -21,7 +21,7 @@ double decibels(double amplitude) {
 }
 }  // namespace
 
-#if QF_HAVE_EBUR128
+#ifdef QF_HAVE_EBUR128
 
 struct LoudnessMeter::State {
     ebur128_state* meter = nullptr;

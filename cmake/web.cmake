@@ -102,7 +102,8 @@ target_compile_options(qf_web_png PRIVATE -w)
 
 # The offline platform and the capture program, for Node, on the real file system. Threads
 # are not there: the capture's parallel work runs on the calling thread, and jobs that start
-# another process (ffmpeg) say that they cannot.
+# another process (ffmpeg) say that they cannot. Nor is libebur128 built here: this capture
+# program measures no loudness and takes no --loudness (its video job needs ffmpeg anyway).
 qf_folder_library(qf_platform_offline platform/offline platform/web/node/node_core_count.cpp
   platform/common/no_sound_device.cpp)
 target_link_libraries(qf_platform_offline PUBLIC qf_platform_common)

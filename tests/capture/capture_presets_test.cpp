@@ -6,23 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "base/argv.h"
 #include "capture/capture_options.h"
 #include "capture/capture_presets.h"
 #include "capture/ffmpeg_command.h"
 #include "capture/loudness_meter.h"
 #include "capture/video_metadata.h"
+#include "parse_capture_options.h"
 
 namespace qf {
 
 namespace {
-
-ParseOutcome parse(CaptureKind kind, std::vector<std::string> args, CaptureOptions& options,
-                   std::string& error) {
-    args.insert(args.begin(), "job");
-    std::vector<char*> argv = argvOf(args);
-    return parseCaptureOptions(kind, static_cast<int>(args.size()), argv.data(), options, error);
-}
 
 // What a data: URL carries.
 std::string dataUrlText(const std::string& url) {

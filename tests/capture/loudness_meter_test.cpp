@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/timing.h"
+#include "capture/capture_loudness.h"
 #include "capture/loudness_meter.h"
 
 namespace qf {
@@ -79,6 +80,28 @@ TEST(LoudnessMeter, GainRoundsToTheNearestStepAndStaysInSixteenBits) {
     EXPECT_EQ(out, (std::vector<int16_t>{0, 1, -1, 4, -4, 25000, -25000, INT16_MAX, INT16_MIN}));
     applyGainDb(in, std::size(in), -20 * std::log10(4.0), out);
     EXPECT_EQ(out, (std::vector<int16_t>{0, 0, 0, 1, -1, 5000, -5000, 7500, -7500}));
+}
+
+// Without --loudness the samples go on as they came, whatever else is measured.
+TEST(LoudnessMeter, WithoutATargetTheSoundIsHandedOnUntouched) {
+    std::vector<int16_t> samples = sine(440, -3.0, 1, 2);
+    CaptureOptions plain;
+    plain.stereo = true;
+    SoundLevels untouched(plain, 6.0);
+    EXPECT_EQ(untouched.pass(samples.data(), samples.size()), samples.data());
+    CaptureOptions loud = plain;
+    loud.loudness = -14.0;
+    SoundLevels scaled(loud, -6.0);
+    const int16_t* out = scaled.pass(samples.data(), samples.size());
+    EXPECT_NE(out, samples.data());
+    EXPECT_EQ(out[1000],
+              static_cast<int16_t>(std::floor(samples[1000] * std::pow(10.0, -0.3) + 0.5)));
+    if (loudnessMeterAvailable()) {
+        EXPECT_NE(scaled.summary().find("true peak -9.0 dBTP (gain -6.0 dB for -14 LUFS)"),
+                  std::string::npos)
+            << scaled.summary();
+        EXPECT_EQ(untouched.summary().find("gain"), std::string::npos);
+    }
 }
 
 }  // namespace
