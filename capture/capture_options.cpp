@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -32,11 +33,15 @@ bool parseInt(std::string_view text, int low, int high, int& value) {
     return true;
 }
 
+// A decimal number only (strtod would take spaces, hex and "inf" too; the library of the
+// browser build has no from_chars for doubles).
 bool parseLoudness(std::string_view text, std::optional<double>& value) {
-    double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || !(v >= MIN_LOUDNESS) ||
-        v > MAX_LOUDNESS)
+    if (text.empty() || text.find_first_not_of("+-.0123456789") != std::string_view::npos)
+        return false;
+    std::string digits(text);
+    char* end = nullptr;
+    double v = std::strtod(digits.c_str(), &end);
+    if (end != digits.c_str() + digits.size() || !(v >= MIN_LOUDNESS) || v > MAX_LOUDNESS)
         return false;
     value = v;
     return true;

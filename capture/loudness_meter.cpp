@@ -15,21 +15,25 @@ namespace qf {
 namespace {
 constexpr double DB_PER_AMPLITUDE_DECADE = 20.0;
 constexpr double NO_LEVEL = -std::numeric_limits<double>::infinity();
+}  // namespace
 
+#ifdef QF_HAVE_EBUR128
+
+namespace {
 double decibels(double amplitude) {
     return amplitude > 0 ? DB_PER_AMPLITUDE_DECADE * std::log10(amplitude) : NO_LEVEL;
 }
 }  // namespace
 
-#ifdef QF_HAVE_EBUR128
-
 struct LoudnessMeter::State {
     ebur128_state* meter = nullptr;
+    int channels = 1;
 };
 
 bool loudnessMeterAvailable() { return true; }
 
-LoudnessMeter::LoudnessMeter(int channelCount) : state(new State), channels(channelCount) {
+LoudnessMeter::LoudnessMeter(int channels) : state(new State) {
+    state->channels = channels;
     state->meter = ebur128_init(static_cast<unsigned>(channels), MIXING_RATE,
                                 EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
 }
@@ -40,7 +44,8 @@ LoudnessMeter::~LoudnessMeter() {
 
 void LoudnessMeter::add(const int16_t* samples, std::size_t count) {
     if (state->meter && count > 0)
-        ebur128_add_frames_short(state->meter, samples, count / static_cast<std::size_t>(channels));
+        ebur128_add_frames_short(state->meter, samples,
+                                 count / static_cast<std::size_t>(state->channels));
 }
 
 Loudness LoudnessMeter::result() const {
@@ -50,7 +55,7 @@ Loudness LoudnessMeter::result() const {
     if (ebur128_loudness_global(state->meter, &lufs) == EBUR128_SUCCESS && std::isfinite(lufs))
         l.integratedLufs = lufs;
     double peak = 0;
-    for (int c = 0; c < channels; c++) {
+    for (int c = 0; c < state->channels; c++) {
         double p = 0;
         if (ebur128_true_peak(state->meter, static_cast<unsigned>(c), &p) == EBUR128_SUCCESS)
             peak = std::max(peak, p);
@@ -67,7 +72,7 @@ struct LoudnessMeter::State {};
 
 bool loudnessMeterAvailable() { return false; }
 
-LoudnessMeter::LoudnessMeter(int channelCount) : state(new State), channels(channelCount) {}
+LoudnessMeter::LoudnessMeter(int) : state(new State) {}
 
 LoudnessMeter::~LoudnessMeter() = default;
 

@@ -40,7 +40,6 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state;
-    int channels;
 };
 
 // The gain in dB that makes `measured` read targetLufs, lowered so that its true peak stays at
