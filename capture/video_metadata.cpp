@@ -1,5 +1,7 @@
 #include "capture/video_metadata.h"
 
+#include <algorithm>
+
 #include "PROGRAM_VERSION.h"
 #include "scenes/show_texts.h"
 
@@ -22,15 +24,19 @@ std::string captureComment() {
 
 std::string base64(const std::string& bytes) {
     static const char DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    // Three bytes make four digits of six bits each; a short last group is padded with '='.
+    constexpr int DIGIT_BITS = 6;
+    constexpr uint32_t DIGIT_MASK = (1u << DIGIT_BITS) - 1;
     std::string out;
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t group = static_cast<uint8_t>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) group |= static_cast<uint8_t>(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size()) group |= static_cast<uint8_t>(bytes[i + 2]);
-        out += DIGITS[(group >> 18) & 63];
-        out += DIGITS[(group >> 12) & 63];
-        out += i + 1 < bytes.size() ? DIGITS[(group >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? DIGITS[group & 63] : '=';
+        std::size_t left = std::min<std::size_t>(bytes.size() - i, 3);
+        uint32_t group = 0;
+        for (std::size_t k = 0; k < 3; k++)
+            group = group << 8 | (k < left ? static_cast<uint8_t>(bytes[i + k]) : 0u);
+        for (int d = 0; d < 4; d++)
+            out += d <= static_cast<int>(left)
+                       ? DIGITS[(group >> (DIGIT_BITS * (3 - d))) & DIGIT_MASK]
+                       : '=';
     }
     return out;
 }
