@@ -13,9 +13,11 @@ namespace {
 constexpr const char* UPLOAD_MEASURED =
     "                      Its x264 setting puts quality first, for a site that\n"
     "                      re-encodes: 117 Mbit/s, luma SSIM 0.988 against the\n"
-    "                      exact frames (1:00 to 1:20); ten cores' CPU time a\n"
-    "                      second of show. Superfast CRF 18: 155 Mbit/s, 0.993;\n"
-    "                      veryfast CRF 22: 83 Mbit/s, 0.982, 18 cores' time.\n";
+    "                      exact frames (1:00 to 1:20). The whole show: 2.0 GB\n"
+    "                      (100 Mbit/s), SSIM 0.990, 8.2 cores' CPU time a second\n"
+    "                      of show: real time wants 9 free cores. Superfast\n"
+    "                      CRF 18: 155 Mbit/s, 0.993; veryfast CRF 22: 83\n"
+    "                      Mbit/s, 0.982 but 18 cores' CPU time.\n";
 constexpr int HELP_INDENT = 22, HELP_WIDTH = 78;
 
 // Text in the help's second column, broken after commas.
