@@ -1,3 +1,4 @@
+// The landscape's cube map: the view in every direction from a point inside the height field.
 #include "content/cube_map.h"
 
 #include <algorithm>

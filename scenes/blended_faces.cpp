@@ -1,3 +1,4 @@
+// The shadowing torus: its faces blended into the background they darken.
 #include "raster/raster.h"
 #include "scenes/object_pipeline.h"
 

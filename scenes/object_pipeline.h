@@ -1,6 +1,6 @@
 // object_pipeline.h: the part's object after its background: the mesh rotated into view
-// space, projected onto the grid and drawn as sorted textured faces (parts 5, 6), blended
-// shadowing faces (part 3) or pulsing glows (part 0).
+// space, projected onto the grid and drawn as sorted textured faces (Part::LIT_TORUS,
+// Part::TABLE), blended shadowing faces (Part::SHADOW_TORUS) or pulsing glows (Part::CLOUD).
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// One frame of one part, stage by stage as its recipe says.
 #include "scenes/render_part.h"
 
 #include "base/memory_plan.h"
@@ -55,8 +56,8 @@ void drawObject(ObjectDrawer drawer, int32_t musicRow) {
 
 }  // namespace
 
-int renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t positionInPart,
-               Phase phase) {
+void renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t positionInPart,
+                Phase phase) {
     const PartRecipe& recipe = partRecipe(partIndex);
     const int16_t t = static_cast<int16_t>(partTick);
 
@@ -73,7 +74,6 @@ int renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t p
     transformObject(recipe.motion, partTick, object, musicRow);
     drawObject(recipe.drawer, musicRow);
     drawPartOverlay(recipe.overlay, positionInPart);
-    return 0;
 }
 
 void resetScenes() { activeTexturePair = NO_TEXTURE_PAIR; }

@@ -8,9 +8,9 @@
 namespace qf {
 
 // Draws part partIndex (by its low byte; past the parts, nothing) into phase, which becomes
-// the phase being drawn. Returns 0.
-int renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t positionInPart,
-               Phase phase);
+// the phase being drawn.
+void renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t positionInPart,
+                Phase phase);
 
 // Back to program start: no texture pair copied yet.
 void resetScenes();

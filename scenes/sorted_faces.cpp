@@ -1,3 +1,4 @@
+// Textured faces sorted back to front and filled.
 #include <algorithm>
 #include <climits>
 #include <cmath>

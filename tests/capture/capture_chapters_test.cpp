@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "capture/capture_chapters.h"
-#include "capture/capture_run.h"
-#include "capture/capture_survey.h"
+#include "capture/cli/capture_survey.h"
+#include "capture/run/capture_chapters.h"
+#include "capture/run/capture_run.h"
 #include "show/frame_loop.h"
 
 namespace qf {
@@ -48,11 +48,11 @@ TEST(CaptureChapters, OnePerPartAtTheFirstFrameShowingIt) {
 
 TEST(CaptureChapters, ListedForADescriptionAndWrittenForFfmpeg) {
     EXPECT_EQ(chapterList({{2, 0}, {3, 1230}, {5, 36600}}, 60),
-              "0:00 Part 2\n0:20 Part 3\n10:10 Part 5\n");
+              "0:00 title\n0:20 inverted-box\n10:10 crossed-planes\n");
     EXPECT_EQ(chapterMetadata({{{2, 0}, {3, 1230}}, 1300}, 60),
               ";FFMETADATA1\n"
-              "[CHAPTER]\nTIMEBASE=1/60\nSTART=0\nEND=1230\ntitle=Part 2\n"
-              "[CHAPTER]\nTIMEBASE=1/60\nSTART=1230\nEND=1300\ntitle=Part 3\n");
+              "[CHAPTER]\nTIMEBASE=1/60\nSTART=0\nEND=1230\ntitle=title\n"
+              "[CHAPTER]\nTIMEBASE=1/60\nSTART=1230\nEND=1300\ntitle=inverted-box\n");
     EXPECT_EQ(chapterMetadata({}, 60), ";FFMETADATA1\n");
 }
 
@@ -61,8 +61,8 @@ TEST(CaptureChapters, ListedForADescriptionAndWrittenForFfmpeg) {
 TEST(CaptureChapters, TheSurveyFindsTheFramesTheCaptureShowsEachPartAt) {
     CaptureOptions o;
     o.fps = 60;
-    o.fromPosition = 2;
-    o.toPosition = 10;
+    o.stretch.fromPosition = 2;
+    o.stretch.toPosition = 10;
     o.chapters = true;
     o.quiet = true;
     CaptureSurvey survey;
@@ -71,8 +71,7 @@ TEST(CaptureChapters, TheSurveyFindsTheFramesTheCaptureShowsEachPartAt) {
     ASSERT_EQ(chapters.size(), 3u);
     CaptureRunSettings s;
     s.fps = o.fps;
-    s.fromPosition = o.fromPosition;
-    s.toPosition = o.toPosition;
+    s.stretch = o.stretch;
     std::vector<int> partOfFrame;
     CaptureSink sink;
     sink.frame = [&](int64_t, const uint8_t*, const uint8_t*) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "capture/capture_options.h"
-#include "capture/capture_presets.h"
-#include "capture/ffmpeg_command.h"
-#include "capture/loudness_meter.h"
-#include "capture/video_metadata.h"
+#include "capture/cli/capture_options.h"
+#include "capture/cli/capture_presets.h"
+#include "capture/jobs/ffmpeg_command.h"
+#include "capture/jobs/video_metadata.h"
+#include "capture/run/loudness_meter.h"
 #include "parse_capture_options.h"
 
 namespace qf {
@@ -58,7 +58,7 @@ TEST(CapturePresets, EachSetsItsWholeSettingAndLaterOptionsOverride) {
     if (loudnessMeterAvailable()) {
         EXPECT_EQ(overridden.loudness, -16.5);
     }
-    EXPECT_EQ(overridden.fromPosition, 4) << "the stretch is no preset's";
+    EXPECT_EQ(overridden.stretch.fromPosition, 4) << "the stretch is no preset's";
 
     // Options before --for are the preset's to set; the last preset wins whole.
     EXPECT_EQ(parsed({"--size", "1920x1080", "--for", "upload", "a.mp4"}).width, 3840);

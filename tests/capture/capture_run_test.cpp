@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/screen.h"
-#include "capture/capture_audio.h"
-#include "capture/capture_run.h"
-#include "capture/capture_signals.h"
+#include "capture/io/capture_signals.h"
+#include "capture/run/capture_audio.h"
+#include "capture/run/capture_run.h"
 #include "platform/common/dac.h"
 #include "show/frame_loop.h"
 
@@ -68,8 +68,8 @@ Capture capture(CaptureRunSettings settings, int failAtFrame = -1, int interrupt
 
 CaptureRunSettings stretch(int from, int to, int fps = 70, int passesPerFrame = 4) {
     CaptureRunSettings s;
-    s.fromPosition = from;
-    s.toPosition = to;
+    s.stretch.fromPosition = from;
+    s.stretch.toPosition = to;
     s.fps = fps;
     s.passesPerFrame = passesPerFrame;
     return s;
@@ -116,9 +116,9 @@ TEST(CaptureRun, AStretchIsTheSameAsThatPartOfTheWholeShow) {
 
 TEST(CaptureRun, AStretchOfShowTimeIsThoseTicksOfTheWholeRun) {
     CaptureRunSettings first = stretch(0, 47), later = stretch(0, 47);
-    first.toTick = 300;
-    later.fromTick = 200;
-    later.toTick = 300;
+    first.stretch.toTick = 300;
+    later.stretch.fromTick = 200;
+    later.stretch.toTick = 300;
     Capture whole = capture(first);
     Capture part = capture(later);
     ASSERT_EQ(whole.result.end, CaptureEnd::FINISHED);

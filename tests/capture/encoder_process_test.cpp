@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "capture/encoder_process.h"
-#include "capture/stream_writer.h"
+#include "capture/io/encoder_process.h"
+#include "capture/io/stream_writer.h"
 #include "tests/support/scratch_dir.h"
 
 namespace qf {

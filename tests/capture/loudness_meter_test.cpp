@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/timing.h"
-#include "capture/capture_loudness.h"
-#include "capture/loudness_meter.h"
+#include "capture/cli/capture_loudness.h"
+#include "capture/run/loudness_meter.h"
 
 namespace qf {
 

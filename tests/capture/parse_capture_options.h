@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/argv.h"
-#include "capture/capture_options.h"
+#include "capture/cli/capture_options.h"
 
 namespace qf {
 

@@ -39,7 +39,7 @@ samples="$(awk '$1 == "frames" { print $4 }' up.log)"
 [ "$frames" = $(( (samples / 630 * 60 + 69) / 70 )) ] || fail "$frames frames for $samples samples"
 [ "$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
   -of default=nw=1:nk=1 up.mp4)" = "$frames" ] || fail "the upload does not have $frames frames"
-[ "$(chapters up.mp4)" = "0.000000 Part 2" ] || fail "the upload's chapters: $(chapters up.mp4)"
+[ "$(chapters up.mp4)" = "0.000000 title" ] || fail "the upload's chapters: $(chapters up.mp4)"
 read -r integrated peak <<<"$(levels up.mp4)"
 awk -v i="$integrated" 'BEGIN { exit !(i >= -14.5 && i <= -13.5) }' \
   || fail "the upload's loudness is $integrated LUFS"
@@ -52,17 +52,20 @@ format_tag up.mp4 comment | grep -q "^made with quarterframe-capture [0-9]" \
 # The summary: what was written, how loud, and the chapters ready to paste.
 grep -q "sound: -1[34]\.[0-9] LUFS integrated, true peak -[0-9.]* dBTP (gain +" up.err \
   || fail "the summary's levels: $(cat up.err)"
-grep -qx "0:00 Part 2" up.err || fail "the summary's chapters: $(cat up.err)"
+grep -qx "0:00 title" up.err || fail "the summary's chapters: $(cat up.err)"
 
 # --- Chapters and credits in Matroska, across a part's start ---------------------------------
 "$capture" video -q --for upload --size 640x480 --from 0:12 --to 0:16 --log cut.log cut.mkv \
   || fail "the MKV capture failed"
-expected="$(log_parts cut.log | awk '{ printf "%.6f Part %d\n", $2 / 60, $1 }')"
+# Named as --part names them.
+expected="$(log_parts cut.log | awk '
+  BEGIN { split("cloud title inverted-box shadow-torus crossed-planes lit-torus table greetings", name) }
+  { printf "%.6f %s\n", $2 / 60, name[$1] }')"
 got="$(chapters cut.mkv)"
 [ "$(echo "$got" | wc -l)" = 2 ] || fail "the MKV's chapters: $got"
 # Matroska keeps chapter times in nanoseconds: the frame's time to the microsecond.
-[ "$(echo "$got" | awk '{ printf "%.3f %s %s\n", $1, $2, $3 }')" = \
-  "$(echo "$expected" | awk '{ printf "%.3f %s %s\n", $1, $2, $3 }')" ] \
+[ "$(echo "$got" | awk '{ printf "%.3f %s\n", $1, $2 }')" = \
+  "$(echo "$expected" | awk '{ printf "%.3f %s\n", $1, $2 }')" ] \
   || fail "the MKV's chapters $got are not the parts' first frames $expected"
 [ "$(format_tag cut.mkv ARTIST)" = "NYRAVEL QUORT" ] || fail "the MKV has no artist"
 format_tag cut.mkv COMMENT | grep -q "^made with quarterframe-capture" || fail "the MKV has no comment"

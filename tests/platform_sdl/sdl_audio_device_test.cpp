@@ -60,9 +60,10 @@ TEST(SdlAudioDeviceTest, PlaysTheModuleIntoTheDiskDriversFile) {
     std::printf("output latency: %.1f ms mean, %.1f..%.1f ms\n",
                 latencySum * 1000.0 / readings / 44100, latencyMin * 1000.0 / 44100,
                 latencyMax * 1000.0 / 44100);
-    // One buffer queued plus the one being played out: between 11.6 and 23.2 ms.
+    // One buffer queued plus the one being played out: from 11.6 ms, to 23.2 ms and up to
+    // 10 ms more after a late callback, whose bound holds for the next 100 ms.
     EXPECT_GE(latencyMin, 512);
-    EXPECT_LE(latencyMax, 1024);
+    EXPECT_LE(latencyMax, 1024 + 441);
     EXPECT_STREQ(soundSystemStatus().device, "SDL audio output") << "the output was not lost";
     ASSERT_EQ(stopRetraceTimer(), SOUND_OK);
     ASSERT_EQ(stopModule(&image), SOUND_OK);

@@ -1,3 +1,4 @@
+// The object pipeline: rotation, projection and the faces drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
