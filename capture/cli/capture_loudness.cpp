@@ -21,12 +21,12 @@ const int16_t* SoundLevels::pass(const int16_t* samples, std::size_t count) {
         samples = scaled.data();
     }
     meter.add(samples, count);
+    heard = true;
     return samples;
 }
 
 CaptureSink SoundLevels::wrap(CaptureSink sink) {
     if (!sink.audio) return sink;
-    metering = true;
     sink.audio = [this, audio = std::move(sink.audio)](const int16_t* samples, std::size_t count) {
         return audio(pass(samples, count), count);
     };
@@ -34,7 +34,7 @@ CaptureSink SoundLevels::wrap(CaptureSink sink) {
 }
 
 std::string SoundLevels::summary() const {
-    if (!loudnessMeterAvailable() || !metering) return "";
+    if (!loudnessMeterAvailable() || !heard) return "";
     Loudness l = meter.result();
     auto level = [](double value, const char* unit) {
         char text[32];

@@ -27,14 +27,14 @@ public:
     // The sink with its sound (if it takes any) passed through these levels on its way in.
     CaptureSink wrap(CaptureSink sink);
     // "sound: -14.0 LUFS integrated, true peak -1.5 dBTP (gain +5.4 dB for -14 LUFS)"; empty
-    // when the build cannot measure or no sink took sound.
+    // when the build cannot measure or no sound passed (a job of pictures only).
     std::string summary() const;
 
 private:
     LoudnessMeter meter;
     std::optional<double> target;
     double gainDb;
-    bool metering = false;
+    bool heard = false;
     std::vector<int16_t> scaled;
 };
 
