@@ -71,7 +71,8 @@ target_sources(qf_platform_offline PRIVATE platform/offline/node/node_core_count
 
 # The capture program for Node, on the real file system. Threads are not there: the capture's
 # parallel work runs on the calling thread, and jobs that start another process (ffmpeg) say
-# that they cannot. The umask is taken by a static object, which no call would pull in from a
+# that they cannot. Nor is libebur128 built here: this capture program measures no loudness
+# and takes no --loudness (its video job needs ffmpeg anyway). The umask is taken by a static object, which no call would pull in from a
 # library: it goes into the program itself.
 function(qf_web_capture_for_node)
   if(NOT TARGET quarterframe-capture)

@@ -52,8 +52,15 @@ def run_capture(args, capture, cores, output, extra):
     start = time.monotonic()
     part_walls = {1: 0.0}  # the first part begins with the run
     with subprocess.Popen(command, stderr=subprocess.PIPE, text=True) as process:
+        last_percent = 0
         for line in process.stderr:
             now = time.monotonic() - start
+            # A first run (loudness, chapters) has a progress line of its own: the capture's
+            # begins when the percentage starts again.
+            percent = re.search(r"(\d+)%", line)
+            if percent and int(percent.group(1)) < last_percent:
+                part_walls = {1: now}
+            last_percent = int(percent.group(1)) if percent else last_percent
             found = re.search(r"part (\d) of 8", line)
             if found and int(found.group(1)) not in part_walls:
                 part_walls[int(found.group(1))] = now
@@ -257,7 +264,8 @@ def main():
                     if not skip and o not in ("--crf", "--preset", "-q"):
                         stretch.append(o)
                     skip = o in ("--crf", "--preset")
-                run_capture(a, a.capture, None, a.reference, ["--lossless"] + stretch)
+                # Last, so that no preset (--for) turns it off again.
+                run_capture(a, a.capture, None, a.reference, stretch + ["--lossless"])
             print("against the exact frames: " + quality(output, a.reference))
 
 

@@ -24,6 +24,7 @@ TEST_PACKAGES=(
   git libpng-dev libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils openbox imagemagick python3
+  libebur128-dev
   weston pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
   ffmpeg libxmp-dev xmp sox
   clang clang-format libclang-rt-14-dev

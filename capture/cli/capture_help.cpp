@@ -32,18 +32,20 @@ void printOption(const CaptureOption& option, FILE* out) {
     else if (!option.defaultText.empty())
         text += " (default " + option.defaultText + ")";
     bool lineHasWords = false;
+    auto breakLine = [&] {
+        std::fprintf(out, "%s\n", line.c_str());
+        line.assign(HELP_INDENT, ' ');
+        lineHasWords = false;
+    };
     for (std::size_t start = 0; start < text.size();) {
-        std::size_t space = text.find(' ', start);
+        std::size_t space = text.find_first_of(" \n", start);
         if (space == std::string::npos) space = text.size();
         std::string word = text.substr(start, space - start);
         start = space + 1;
-        if (lineHasWords && line.size() + 1 + word.size() > HELP_WIDTH) {
-            std::fprintf(out, "%s\n", line.c_str());
-            line.assign(HELP_INDENT, ' ');
-            lineHasWords = false;
-        }
+        if (lineHasWords && line.size() + 1 + word.size() > HELP_WIDTH) breakLine();
         line += (lineHasWords ? " " : "") + word;
         lineHasWords = true;
+        if (space < text.size() && text[space] == '\n') breakLine();
     }
     std::fprintf(out, "%s\n", line.c_str());
 }

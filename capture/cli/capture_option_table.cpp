@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
+#include "capture/cli/capture_presets.h"
+#include "capture/run/loudness_meter.h"
 #include "capture/run/show_time.h"
 #include "scenes/parts.h"
 
@@ -17,6 +21,7 @@ constexpr int MAX_PASSES_PER_FRAME = 64;
 constexpr int MAX_THREADS = 64;
 constexpr int MAX_CLOCK_RATE = 1000000;
 constexpr int32_t MAX_PASS = 99999999;
+constexpr int MIN_LOUDNESS_LUFS = -70, MAX_LOUDNESS_LUFS = -5;
 
 bool parseInt(std::string_view text, int low, int high, int& value) {
     int v = 0;
@@ -66,10 +71,48 @@ bool parsePasses(std::string_view text, PassRange& range) {
     return true;
 }
 
+// --loudness: a decimal number only (strtod would take spaces, hex and "inf" too; the library
+// of the browser build has no from_chars for doubles).
+bool parseLoudness(const CaptureOption& option, std::string_view text,
+                   std::optional<double>& value) {
+    if (text.empty() || text.find_first_not_of("+-.0123456789") != std::string_view::npos)
+        return false;
+    std::string digits(text);
+    char* end = nullptr;
+    double v = std::strtod(digits.c_str(), &end);
+    if (end != digits.c_str() + digits.size() || !(v >= option.low) || v > option.high)
+        return false;
+    value = v;
+    return true;
+}
+
 std::string partNames() {
     std::string names;
     for (const char* name : PART_NAMES) names += std::string(names.empty() ? "" : ", ") + name;
     return names;
+}
+
+std::string loudnessHelp() {
+    char ceilings[128];
+    std::snprintf(ceilings, sizeof ceilings, "%.1f dBTP (%.1f for AAC)", TRUE_PEAK_CEILING_DBTP,
+                  TRUE_PEAK_CEILING_DBTP - LOSSY_PEAK_MARGIN_DB);
+    return std::string(
+               "one fixed gain to this integrated loudness (EBU R128; -14 is common on "
+               "video sites), lowered if the true peak would pass ") +
+           ceilings +
+           "; measured by a first, sound-only run. Without it the sound is as mixed; the "
+           "summary gives its levels either way";
+}
+
+// The presets, a line each: what it is for, what it sets, what it was measured to give.
+std::string presetsHelp() {
+    std::string help = "settings for where the video goes, options after it overriding them:";
+    for (const CapturePreset& p : capturePresets()) {
+        help += std::string("\n") + p.name + ", " + p.purpose + ": " +
+                describeCapturePreset(p.name) + ".";
+        if (*p.measured) help += std::string(" ") + p.measured;
+    }
+    return help;
 }
 
 using O = CaptureOptions;
@@ -108,11 +151,15 @@ std::vector<CaptureOption> outputOptions() {
     return {
         {"--size", PICTURE_JOBS, G::OUTPUT, "WxH", 1, MAX_SIDE,
          std::to_string(CaptureOptions{}.width) + "x" + std::to_string(CaptureOptions{}.height),
-         "picture size, 4:3 with black bars otherwise",
+         "picture size, 4:3 with black bars otherwise ({default}); 3840x2160 for uploads: sites "
+         "give 4K their better encodes (a 2880x2160 picture, every pixel 9x9, one blended row "
+         "or column between)",
          [](const C&, std::string_view v, O& o) { return parseSize(v, o.width, o.height); }},
         {"--fps", PICTURE_JOBS, G::OUTPUT, "N", 1, RETRACE_RATE, std::to_string(RETRACE_RATE),
          "frames per second, 1.." + std::to_string(RETRACE_RATE) +
-             " ({default}, the VGA's rate); fewer drop frames, the music keeps its speed",
+             " ({default}, the VGA's rate); fewer drop frames, the music keeps its speed. Frame i "
+             "is source frame floor(i*70/N): at 60, what a 60 Hz screen shows, the most video "
+             "sites play",
          [](const C& c, std::string_view v, O& o) { return parseInt(v, c.low, c.high, o.fps); }},
         {"--passes-per-frame", PICTURE_JOBS, G::OUTPUT, "N", 1, MAX_PASSES_PER_FRAME,
          std::to_string(CaptureOptions{}.passesPerFrame),
@@ -128,6 +175,9 @@ std::vector<CaptureOption> outputOptions() {
          }},
         {"--stereo", SOUND_JOBS, G::OUTPUT, nullptr, 0, 0, "mono", "stereo sound",
          [](const C&, std::string_view, O& o) { return o.stereo = true; }},
+        {"--loudness", loudnessMeterAvailable() ? SOUND_JOBS : 0u, G::OUTPUT, "LUFS",
+         MIN_LOUDNESS_LUFS, MAX_LOUDNESS_LUFS, "", loudnessHelp(),
+         [](const C& c, std::string_view v, O& o) { return parseLoudness(c, v, o.loudness); }},
         {"--crf", VIDEO_JOB, G::OUTPUT, "N", 0, MAX_CRF, std::to_string(DEFAULT_CRF),
          "x264 quality, 0.." + std::to_string(MAX_CRF) + ", lower is better and larger",
          [](const C& c, std::string_view v, O& o) { return parseInt(v, c.low, c.high, o.crf); }},
@@ -147,6 +197,16 @@ std::vector<CaptureOption> outputOptions() {
          }},
         {"--lossless", VIDEO_JOB, G::OUTPUT, nullptr, 0, 0, "", "lossless picture and sound",
          [](const C&, std::string_view, O& o) { return o.lossless = true; }},
+        {"--chapters", VIDEO_JOB, G::OUTPUT, nullptr, 0, 0, "",
+         "a chapter per part, at its first frame, named as --part names it (\"title\"); the "
+         "summary lists them as \"0:00 title\" lines for a description",
+         [](const C&, std::string_view, O& o) { return o.chapters = true; }},
+        {"--metadata", VIDEO_JOB, G::OUTPUT, nullptr, 0, 0, "",
+         "the show's credits as artist, and the program and its version as comment (title and "
+         "year always)",
+         [](const C&, std::string_view, O& o) { return o.metadata = true; }},
+        {"--for", VIDEO_JOB, G::OUTPUT, "PRESET", 0, 0, "", presetsHelp(),
+         [](const C&, std::string_view v, O& o) { return applyCapturePreset(v, o); }},
         {"--keep-partial", EVERY_CAPTURE_JOB, G::OUTPUT, nullptr, 0, 0, "",
          "when interrupted, keep what was made so far (finished so that it plays)",
          [](const C&, std::string_view, O& o) { return o.keepPartial = true; }},

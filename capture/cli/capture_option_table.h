@@ -31,8 +31,8 @@ struct CaptureOption {
     const char* value;        // the value's name in the help, "N"; nullptr for a switch
     int low = 0, high = 0;    // a whole number's range
     std::string defaultText;  // what the help and the manual page give as the default
-    // One paragraph, wrapped by the help; "{default}" stands for "default " and the default,
-    // which otherwise ends it in brackets.
+    // One paragraph, wrapped by the help, a newline in it beginning a line of its own;
+    // "{default}" stands for "default " and the default, which otherwise ends it in brackets.
     std::string help;
     // Reads the value into the options; false when it is not one this option takes. Switches
     // get an empty value.

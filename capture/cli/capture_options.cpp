@@ -76,8 +76,9 @@ std::string switchGivenAValue(CaptureKind kind, int argc, char** argv) {
     return "";
 }
 
-// The table's options for one job, each read into the options as CLI11 meets it; the first
-// value an option refuses is the error.
+// The table's options for one job, each read into the options as CLI11 meets it, in the
+// command line's order (so what follows --for overrides its preset); the first value an option
+// refuses is the error.
 void addTableOptions(CLI::App& app, CaptureKind kind, CaptureOptions& options, GivenValues& given,
                      std::string& badValue) {
     for (const CaptureOption& option : captureOptionTable()) {
@@ -89,11 +90,11 @@ void addTableOptions(CLI::App& app, CaptureKind kind, CaptureOptions& options, G
                 badValue = option.wants ? name + " wants " + option.wants
                                         : "bad value '" + value + "' for " + name;
         };
-        if (option.value)
-            app.add_option_function<std::string>(option.names, read)
-                ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-        else
-            app.add_flag_callback(option.names, [read] { read(""); });
+        CLI::Option* added = option.value
+                                 ? app.add_option_function<std::string>(option.names, read)
+                                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                                 : app.add_flag_callback(option.names, [read] { read(""); });
+        added->trigger_on_parse();
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "base/phase.h"
@@ -49,6 +50,11 @@ struct CaptureOptions {
     int threads = 0;                           // picture scalers; 0: one per available core
     int32_t clockRate = DEFAULT_CLOCK_RATE;    // the frames job's virtual clock
     PassRange passes;                          // the frames job's passes
+    // For publishing: a loudness to bring the sound to (LUFS; none: the sound as it is), the
+    // parts as chapters, the credits and the program in the metadata.
+    std::optional<double> loudness;
+    bool chapters = false;
+    bool metadata = false;
 };
 
 enum class ParseOutcome { RUN, HELP, USAGE };

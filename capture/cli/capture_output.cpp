@@ -6,8 +6,10 @@
 #include <system_error>
 
 #include "capture/cli/capture_log.h"
+#include "capture/cli/capture_loudness.h"
 #include "capture/cli/capture_report.h"
 #include "capture/cli/capture_summary.h"
+#include "capture/cli/capture_survey.h"
 #include "capture/io/capture_signals.h"
 #include "capture/io/output_file.h"
 
@@ -51,6 +53,10 @@ int capture(CaptureOutput& output, const CaptureOptions& options) {
     auto started = std::chrono::steady_clock::now();
     // Before anything that may wait: opening a FIFO waits for its reader.
     installCaptureSignalHandlers();
+    CaptureSurvey survey;
+    if (!surveyCapture(options, truePeakCeiling(output.lossySound()), survey))
+        return captureStopSignal() != 0 ? interruptedStatus() : FAILURE_STATUS;
+    output.markChapters(survey.chapters);
     CaptureLog log;
     std::string why;
     if (!log.open(options.logPath) || !output.open(why)) {
@@ -62,7 +68,9 @@ int capture(CaptureOutput& output, const CaptureOptions& options) {
         if (!why.empty()) captureError(why);
         return FAILURE_STATUS;
     }
-    CaptureResult result = runCapture(captureRunSettings(options, log.file()), output.sink());
+    SoundLevels levels(options, survey.gainDb);
+    CaptureResult result =
+        runCapture(captureRunSettings(options, log.file()), levels.wrap(output.sink()));
     bool keep =
         result.end == CaptureEnd::FINISHED || (interruptedRun(result) && options.keepPartial);
     bool finished = output.finish(result, keep, why);
@@ -78,6 +86,8 @@ int capture(CaptureOutput& output, const CaptureOptions& options) {
     }
     if (!log.close()) return FAILURE_STATUS;
     noteCaptureSummary(options, result, output.bytes(), started);
+    noteSoundLevels(options, levels);
+    noteChapters(options, survey.chapters);
     return 0;
 }
 

@@ -1,8 +1,10 @@
 // capture_output.h: the one job driver of the video, audio and png jobs. A job says only what
 // its output is (a CaptureOutput); the driver runs its life: the options read (help → 0,
-// usage error → 2), the start noted, the stop signals installed, the log and the output
-// opened, the show run into the output's sink, then an interrupt, a failed show and a failed
-// output told apart, the output committed or discarded, the log closed and the summary noted.
+// usage error → 2), the start noted, the stop signals installed, a first, sound-only run when
+// the options ask for loudness or chapters, the log and the output opened, the show run into
+// the output's sink (its sound at the gain that run fixed, and metered), then an interrupt, a
+// failed show and a failed output told apart, the output committed or discarded, the log
+// closed and the summary, the sound's levels and the chapters noted.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "capture/cli/capture_options.h"
+#include "capture/run/capture_chapters.h"
 #include "capture/run/capture_run.h"
 
 namespace qf {
@@ -19,6 +22,12 @@ namespace qf {
 class CaptureOutput {
 public:
     virtual ~CaptureOutput() = default;
+    // Before open: where the stretch's parts begin, when the options ask for chapters. Only an
+    // output that carries chapters keeps them.
+    virtual void markChapters(const ChapterMarks&) {}
+    // Whether the sound goes through a lossy encoder, whose decoded waveform may overshoot: its
+    // true peak is held lower.
+    virtual bool lossySound() const { return false; }
     // Makes the output ready to take the run. False with *why ("" when already reported).
     virtual bool open(std::string& why) = 0;
     // Where the run writes its frames and sound.

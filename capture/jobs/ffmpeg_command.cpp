@@ -3,6 +3,7 @@
 
 #include "base/timing.h"
 #include "capture/io/encoder_process.h"
+#include "capture/jobs/video_metadata.h"
 
 namespace qf {
 
@@ -16,7 +17,8 @@ bool playsInBrowsers(const CaptureOptions& o) {
     return !(o.lossless && videoContainer(o.output) == "mp4") && o.crf != 0;
 }
 
-std::vector<std::string> ffmpegArguments(const CaptureOptions& o, const std::string& target) {
+std::vector<std::string> ffmpegArguments(const CaptureOptions& o, const std::string& target,
+                                         const ChapterMarks& chapters) {
     std::string container = videoContainer(o.output);
     std::string size = std::to_string(o.width) + "x" + std::to_string(o.height);
     std::vector<std::string> a = {
@@ -30,10 +32,12 @@ std::vector<std::string> ffmpegArguments(const CaptureOptions& o, const std::str
         // The sound, on its own pipe.
         "-probesize", "32", "-analyzeduration", "0", "-f", "s16le", "-ar",
         std::to_string(MIXING_RATE), "-ac", o.stereo ? "2" : "1", "-i",
-        "pipe:" + std::to_string(ENCODER_AUDIO_FD), "-map", "0:v:0", "-map", "1:a:0"};
-    auto add = [&](std::initializer_list<std::string> more) {
+        "pipe:" + std::to_string(ENCODER_AUDIO_FD)};
+    auto add = [&](const std::vector<std::string>& more) {
         a.insert(a.end(), more.begin(), more.end());
     };
+    add(chapterInputArguments(o, chapters));
+    add({"-map", "0:v:0", "-map", "1:a:0"});
     if (!o.lossless) {
         // The frames are BT.709 video range already, chroma centred in each 2×2 block: tagged
         // as such, so players show the colours unchanged.
@@ -54,6 +58,7 @@ std::vector<std::string> ffmpegArguments(const CaptureOptions& o, const std::str
     // Players pick the flagged tracks; without a flag some pick none.
     add({"-disposition:v:0", "default", "-disposition:a:0", "default", "-metadata",
          std::string("title=") + VIDEO_TITLE, "-metadata", std::string("date=") + VIDEO_YEAR});
+    add(metadataOutputArguments(o, chapters));
     // The index before the media data: a browser plays the file while it still loads.
     if (container == "mp4") add({"-movflags", "+faststart"});
     a.insert(a.end(), {"-f", container == "mp4" ? "mp4" : "matroska", target});

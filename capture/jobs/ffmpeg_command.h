@@ -19,13 +19,16 @@
 #include <vector>
 
 #include "capture/cli/capture_options.h"
+#include "capture/run/capture_chapters.h"
 
 namespace qf {
 
 constexpr const char* VIDEO_TITLE = "quarterframe";
 constexpr const char* VIDEO_YEAR = "2026";  // the year this re-creation was made
 
-std::vector<std::string> ffmpegArguments(const CaptureOptions& options, const std::string& target);
+// chapters: where the parts begin, written as the video's chapters (none: no chapters).
+std::vector<std::string> ffmpegArguments(const CaptureOptions& options, const std::string& target,
+                                         const ChapterMarks& chapters = {});
 
 // Whether the video the options ask for plays in web browsers (lossless .mp4 does not).
 bool playsInBrowsers(const CaptureOptions& options);

@@ -52,6 +52,8 @@ class EncodedVideo : public CaptureOutput {
 public:
     explicit EncodedVideo(const CaptureOptions& options) : options_(options) {}
 
+    void markChapters(const ChapterMarks& chapters) override { chapters_ = chapters; }
+    bool lossySound() const override { return !options_.lossless; }
     bool open(std::string& why) override;
     CaptureSink sink() override;
     bool finish(const CaptureResult& result, bool keep, std::string& why) override;
@@ -76,6 +78,7 @@ private:
     void startPipes();
 
     const CaptureOptions& options_;
+    ChapterMarks chapters_;
     OutputFile output_;
     bool inPlace_ = false;
     EncoderProcess encoder_;
@@ -105,7 +108,7 @@ bool EncodedVideo::open(std::string& why) {
     // whatever happens before, the old file stays as it was.
     if (!output_.reserve(options_.output, why)) return false;
     inPlace_ = output_.inPlace();
-    if (!encoder_.start(ffmpeg, ffmpegArguments(options_, encoderTarget(output_)), true,
+    if (!encoder_.start(ffmpeg, ffmpegArguments(options_, encoderTarget(output_), chapters_), true,
                         output_.streamDescriptor(), why))
         return false;
     startPipes();

@@ -4,19 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "base/argv.h"
 #include "capture/cli/capture_options.h"
+#include "parse_capture_options.h"
 
 namespace qf {
 
 namespace {
-
-ParseOutcome parse(CaptureKind kind, std::vector<std::string> args, CaptureOptions& options,
-                   std::string& error) {
-    args.insert(args.begin(), "job");
-    std::vector<char*> argv = argvOf(args);
-    return parseCaptureOptions(kind, static_cast<int>(args.size()), argv.data(), options, error);
-}
 
 TEST(CaptureOptions, UsageErrors) {
     struct Case {
