@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "capture/show_time.h"
 #include "capture/show_timeline.h"
@@ -100,6 +101,11 @@ bool checkStretch(CaptureOptions& o, const StretchGiven& given, std::string& err
     }
     if (end > 0 && !given.to.empty() && o.toTick > end) {
         error = "--to " + given.to + " is past the show's end (" + endText() + ")";
+        return false;
+    }
+    if (!stretchHoldsFrame(o)) {
+        error = "the stretch asked for (" + describeStretch(o) +
+                ") holds no frame; the show runs from 0:00.000 to " + endText();
         return false;
     }
     return true;
@@ -224,6 +230,14 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
         }
     }
     return ParseOutcome::RUN;
+}
+
+bool stretchHoldsFrame(const CaptureOptions& o) {
+    const std::vector<int64_t>& positions = showPositionTicks();
+    if (positions.empty()) return true;  // the song's timeline is unknown: the run will tell
+    int64_t first = std::max(o.fromTick, positions[static_cast<std::size_t>(o.fromPosition)]);
+    int64_t end = std::min(o.toTick, positions[static_cast<std::size_t>(o.toPosition) + 1]);
+    return first < end;
 }
 
 std::string describeStretch(const CaptureOptions& o) {
