@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "capture/capture_signals.h"
+#include "capture/directory_output.h"
 
 namespace qf {
 
@@ -46,6 +47,11 @@ std::string outputConflict(CaptureKind kind, const CaptureOptions& options) {
         return "PNG frames cannot go to standard output ('-'); name a directory";
     if (!options.logPath.empty() && sameOutput(options.logPath, options.output))
         return "--log names the output itself (" + shownPath(options.logPath) + ")";
+    // The directory is replaced whole: a log inside it would be lost, or taken for a frame.
+    if (kind == CaptureKind::PNG && !options.logPath.empty() &&
+        insideDirectory(options.logPath, options.output))
+        return "--log names a file inside the output directory (" + shownPath(options.logPath) +
+               ")";
     return "";
 }
 }  // namespace

@@ -1,12 +1,15 @@
 #include "capture/directory_output.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "capture/capture_output.h"
 #include "capture/output_file.h"
@@ -16,6 +19,7 @@ namespace qf {
 namespace {
 constexpr std::size_t NUMBER_DIGITS = 6;
 constexpr mode_t NEW_DIRECTORY_MODE = 0777;
+constexpr const char* STAGING_PATTERN = ".staging.partial-XXXXXX";
 
 // mkdir -p: every missing directory on the way; 0 or errno.
 int makeDirectories(const std::string& dir, bool& made) {
@@ -32,6 +36,19 @@ int makeDirectories(const std::string& dir, bool& made) {
     made = true;
     return 0;
 }
+
+std::string joined(const std::string& dir, const std::string& name) {
+    return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// The absolute path with every link that exists resolved.
+std::filesystem::path resolvedPath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return {};
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : resolved;
+}
 }  // namespace
 
 bool isNumberedName(std::string_view name, std::string_view stem, std::string_view ext) {
@@ -46,23 +63,66 @@ bool isNumberedName(std::string_view name, std::string_view stem, std::string_vi
     return digits.size() >= NUMBER_DIGITS;
 }
 
+bool insideDirectory(const std::string& path, const std::string& dir) {
+    std::filesystem::path file = resolvedPath(path), folder = resolvedPath(dir);
+    if (file.empty() || folder.empty()) return false;
+    auto f = file.begin();
+    for (auto d = folder.begin(); d != folder.end(); ++d, ++f) {
+        if (d->empty()) continue;  // a trailing slash
+        if (f == file.end() || *f != *d) return false;
+    }
+    return f != file.end();
+}
+
+DirectoryOutput::~DirectoryOutput() {
+    if (!staging_.empty() || lockFd_ >= 0) removeCreated();
+}
+
 bool DirectoryOutput::open(const std::string& dir, std::string& why) {
     dir_ = dir;
-    if (int error = makeDirectories(dir, madeDirectory_); error != 0) {
+    auto refuse = [&](int error) {
         why = "cannot use " + shownPath(dir) + " as the output directory: " + std::strerror(error);
+        removeCreated();
+        return false;
+    };
+    if (int error = makeDirectories(dir, madeDirectory_); error != 0) return refuse(error);
+    lockFd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lockFd_ < 0) return refuse(errno);
+    if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) return refuse(errno);
+        why = shownPath(dir) +
+              " is being written by another capture; run this one when that has finished, "
+              "or choose another directory";
+        removeCreated();
         return false;
     }
+    int unused = -1;
+    if (int error =
+            makeTemporary(joined(dir, STAGING_PATTERN), true, stagingGuard_, unused, staging_);
+        error != 0)
+        return refuse(error);
     return true;
 }
 
 std::string DirectoryOutput::pathOf(const std::string& name) const {
-    return dir_.empty() || dir_.back() == '/' ? dir_ + name : dir_ + "/" + name;
+    return joined(staging_, name);
 }
 
-void DirectoryOutput::wrote(const std::string& name, bool created) {
+void DirectoryOutput::wrote(const std::string& name) {
     std::lock_guard lock(mutex_);
     written_.insert(name);
-    if (created) created_.insert(name);
+}
+
+bool DirectoryOutput::moveIntoPlace(std::string& why) {
+    std::lock_guard lock(mutex_);
+    for (const std::string& name : written_) {
+        std::string from = pathOf(name), to = joined(dir_, name);
+        if (std::rename(from.c_str(), to.c_str()) != 0) {
+            why = "cannot move " + shownPath(from) + " into place: " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
 }
 
 std::set<std::string> DirectoryOutput::listNames() const {
@@ -75,16 +135,28 @@ std::set<std::string> DirectoryOutput::listNames() const {
 }
 
 void DirectoryOutput::removeName(const std::string& name) {
-    std::string path = pathOf(name);
+    std::string path = joined(dir_, name);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         captureError("cannot remove " + shownPath(path) + ": " + std::strerror(errno));
 }
 
+void DirectoryOutput::finish() {
+    if (!staging_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(staging_, ignored);
+        staging_.clear();
+    }
+    stagingGuard_.forget();
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+}
+
 void DirectoryOutput::removeCreated() {
+    finish();
     std::lock_guard lock(mutex_);
-    for (const std::string& name : created_) removeName(name);
-    created_.clear();
+    written_.clear();
     if (madeDirectory_) ::rmdir(dir_.c_str());  // only if now empty
+    madeDirectory_ = false;
 }
 
 }  // namespace qf

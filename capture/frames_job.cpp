@@ -93,9 +93,8 @@ std::string numbered(const char* stem, int32_t n, const char* ext) {
 
 bool writeOne(DirectoryOutput& dir, const std::string& name, const void* data, std::size_t size,
               std::string* why) {
-    bool created = false;
-    if (!writeOutputFile(dir.pathOf(name), data, size, *why, &created)) return false;
-    dir.wrote(name, created);
+    if (!writeOutputFile(dir.pathOf(name), data, size, *why)) return false;
+    dir.wrote(name);
     return true;
 }
 
@@ -109,10 +108,8 @@ bool writePass(DirectoryOutput& dir, int32_t n, std::string* why) {
     std::vector<uint8_t> rgb;
     renderScreenImage(offlineVideoMemory(), dac, PICTURE_WIDTH, PICTURE_HEIGHT, rgb);
     std::string png = numbered(SCREEN_STEM, n, "png");
-    bool created = false;
-    if (!writePngRgb(dir.pathOf(png), PICTURE_WIDTH, PICTURE_HEIGHT, rgb.data(), why, &created))
-        return false;
-    dir.wrote(png, created);
+    if (!writePngRgb(dir.pathOf(png), PICTURE_WIDTH, PICTURE_HEIGHT, rgb.data(), why)) return false;
+    dir.wrote(png);
     return true;
 }
 
@@ -155,11 +152,7 @@ int captureFrames(const std::string& path, int32_t clockRate, const PassRange& r
                      "removed\n");
         return interruptedStatus();
     }
-    bool created = false;
-    if (why.empty() && timeline.commit(why)) {
-        created = timeline.created();
-        dir.wrote(TIMELINE_NAME, created);
-    }
+    if (why.empty() && timeline.commit(why)) dir.wrote(TIMELINE_NAME);
     if (!why.empty() || status != 0) {
         timeline.discard();
         dir.removeCreated();
@@ -170,7 +163,10 @@ int captureFrames(const std::string& path, int32_t clockRate, const PassRange& r
                          status);
         return 1;
     }
-    dir.removeStale(ourNumberedFile);
+    if (!dir.commit(ourNumberedFile, why)) {
+        std::fprintf(stderr, "quarterframe-capture frames: %s\n", why.c_str());
+        return 1;
+    }
     return 0;
 }
 

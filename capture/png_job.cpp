@@ -52,10 +52,9 @@ int capturePng(const CaptureOptions& options) {
     FramePipeline pictures(options.width, options.height, PictureFormat::RGB24, threads, false,
                            [&](int64_t frame, const uint8_t* rgb, std::size_t) {
                                std::string name = frameName(frame), reason;
-                               bool created = false;
                                bool ok = writePngRgb(dir.pathOf(name), options.width,
-                                                     options.height, rgb, &reason, &created);
-                               if (ok) dir.wrote(name, created);
+                                                     options.height, rgb, &reason);
+                               if (ok) dir.wrote(name);
                                bytes += fileBytes(dir.pathOf(name));
                                std::lock_guard lock(failureMutex);
                                if (!ok && failure.empty()) failure = reason;
@@ -86,8 +85,12 @@ int capturePng(const CaptureOptions& options) {
         return 1;
     }
     // The frames of a longer run before would look like part of this one.
-    dir.removeStale(
-        [](std::string_view name) { return isNumberedName(name, FRAME_STEM, FRAME_EXT); });
+    if (!dir.commit(
+            [](std::string_view name) { return isNumberedName(name, FRAME_STEM, FRAME_EXT); },
+            why)) {
+        captureError(why);
+        return 1;
+    }
     if (!log.close()) return 1;
     noteCaptureSummary(options, result, bytes, started);
     return 0;
