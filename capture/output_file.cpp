@@ -275,6 +275,8 @@ bool OutputFile::prepare(const std::string& path, bool forUs, std::string& why) 
     case Found::NEW_NAME:
     case Found::REGULAR: {
         kind_ = Kind::REPLACE;
+        // As cp: a file the user may not write is not replaced, though its folder allows it.
+        if (r.found == Found::REGULAR && access(target_.c_str(), W_OK) != 0) return refuse(errno);
         if (int error =
                 makeTemporary(temporaryPattern(target_), false, temporary_, fd_, writePath_);
             error != 0)
