@@ -174,6 +174,16 @@ int captureVideo(const CaptureOptions& options) {
                      (tail.empty() ? "" : ":\n" + tail));
         return 1;
     }
+    // A file of ours can be looked at before it replaces the old one.
+    if (!output.inPlace() &&
+        !startsAsContainer(output.writePath(), videoContainer(options.output))) {
+        uint64_t bytes = fileBytes(output.writePath());
+        output.discard();
+        captureError("ffmpeg ended as if it had succeeded (" + describeExit(status) +
+                     ") but wrote no " + videoContainer(options.output) + " video (" +
+                     std::to_string(bytes) + " bytes)");
+        return 1;
+    }
     if (!output.commit(why)) {
         captureError(why);
         return 1;
