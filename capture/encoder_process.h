@@ -7,7 +7,9 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -69,6 +71,7 @@ private:
     int videoFd_ = -1, audioFd_ = -1, errorFd_ = -1;
     int status_ = 0;
     std::thread errorReader_;
+    std::atomic<int64_t> drainUntil_{0};  // steady nanoseconds; 0 while the encoder runs
     std::mutex errorMutex_;
     std::string errors_;
 };
