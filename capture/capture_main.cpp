@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "PROGRAM_VERSION.h"
+#include "base/standard_output.h"
 #include "capture/capture_jobs.h"
 
 namespace qf {
@@ -28,7 +29,8 @@ void printUsage(FILE* out) {
 
 }  // namespace qf
 
-int main(int argc, char** argv) {
+namespace {
+int runJob(int argc, char** argv) {
     using namespace qf;
     if (argc < 2) {
         printUsage(stderr);
@@ -57,4 +59,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quarterframe-capture: unknown job '%s'\n", argv[1]);
     printUsage(stderr);
     return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    return qf::finishStandardOutput("quarterframe-capture", runJob(argc, argv));
 }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/platform.h"
+#include "base/standard_output.h"
 #include "platform/sdl/sdl_display_errors.h"
 #include "platform/sdl/sdl_platform.h"
 #include "show/run_program.h"
@@ -14,7 +15,7 @@
 int main(int argc, char** argv) {
     using namespace qf;
     // Help and version are answered before anything starts: no window, no sound, no count.
-    if (answerInformationSwitch(argc, argv)) return 0;
+    if (answerInformationSwitch(argc, argv)) return finishStandardOutput("quarterframe", 0);
     readSdlOptions(argc, argv);
     // SIGINT and SIGTERM stop the show as a key does; SDL must not turn them into its own
     // quit events (it would, once any of its subsystems is up).
