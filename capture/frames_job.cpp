@@ -133,8 +133,12 @@ int captureFrames(const std::string& path, int32_t clockRate, const PassRange& r
         dir.removeCreated();
         return 1;
     }
+    int32_t lastPassDrawn = 0;
+    bool selected = false;
     int status = runSilentShow(clockRate, [&] {
         const PassRecord& p = lastPass;
+        lastPassDrawn = p.pass;
+        selected = selected || range.selects(p.pass);
         char line[96];
         int n = std::snprintf(line, sizeof line, "%d %u %u %d %u\n", p.pass, p.tick, p.musicTime,
                               p.partIndex, p.partTick);
@@ -151,6 +155,16 @@ int captureFrames(const std::string& path, int32_t clockRate, const PassRange& r
                      "quarterframe-capture frames: interrupted; the files this run made are "
                      "removed\n");
         return interruptedStatus();
+    }
+    // Only the show knows where it ends at this clock; nothing was written in its place.
+    if (why.empty() && status == 0 && !selected) {
+        timeline.discard();
+        dir.removeCreated();
+        std::fprintf(stderr,
+                     "quarterframe-capture frames: --passes %d:%d holds no pass: at --clock %d "
+                     "the show ends after pass %d\n",
+                     range.first, range.last, clockRate, lastPassDrawn);
+        return 2;
     }
     if (why.empty() && timeline.commit(why)) dir.wrote(TIMELINE_NAME);
     if (!why.empty() || status != 0) {
