@@ -32,6 +32,9 @@ struct Slot {
 };
 Slot slots[TEMPORARY_SLOTS];
 
+constexpr int CHILD_SLOTS = 8;
+std::atomic<int> childGroups[CHILD_SLOTS];  // 0: free
+
 // Everything here is async-signal-safe: system calls on copies of the names.
 void sweepFolder(const char* path) {
 #if defined(__linux__)
@@ -57,6 +60,8 @@ void sweepFolder(const char* path) {
 }
 
 void removeTemporaries() {
+    for (std::atomic<int>& group : childGroups)
+        if (int g = group.load(); g > 0) kill(-g, SIGKILL);
     for (Slot& slot : slots) {
         unsigned before = slot.version.load();
         if (before % 2 != 0 || !slot.used.load()) continue;
@@ -140,6 +145,20 @@ void CaptureTemporary::forget() {
     slot.used.store(false);
     slot.version.fetch_add(1);
     slot_ = -1;
+}
+
+void guardCaptureChildGroup(int group) {
+    for (std::atomic<int>& slot : childGroups) {
+        int free = 0;
+        if (slot.compare_exchange_strong(free, group)) return;
+    }
+}
+
+void releaseCaptureChildGroup(int group) {
+    for (std::atomic<int>& slot : childGroups) {
+        int held = group;
+        if (slot.compare_exchange_strong(held, 0)) return;
+    }
 }
 
 CaptureSignalHold::CaptureSignalHold() { holds.fetch_add(1); }

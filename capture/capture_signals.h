@@ -44,6 +44,11 @@ private:
     int slot_ = -1;
 };
 
+// A child's process group that a second stop signal kills before the process ends, so that no
+// encoder outlives the capture; named while the child is its group's leader and not reaped.
+void guardCaptureChildGroup(int group);
+void releaseCaptureChildGroup(int group);
+
 // While one lives, a second stop signal waits for it to end: a folder output being moved into
 // place is finished, not left half old and half new.
 class CaptureSignalHold {

@@ -16,6 +16,7 @@
 
 #include "base/argv.h"
 #include "base/steady_nanos.h"
+#include "capture/capture_signals.h"
 
 extern char** environ;
 
@@ -138,6 +139,7 @@ bool EncoderProcess::start(const std::string& program, const std::vector<std::st
     {
         std::lock_guard lock(pidMutex_);
         pid_ = pid;
+        guardCaptureChildGroup(pid);
     }
 
     closeFd(video[0]);
@@ -226,7 +228,8 @@ int EncoderProcess::wait() {
                errno == EINTR) {
         }
         std::lock_guard lock(pidMutex_);
-        ::kill(-pid, SIGKILL);  // anything it started and left behind
+        ::kill(-pid, SIGKILL);          // anything it started and left behind
+        releaseCaptureChildGroup(pid);  // before the number can be anyone else's
         while (waitpid(pid, &status_, 0) < 0 && errno == EINTR) {
         }
         pid_ = -1;
