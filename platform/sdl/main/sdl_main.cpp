@@ -4,6 +4,7 @@
 #include <csignal>
 #include <exception>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "base/platform.h"
@@ -27,15 +28,23 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     int status = 1;
-    std::thread show([&] {
-        try {
-            status = runProgram(argc, argv);
-        } catch (const std::exception& error) {
-            platformSetTextMode();
-            platformErrorWrite(std::string("quarterframe: ") + error.what() + "\n");
-        }
-        markShowFinished();
-    });
+    std::thread show;
+    try {
+        show = std::thread([&] {
+            try {
+                status = runProgram(argc, argv);
+            } catch (const std::exception& error) {
+                platformSetTextMode();
+                platformErrorWrite(std::string("quarterframe: ") + error.what() + "\n");
+            }
+            markShowFinished();
+        });
+    } catch (const std::system_error& error) {
+        // A process limit (ulimit -u) refuses the show its thread: one line, not an abort.
+        platformErrorWrite(std::string("quarterframe: cannot start the show: ") + error.what() +
+                           "\n");
+        return 1;
+    }
     runDisplayLoop();
     show.join();
     SDL_Quit();
