@@ -5,6 +5,7 @@
 
 #include "base/platform.h"
 #include "platform/common/window_size.h"
+#include "platform/sdl/sdl_driver_guard.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace qf {
@@ -81,6 +82,7 @@ bool openWindow() {
     sdlWindow.window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
     if (!sdlWindow.window) return cannotOpen(SDL_GetError());
+    DriverCrashGuard guard;
     // Vsync: a frame is put on the screen whole, between two refreshes, never torn.
     sdlWindow.renderer = SDL_CreateRenderer(sdlWindow.window, -1,
                                             SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
