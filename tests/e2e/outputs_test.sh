@@ -203,7 +203,7 @@ kept frames/notes.txt || fail "the png job touched a file not its own"
 echo "$PRECIOUS" >frames/frame-999999.png
 "$capture" png --size 64x48 frames-new 2>/dev/null &
 pid=$!
-for _ in $(seq 400); do [ "$(ls frames-new 2>/dev/null | wc -l)" -gt 20 ] && break; sleep 0.05; done
+for _ in $(seq 400); do [ "$(find frames-new -name 'frame-*' 2>/dev/null | wc -l)" -gt 20 ] && break; sleep 0.05; done
 kill -INT "$pid"
 wait "$pid"
 [ $? = 130 ] || fail "png, SIGINT: not 130"
