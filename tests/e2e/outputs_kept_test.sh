@@ -10,6 +10,7 @@ set -uo pipefail
 set -m  # background jobs keep SIGINT, as they would when started from a terminal
 show="$(realpath "$1")"
 capture="$(realpath "$2")"
+here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 escaped=""
 cleanup() {
@@ -18,26 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-PRECIOUS="an older file, kept byte for byte"
-echo "$PRECIOUS" >precious.ref
-kept() { cmp -s precious.ref "$1"; }
-
-# run_job STATUS MESSAGE CMD...: as in the outputs test.
-run_job() {
-  local want=$1 message=$2
-  shift 2
-  "$@" >job.out 2>job.err
-  local status=$?
-  [ "$status" = "$want" ] || fail "$*: exit status $status, expected $want ($(head -c 600 job.err))"
-  [ -z "$message" ] || grep -qE -e "$message" job.err || fail "$*: no '$message' in: $(head -c 600 job.err)"
-}
-no_temporaries() {
-  local left
-  left=$(find "$1" -name '*.partial-*' | head -3)
-  [ -z "$left" ] || fail "$2: temporaries left: $left"
-}
+source "$here/output_checks.bash"
 # A folder's names and contents, to tell it is byte for byte as it was.
 folder_sum() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha1sum); }
 # Gives a folder of older frames (32x24, the first position): the png job's own names, and a
@@ -49,19 +31,6 @@ old_frames() {
   folder_sum "$1" >"$1.sum"
 }
 folder_kept() { cmp -s <(folder_sum "$1") "$1.sum"; }
-
-make_fake() {  # make_fake NAME BODY: a fake ffmpeg, first on PATH
-  mkdir -p "fake-$1"
-  cat >"fake-$1/ffmpeg" <<EOF
-#!/bin/sh
-echo \$\$ > "$work/encoder.pid"
-for a; do out="\$a"; done
-out="\${out#file:}"
-$2
-EOF
-  chmod +x "fake-$1/ffmpeg"
-}
-with_fake() { env PATH="$work/fake-$1:/usr/bin:/bin" "${@:2}"; }
 
 echo "--- a stretch with no frame: exit 2 naming the show's end, the old output untouched"
 old_frames empty-png
@@ -145,32 +114,34 @@ for fake in writes-nothing writes-no-header; do
 done
 
 echo "--- two stop signals in quick succession: ended, nothing half made left"
+# twice FIRST SECOND GAP STARTED CMD...: runs CMD; once a file matching STARTED is there and
+# half a second more has passed, sends FIRST, and SECOND GAP seconds later. Sets status.
+twice() {
+  local first=$1 second=$2 gap=$3 started=$4
+  shift 4
+  "$@" 2>/dev/null &
+  local pid=$!
+  for _ in $(seq 200); do compgen -G "$started" >/dev/null && break; sleep 0.05; done
+  sleep 0.5
+  kill -"$first" "$pid"
+  sleep "$gap"
+  kill -"$second" "$pid" 2>/dev/null
+  wait "$pid"
+  status=$?
+}
 for gap in 0 0.003 0.03 0.3; do
   echo "$PRECIOUS" >twice.mkv
-  "$capture" video --size 160x120 twice.mkv 2>/dev/null &
-  pid=$!
-  for _ in $(seq 200); do ls twice.mkv.partial-* >/dev/null 2>&1 && break; sleep 0.05; done
-  sleep 0.5
-  kill -INT "$pid"
-  sleep "$gap"
-  kill -INT "$pid" 2>/dev/null
-  wait "$pid"
-  status=$?
-  [ "$status" = 130 ] || fail "video, two SIGINTs $gap s apart: exit status $status"
-  kept twice.mkv || fail "video, two SIGINTs $gap s apart: the old file was changed"
-  no_temporaries . "video, two SIGINTs $gap s apart"
+  twice INT INT "$gap" 'twice.mkv.partial-*' "$capture" video --size 160x120 twice.mkv
+  what="video, two SIGINTs $gap s apart"
+  [ "$status" = 130 ] || fail "$what: exit status $status"
+  kept twice.mkv || fail "$what: the old file was changed"
+  no_temporaries . "$what"
   old_frames twice-png
-  "$capture" png --size 64x48 twice-png 2>/dev/null &
-  pid=$!
-  sleep 1.5
-  kill -INT "$pid"
-  sleep "$gap"
-  kill -TERM "$pid" 2>/dev/null
-  wait "$pid"
-  status=$?
-  [ "$status" = 130 ] || [ "$status" = 143 ] || fail "png, SIGINT then SIGTERM $gap s apart: exit status $status"
-  folder_kept twice-png || fail "png, SIGINT then SIGTERM $gap s apart: the older frames were changed"
-  no_temporaries . "png, SIGINT then SIGTERM $gap s apart"
+  twice INT TERM "$gap" 'twice-png/.*/frame-*' "$capture" png --size 64x48 twice-png
+  what="png, SIGINT then SIGTERM $gap s apart"
+  [ "$status" = 130 ] || [ "$status" = 143 ] || fail "$what: exit status $status"
+  folder_kept twice-png || fail "$what: the older frames were changed"
+  no_temporaries . "$what"
 done
 sleep 0.5
 left=$(ps -eo pid=,comm=,args= | awk '$2 == "ffmpeg" && /twice[.]mkv/')
