@@ -14,8 +14,6 @@ namespace {
 constexpr auto WATCH_PERIOD = std::chrono::milliseconds(20);
 // More than the capture ever holds at once: every worker's file, the output, the log, a folder.
 constexpr int TEMPORARY_SLOTS = 256;
-// A folder's sweep races the workers still writing into it; each pass removes what it finds.
-constexpr int SWEEP_PASSES = 64;
 constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile std::sig_atomic_t stopSignal = 0;
@@ -38,6 +36,9 @@ std::atomic<int> childGroups[CHILD_SLOTS];  // 0: free
 // Everything here is async-signal-safe: system calls on copies of the names.
 void sweepFolder(const char* path) {
 #if defined(__linux__)
+    // The sweep races the workers still writing into the folder; each pass removes what it
+    // finds, until the folder itself can go.
+    constexpr int SWEEP_PASSES = 64;
     int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     for (int pass = 0; fd >= 0 && pass < SWEEP_PASSES; pass++) {
         lseek(fd, 0, SEEK_SET);
