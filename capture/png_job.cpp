@@ -69,7 +69,12 @@ int capturePng(const CaptureOptions& options) {
 
     bool interrupted = captureStopSignal() != 0 && result.end != CaptureEnd::SHOW_FAILED;
     if (interrupted) {
-        bool kept = options.keepPartial;
+        // Kept: what was made is moved into place, and nothing of a run before is removed.
+        bool kept = false;
+        if (options.keepPartial) {
+            kept = dir.commit([](std::string_view) { return false; }, why);
+            if (!kept) captureError(why);
+        }
         if (kept)
             log.close();
         else

@@ -77,6 +77,19 @@ for signal in INT TERM HUP; do
   folder_kept sig-png || fail "png, SIG$signal: the older frames were changed"
   no_temporaries . "png, SIG$signal"
 done
+# With --keep-partial, the frames made so far are moved into place over the older ones.
+old_frames partial-png
+"$capture" png --size 40x30 --keep-partial partial-png 2>/dev/null &
+pid=$!
+sleep 1.5
+kill -INT "$pid"
+wait "$pid"
+status=$?
+[ "$status" = 130 ] || fail "png --keep-partial, SIGINT: exit status $status"
+! folder_kept partial-png && [ -s partial-png/frame-000000.png ] ||
+  fail "png --keep-partial, SIGINT: the frames made were not kept"
+kept partial-png/notes.txt || fail "png --keep-partial, SIGINT: the user's file was changed"
+no_temporaries . "png --keep-partial"
 old_frames limited-png
 run_job 1 "File too large" bash -c "ulimit -f 8 && exec \"$capture\" png --size 320x240 --to-position 0 limited-png"
 folder_kept limited-png || fail "png under a file-size limit: the older frames were changed"
