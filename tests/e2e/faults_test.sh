@@ -22,7 +22,7 @@ no_errors() {
 
 echo "--- no sound output: the show runs on \"No Sound\", on the player's timing"
 # The poller is ready before the show starts: the first part's flash comes with the window.
-xwindow poll name:quarterframe 0.03 "$work/polls" &
+poll_window name:quarterframe 0.03 "$work/polls" &
 helper_pids+=($!)
 if SDL_AUDIODRIVER=nonexistent start_show quarterframe; then
   xdotool windowsize --sync "$window" 320 240
