@@ -42,7 +42,7 @@ void sweepFolder(const char* path) {
     int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     for (int pass = 0; fd >= 0 && pass < SWEEP_PASSES; pass++) {
         lseek(fd, 0, SEEK_SET);
-        char buffer[4096];
+        alignas(dirent64) char buffer[4096];
         for (ssize_t n; (n = getdents64(fd, buffer, sizeof buffer)) > 0;) {
             for (ssize_t at = 0; at < n;) {
                 auto* entry = reinterpret_cast<dirent64*>(buffer + at);
