@@ -1,3 +1,4 @@
+// The show's large blocks, allocated once at start-up in their fixed order.
 #include "base/memory_plan.h"
 
 #include <cstring>

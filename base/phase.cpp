@@ -1,3 +1,4 @@
+// The phase being drawn and where its first pixel lies.
 #include "base/phase.h"
 
 #include "base/memory_plan.h"

@@ -6,6 +6,9 @@
 
 namespace qf {
 
+// Phases in a whole picture: after this many passes every pixel has been drawn once.
+constexpr int PHASE_COUNT = 4;
+
 // Grid cell (x, y) of phase p is pixel (2x + p.x, 2y + p.y).
 struct Phase {
     int x, y;

@@ -3,7 +3,10 @@
 // The show was written for DOS and a VGA card: a heap, BIOS mode switches, the DAC ports,
 // video memory, the keyboard status test, clock() and the console. Each platform supplies
 // these few calls; which one is picked at link time (platform/sdl for the real-time show,
-// platform/offline for tests and capture). Nothing outside platform/ includes SDL.
+// platform/offline for tests and capture, platform/web for the page). Nothing outside
+// platform/ includes SDL or Emscripten, and no platform reads the show's globals: what a
+// platform needs to know of the show's passes reaches it through the calls below, and of its
+// song through platformSongPositionBegins (base/sound_device.h).
 #pragma once
 
 #include <cstddef>
@@ -32,6 +35,22 @@ void platformDacWriteData(uint8_t value);
 // Called right after a whole frame has been copied into video memory: the moment at which the
 // picture in video memory and the DAC are complete.
 void platformFramePresented();
+
+// What a pass of the frame loop computed: its number (framesDrawn), the tick, the music
+// time, the part and the tick within it.
+struct PassRecord {
+    int32_t pass;
+    uint16_t tick;
+    uint16_t musicTime;
+    int16_t partIndex;
+    uint16_t partTick;
+};
+
+// The frame loop, pass by pass. A pass begins (`pass` counts from 1 at every start of the
+// loop): the clock() readings until the next call belong to it. Then, before it draws, what it
+// computed. A platform that needs neither (the desktop's) does nothing with them.
+void platformPassBegun(int32_t pass);
+void platformPassRecorded(const PassRecord& record);
 
 // The keyboard status test: a key press (never read), a closed window or a quit request waits.
 bool platformKeyWaiting();

@@ -1,3 +1,4 @@
+// Ending the program with an exit status from anywhere inside it.
 #include "base/program_exit.h"
 
 namespace qf {

@@ -10,6 +10,10 @@ constexpr int SCREEN_HEIGHT = 200;                                        // mod
 constexpr std::size_t FRAME_BUFFER_BYTES = SCREEN_WIDTH * SCREEN_HEIGHT;  // 64000
 constexpr int FRAME_BUFFER_WORDS = FRAME_BUFFER_BYTES / 4;                // 16000 32-bit moves
 
+// The screen as it is seen: 320×200 on a 4:3 display is 320×240 square pixels.
+constexpr int DISPLAY_WIDTH = 320;
+constexpr int DISPLAY_HEIGHT = 240;
+
 // The half-resolution drawing grid: cell (x, y) is renderTarget + GRID_ROW_STRIDE·y + 2·x.
 constexpr int GRID_WIDTH = 160;
 constexpr int GRID_HEIGHT = 100;

@@ -37,6 +37,12 @@ struct SoundDevice {
 // The platform's devices in the order they are tried, "No Sound" last.
 std::span<const SoundDevice* const> platformSoundDevices();
 
+// The mixer's word on where the song is, from whichever thread pulls: order position
+// `position` begins with frame `frame` of those pulled since the output opened (the song's
+// start is position 0 at the frame its first sound is mixed). A page times its picture's part
+// changes against it; a platform that needs it not does nothing.
+void platformSongPositionBegins(int position, int64_t frame);
+
 // Fault injection: true when the platform wants the named sound system call to fail. The
 // real-time platform never does; the offline platform does on a test's request.
 bool platformSoundCallRefused(std::string_view call);

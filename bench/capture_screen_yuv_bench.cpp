@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench/bench_screen.h"
-#include "capture/screen_yuv.h"
+#include "capture/picture/screen_yuv.h"
 
 namespace qf {
 

@@ -1,4 +1,7 @@
+// The table of jobs: the one place that knows them all.
 #include "capture/capture_jobs.h"
+
+#include "capture/jobs/job_entries.h"
 
 namespace qf {
 

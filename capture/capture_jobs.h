@@ -1,5 +1,4 @@
-// capture_jobs.h: the jobs of quarterframe-capture. Each takes its own argv (argv[0] = the
-// job's name) and returns the exit status: 0 done, 1 failure, 2 usage.
+// capture_jobs.h: the jobs of quarterframe-capture, by the name the command line gives them.
 #pragma once
 
 #include <vector>
@@ -8,16 +7,9 @@ namespace qf {
 
 struct CaptureJob {
     const char* name;
-    int (*run)(int argc, char** argv);
+    int (*run)(int argc, char** argv);  // its own argv; returns the exit status
 };
 
 const std::vector<CaptureJob>& captureJobs();
-
-int runContentJob(int argc, char** argv);
-int runFramesJob(int argc, char** argv);
-int runSheetJob(int argc, char** argv);
-int runVideoJob(int argc, char** argv);
-int runAudioJob(int argc, char** argv);
-int runPngJob(int argc, char** argv);
 
 }  // namespace qf

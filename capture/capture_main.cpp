@@ -2,29 +2,28 @@
 // its frames and its video.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
-#include <system_error>
 
 #include "PROGRAM_VERSION.h"
 #include "base/standard_output.h"
 #include "capture/capture_jobs.h"
+#include "capture/cli/capture_report.h"
 
 namespace qf {
 
 namespace {
-void printUsage(FILE* out) {
-    std::fprintf(out,
-                 "usage: quarterframe-capture JOB [ARGS...]\n"
-                 "jobs:\n"
-                 "  content DIR        the precalculated tables, textures and images\n"
-                 "  frames DIR [...]   frames of the silent show on a virtual clock\n"
-                 "  sheet FILE.png     one screen of each part\n"
-                 "  video FILE         the show as a video file\n"
-                 "  audio FILE.wav     the music alone\n"
-                 "  png DIR            numbered PNG frames\n"
-                 "Run 'quarterframe-capture JOB --help' for a job's options,\n"
-                 "'quarterframe-capture --version' for the version.\n");
-}
+constexpr const char* USAGE =
+    "usage: quarterframe-capture JOB [ARGS...]\n"
+    "jobs:\n"
+    "  content DIR        the precalculated tables, textures and images\n"
+    "  frames DIR [...]   frames of the silent show on a virtual clock\n"
+    "  sheet FILE.png     one screen of each part\n"
+    "  video FILE         the show as a video file\n"
+    "  audio FILE.wav     the music alone\n"
+    "  png DIR            numbered PNG frames\n"
+    "Run 'quarterframe-capture JOB --help' for a job's options,\n"
+    "'quarterframe-capture --version' for the version.\n";
 }  // namespace
 
 }  // namespace qf
@@ -33,12 +32,12 @@ namespace {
 int runJob(int argc, char** argv) {
     using namespace qf;
     if (argc < 2) {
-        printUsage(stderr);
+        std::fputs(USAGE, stderr);
         return 2;
     }
     std::string_view job = argv[1];
     if (job == "--help" || job == "-h") {
-        printUsage(stdout);
+        std::fputs(USAGE, stdout);
         return 0;
     }
     if (job == "--version") {
@@ -47,17 +46,10 @@ int runJob(int argc, char** argv) {
     }
     for (const CaptureJob& j : captureJobs()) {
         if (job != j.name) continue;
-        // A job's worker threads may be refused (a process limit; WebAssembly under Node has
-        // none at all): the job then fails with a word, not an abort.
-        try {
-            return j.run(argc - 1, argv + 1);
-        } catch (const std::system_error& error) {
-            std::fprintf(stderr, "quarterframe-capture %s: %s\n", j.name, error.what());
-            return 1;
-        }
+        return j.run(argc - 1, argv + 1);
     }
-    std::fprintf(stderr, "quarterframe-capture: unknown job '%s'\n", argv[1]);
-    printUsage(stderr);
+    captureError("unknown job '" + std::string(job) + "'");
+    std::fputs(USAGE, stderr);
     return 2;
 }
 }  // namespace

@@ -1,3 +1,4 @@
+// The landscape's cube map: the view in every direction from a point inside the height field.
 #include "content/cube_map.h"
 
 #include <algorithm>
@@ -40,6 +41,8 @@ constexpr int SEA_LEVEL = 128;  // ground below it turns green and dark
 constexpr int SKY_SHADE_MAX = 6;
 constexpr int HAZE_ABOVE = 128;  // sky over field heights above it is hazier
 constexpr int HAZE_SHIFT = 5;
+// No bilinear height of 8-bit texels lies above the highest texel, 255.
+constexpr int32_t FIELD_TOP = 255 << FRACBITS;
 
 enum RayKind : uint8_t { RAY_HIT, RAY_MISS_DOWN, RAY_MISS_UP };
 
@@ -97,18 +100,38 @@ RayOutcome missUpward(Direction d, const uint8_t* field) {
     return {RAY_MISS_UP, under, 0, static_cast<uint8_t>(upright)};
 }
 
+// Per field cell, the highest of the four texels a sample in it reads: no sample in the cell
+// lies above it. Made from textureA before the rays are marched.
+uint8_t CellCeiling[FIELD_LAST * FIELD_LAST];
+
+void fillCellCeilings(const uint8_t* field) {
+    for (int iz = 0; iz < FIELD_LAST; iz++)
+        for (int ix = 0; ix < FIELD_LAST; ix++) {
+            const uint8_t* row = field + iz * TEXTURE_SIZE + ix;
+            CellCeiling[iz * FIELD_LAST + ix] =
+                std::max({row[0], row[1], row[TEXTURE_SIZE], row[TEXTURE_SIZE + 1]});
+        }
+}
+
 RayOutcome marchRay(Direction d, const uint8_t* field, const uint8_t* ground) {
     int32_t px = EYE_X, py = EYE_Y, pz = EYE_Z;
     Sample s{};
     int32_t h = 0;
     // The test compares the new height with the height sampled before the step.
     while (py > h && h >= 0) {
-        if (sampleField(field, px, pz, s))
-            h = s.height;
-        else
+        // A rising ray above the highest ground can only climb on until it leaves the field,
+        // which it may take thousands of steps to do near the zenith: the same miss, at once.
+        if (d.y > 0 && py > FIELD_TOP) return missUpward(d, field);
+        int32_t nextPy = wrapAdd(py, d.y * STEP_UP);
+        int32_t ix = px >> FRACBITS, iz = pz >> FRACBITS;
+        if (ix < 0 || iz < 0 || ix >= FIELD_LAST || iz >= FIELD_LAST)
             h = -1;
+        else if (nextPy > CellCeiling[iz * FIELD_LAST + ix] << FRACBITS)
+            h = 0;  // below the new height whatever the sample: the march goes on, as it would
+        else
+            h = sampleField(field, px, pz, s) ? s.height : -1;
         px = wrapAdd(px, d.x * STEP_ACROSS);
-        py = wrapAdd(py, d.y * STEP_UP);
+        py = nextPy;
         pz = wrapAdd(pz, d.z * STEP_ACROSS);
     }
     if (h < 0) return d.y <= 0 ? RayOutcome{RAY_MISS_DOWN, 0, 0, 0} : missUpward(d, field);
@@ -185,6 +208,7 @@ void marchRow(int cubeRow, RayOutcome* out) {
 }
 
 void buildCubeMapParallel(int threads) {
+    fillCellCeilings(textureA);
     std::vector<RayOutcome> outcomes(CUBE_MAP_PIXELS);
     auto ready = std::make_unique<std::atomic<bool>[]>(CUBE_ROWS);
     std::atomic<int> nextRow{0};
@@ -226,6 +250,7 @@ void buildCubeMapParallel(int threads) {
 }  // namespace
 
 void buildCubeMapSequential() {
+    fillCellCeilings(textureA);
     Progress progress;
     for (int face = 0; face < CUBE_MAP_FACES; face++) {
         for (int row = 0; row < CUBE_FACE_SIZE; row++) {

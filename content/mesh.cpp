@@ -1,3 +1,4 @@
+// The global triangle mesh the three-dimensional parts transform and draw.
 #include "content/mesh.h"
 
 #include <cstring>

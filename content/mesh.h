@@ -9,8 +9,8 @@ constexpr int MESH_MAX_VERTICES = 256;  // faces name vertices by 8-bit indices
 constexpr int MESH_MAX_FACES = 256;     // the length of the per-frame depth order
 
 struct MeshVertex {
-    // Model space. 16 bits rather than 8: the ring cloud of part 0 reaches ±157 on its outer
-    // side, which an 8-bit field would fold onto the opposite side of the ring.
+    // Model space. 16 bits rather than 8: the ring cloud of Part::CLOUD reaches ±157 on its
+    // outer side, which an 8-bit field would fold onto the opposite side of the ring.
     int16_t x, y, z;
     int32_t viewX;  // rotated, integer units
     int32_t viewY;

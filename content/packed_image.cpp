@@ -1,3 +1,4 @@
+// Unpacking the run-length one-bit pictures and shading them.
 #include "content/packed_image.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The show's one random generator, never reseeded.
 #include "content/random.h"
 
 namespace qf {

@@ -1,3 +1,4 @@
+// The table mesh, from embedded data, and its texture.
 #include "content/table_mesh.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The table mesh's own picture of colour-cube indices.
 #include "content/table_texture.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The lookup tables that keep trigonometry and division out of the frame code.
 #include "content/tables.h"
 
 #include <cmath>

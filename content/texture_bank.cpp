@@ -1,3 +1,4 @@
+// The fixed sequence that generates the textures and fills the TextureBank.
 #include "content/texture_bank.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The procedural textures: height fields, tiled, shaded and blended.
 #include "content/textures.h"
 
 #include <algorithm>

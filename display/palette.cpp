@@ -1,3 +1,4 @@
+// The palette of the colour cube and the BlendTable that mixes its colours.
 #include "display/palette.h"
 
 #include <algorithm>

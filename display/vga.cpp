@@ -1,3 +1,4 @@
+// Mode switches, the faded palette upload and the copy of a frame to the screen.
 #include "display/vga.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The embedded module image: its layout checked, its pointers resolved, its samples decoded.
 #include "music/module_image.h"
 
 #include "MODULE_IMAGE.h"

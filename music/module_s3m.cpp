@@ -1,3 +1,4 @@
+// A loaded module image described as an S3M module for the player.
 #include "music/module_s3m.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The sound system's error codes, their messages and the way out they lead to.
 #include "music/sound_errors.h"
 
 namespace qf {

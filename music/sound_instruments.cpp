@@ -1,3 +1,4 @@
+// The sound system's heap blocks and the instruments registered with it.
 #include "music/sound_instruments.h"
 
 #include <algorithm>

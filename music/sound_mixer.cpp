@@ -1,3 +1,4 @@
+// The mixer: the module player, the row it is at, and the retrace timer it drives.
 #include "music/sound_mixer.h"
 
 #include <libopenmpt/libopenmpt.h>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "base/sound_device.h"
 #include "base/steady_nanos.h"
 #include "music/sound_errors.h"
 
@@ -67,11 +69,14 @@ void clearHistory() {
 
 // Playing the order list once, the player goes back to order 0 when it leaves the last row,
 // while the last notes ring out. An order position that goes backwards is that moment: from
-// then on the position stays where the song ended.
-void noteRow(int64_t endFrame) {
+// then on the position stays where the song ended. A new position is said to have begun with
+// the stretch that reached it.
+void noteRow(int64_t startFrame, int64_t endFrame) {
     MixedRow row = playerRow();
     if (row.position < mixer.lastRow.position) mixer.lastRowPassed = true;
     if (mixer.lastRowPassed) return;
+    if (row.position != mixer.lastRow.position)
+        platformSongPositionBegins(row.position, startFrame);
     mixer.lastRow = row;
     note(endFrame, row);
 }
@@ -103,7 +108,7 @@ void mixSound(int16_t* samples, int frames, void*) {
         renderStretch(samples, stretch);
         mixed += stretch;
         mixer.framesMixed.store(mixed);
-        if (wasPlaying && !mixer.songEnded) noteRow(mixed);
+        if (wasPlaying && !mixer.songEnded) noteRow(mixed - stretch, mixed);
         if (mixer.retrace && mixed == mixer.nextRetrace) {
             mixer.nextRetrace += mixer.framesPerRetrace;
             mixer.retrace();
@@ -153,6 +158,7 @@ SoundError mixerStartModule(const std::vector<uint8_t>& s3mFile) {
     mixer.lastRowPassed = false;
     mixer.lastRow = playerRow();
     note(mixer.framesMixed.load(), mixer.lastRow);
+    platformSongPositionBegins(mixer.lastRow.position, mixer.framesMixed.load());
     return SOUND_OK;
 }
 

@@ -24,8 +24,11 @@ int32_t mixingRate;
 
 namespace {
 constexpr int64_t NANOS_PER_SECOND = 1'000'000'000;
-// A real-time output that has not pulled for this long has stalled: the show goes on without it.
-constexpr int64_t STALLED_OUTPUT_NANOS = 500'000'000;
+// A real-time output that has not pulled for this long has stalled: the show goes on without
+// it. Sound servers pull in bursts (a PulseAudio null sink takes up to two seconds at a time,
+// and leaves gaps as long between its pulls), so a slow pull is no stall; only a silence far
+// longer than any server's buffering is. A removed output says so itself (lost()).
+constexpr int64_t STALLED_OUTPUT_NANOS = 10 * NANOS_PER_SECOND;
 
 const SoundDevice* detected;  // the device detectSoundDevice kept
 const SoundDevice* device;    // the device that is open and pulling
@@ -82,11 +85,19 @@ const SoundDevice* openFirstDevice() {
 }
 
 // An output that went away mid-show is replaced by "No Sound": the player keeps its place,
-// the retrace timer keeps ticking, and the show goes on silent in time.
+// the retrace timer keeps ticking, and the show goes on silent in time. The viewer hears the
+// music stop, and is told why in one line.
 void replaceLostOutput() {
     if (device == &noSoundDevice) return;
-    bool stalled = device->realTime && steadyNanos() - mixerLastPullNanos() > STALLED_OUTPUT_NANOS;
-    if (!device->lost() && !stalled) return;
+    int64_t silentNanos = steadyNanos() - mixerLastPullNanos();
+    bool stalled = device->realTime && silentNanos > STALLED_OUTPUT_NANOS;
+    bool lost = device->lost();
+    if (!lost && !stalled) return;
+    std::string why =
+        lost ? "went away"
+             : "took no music for " + std::to_string(silentNanos / NANOS_PER_SECOND) + " s";
+    platformErrorWrite(std::string("quarterframe: the sound output '") + device->name + "' " + why +
+                       "; playing on without sound\n");
     device->close();
     framesBeforeDevice = mixerFramesMixed();
     device = noSoundDevice.open(mixingRate, outputChannels(), mixSound, nullptr) ? &noSoundDevice

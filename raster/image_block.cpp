@@ -1,3 +1,4 @@
+// A block of a full-resolution ImageBank picture laid over the grid.
 #include "raster/image_block.h"
 
 #include <algorithm>

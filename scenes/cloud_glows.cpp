@@ -1,3 +1,4 @@
+// The point cloud drawn as glows that pulse with the music's rows.
 #include "base/fixed.h"
 #include "base/screen.h"
 #include "content/tables.h"

@@ -1,6 +1,7 @@
-// map_tracers.h: the backgrounds of parts 0, 5, 6 and 7, which look their pictures up in
-// precalculated maps (PerspectiveTable, the tunnel maps, the CubeMap) instead of intersecting
-// planes. Rays are 16.16 as for the plane tracers; none of these divides per cell.
+// map_tracers.h: the backgrounds of Part::CLOUD, Part::LIT_TORUS, Part::TABLE and
+// Part::GREETINGS, which look their pictures up in precalculated maps (PerspectiveTable, the tunnel
+// maps, the CubeMap) instead of intersecting planes. Rays are 16.16 as for the plane tracers; none
+// of these divides per cell.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // object_pipeline.h: the part's object after its background: the mesh rotated into view
-// space, projected onto the grid and drawn as sorted textured faces (parts 5, 6), blended
-// shadowing faces (part 3) or pulsing glows (part 0).
+// space, projected onto the grid and drawn as sorted textured faces (Part::LIT_TORUS,
+// Part::TABLE), blended shadowing faces (Part::SHADOW_TORUS) or pulsing glows (Part::CLOUD).
 #pragma once
 
 #include <cstdint>
@@ -70,6 +70,12 @@ void drawSortedFaces();
 // The shadow torus part: every face as a see-through triangle, even vertices unchanged, odd ones
 // black.
 void drawBlendedFaces();
+
+// What each drawer leaves in the mesh for the passes after, without a pixel drawn: for a pass
+// nobody sees. The shadow torus's vertex lights; the lit faces' marks and lights, cleared
+// again once shaded (shading first, so that even a vertex past vertexCount ends as it would).
+void lightBlendedFaces();
+void settleSortedFaces();
 
 // The diameter of a cloud point's glow at depth viewZ, pulsing with musicRow.
 int32_t cloudGlowSize(int32_t musicRow, int32_t viewZ);

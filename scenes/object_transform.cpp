@@ -1,3 +1,4 @@
+// The part's object turned and moved into view space, then projected onto the grid.
 #include <cmath>
 
 #include "base/fixed.h"

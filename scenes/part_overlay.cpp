@@ -1,3 +1,4 @@
+// The last stage of a frame: the credits, pictures and greetings in front of everything.
 #include "scenes/part_overlay.h"
 
 #include "base/memory_plan.h"

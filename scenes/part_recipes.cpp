@@ -1,3 +1,4 @@
+// The table of recipes: what each part draws at each stage of a frame.
 #include "scenes/part_recipes.h"
 
 #include <iterator>

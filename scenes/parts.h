@@ -19,6 +19,12 @@ enum class Part : uint8_t {
 
 constexpr int PART_COUNT = 8;
 
+// Each part's name where people type or read one (the capture's --part), by its enumerator.
+constexpr const char* PART_NAMES[PART_COUNT] = {
+    "cloud",          "title",     "inverted-box", "shadow-torus",
+    "crossed-planes", "lit-torus", "table",        "greetings",
+};
+
 constexpr int16_t partIndexOf(Part part) { return static_cast<int16_t>(part); }
 
 }  // namespace qf

@@ -1,4 +1,5 @@
-// plane_tracers.h: the backgrounds of parts 1 to 4, textured planes seen in perspective.
+// plane_tracers.h: the backgrounds of Part::TITLE to Part::CROSSED_PLANES, textured planes seen
+// in perspective.
 //
 // One family: every member finds its plane with the shared lookup, mixes textureA and textureB
 // through the BlendTable and fogs by the reciprocal R. The members differ only in the data of

@@ -1,3 +1,4 @@
+// One frame of one part, stage by stage as its recipe says.
 #include "scenes/render_part.h"
 
 #include "base/memory_plan.h"
@@ -44,6 +45,16 @@ void transformObject(ObjectMotion motion, uint16_t partTick, ViewAngles object, 
         transformMesh(object.tilt, object.turn, motion == ObjectMotion::PULSING_SWAY, musicRow);
 }
 
+// A pass nobody sees still leaves in the mesh what the passes after it read.
+void settleObject(ObjectDrawer drawer) {
+    switch (drawer) {
+    case ObjectDrawer::NONE:
+    case ObjectDrawer::GLOWS: break;
+    case ObjectDrawer::BLENDED_FACES: lightBlendedFaces(); break;
+    case ObjectDrawer::SORTED_FACES: settleSortedFaces(); break;
+    }
+}
+
 void drawObject(ObjectDrawer drawer, int32_t musicRow) {
     switch (drawer) {
     case ObjectDrawer::NONE: break;
@@ -55,8 +66,10 @@ void drawObject(ObjectDrawer drawer, int32_t musicRow) {
 
 }  // namespace
 
-int renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t positionInPart,
-               Phase phase) {
+bool passUnseen = false;
+
+void renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t positionInPart,
+                Phase phase) {
     const PartRecipe& recipe = partRecipe(partIndex);
     const int16_t t = static_cast<int16_t>(partTick);
 
@@ -66,14 +79,18 @@ int renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t p
 
     setRenderPhase(phase);
 
-    ViewRays rays = aimViewRays(phase, recipe.view(t));
     ViewAngles object = objectViewAngles(t);
+    if (passUnseen) {
+        transformObject(recipe.motion, partTick, object, musicRow);
+        settleObject(recipe.drawer);
+        return;
+    }
+    ViewRays rays = aimViewRays(phase, recipe.view(t));
     if (recipe.background) recipe.background(rays, phase, t, renderTarget);
 
     transformObject(recipe.motion, partTick, object, musicRow);
     drawObject(recipe.drawer, musicRow);
     drawPartOverlay(recipe.overlay, positionInPart);
-    return 0;
 }
 
 void resetScenes() { activeTexturePair = NO_TEXTURE_PAIR; }

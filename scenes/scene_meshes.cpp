@@ -1,3 +1,4 @@
+// The point clouds and the faced torus, generated into the mesh from the sine tables.
 #include "scenes/scene_meshes.h"
 
 #include <algorithm>

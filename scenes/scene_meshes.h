@@ -1,5 +1,6 @@
-// scene_meshes.h: the shapes that parts 0, 3 and 5 generate into the mesh from the sine
-// tables: four point clouds, one per texture pair, and a faced torus.
+// scene_meshes.h: the shapes that Part::CLOUD, Part::SHADOW_TORUS and Part::LIT_TORUS generate
+// into the mesh from the sine tables: four point clouds, one per texture pair, and a faced
+// torus.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,8 @@ void buildGridCloud();    // a 5×5×5 lattice from −80 to 80
 void buildSphereCloud();  // nine rings of 1..16 points, radius 120
 void buildTorusCloud();   // a ring of radius about 126 with a tube of about 31
 
-// The faced torus of parts 3 and 5: 128 vertices with texture coordinates, 256 faces.
+// The faced torus of Part::SHADOW_TORUS and Part::LIT_TORUS: 128 vertices with texture coordinates,
+// 256 faces.
 void buildTorusMesh();
 
 }  // namespace qf

@@ -1,6 +1,7 @@
+// Textured faces sorted back to front and filled.
 #include <algorithm>
-#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "base/fixed.h"
 #include "content/tables.h"
@@ -32,37 +33,38 @@ void addLight(MeshVertex& v, int32_t shade) {
     v.lightCount = wrap16(v.lightCount + 1);
 }
 
-// The farthest face not yet taken, the first in index order among equal depths (strictly
-// farther wins); −1 when no depth lies above NO_DEPTH. A compare and two selects per face.
-int farthestFace(const int32_t* depth, int count) {
-    int32_t best = NO_DEPTH;
-    int farthest = -1;
-    for (int f = 0; f < count; f++) {
-        bool farther = depth[f] > best;
-        best = farther ? depth[f] : best;
-        farthest = farther ? f : farthest;
-    }
-    return farthest;
+// Ready for the next frame: nothing added into any light yet.
+void clearVertexLights() {
+    for (int i = 0; i < vertexCount; i++) vertices[i].light = vertices[i].lightCount = 0;
 }
 
 }  // namespace
 
 int sortFacesByDepth(int32_t drawOrder[MESH_MAX_FACES]) {
+    // The order of a selection sort that takes, scan after scan, the first of the farthest faces
+    // not yet taken and stops when none lies above NO_DEPTH: the faces above NO_DEPTH not
+    // already taken, farthest first, equal depths in index order. One key per face says both,
+    // depth flipped so that farther sorts first and the index below it, so that no two keys are
+    // equal and any sort gives that one order.
     int count = facesInUse();
-    // Each face's depth once, not once per scan (the scans are the quadratic part); a face the
-    // sort has taken drops out of later scans with the lowest depth of all.
-    int32_t depth[MESH_MAX_FACES];
-    for (int f = 0; f < count; f++) depth[f] = faces[f].sorted ? INT32_MIN : depthOf(faces[f]);
-    for (int n = 0; n < count; n++) {
-        int farthest = farthestFace(depth, count);
+    uint64_t keys[MESH_MAX_FACES];
+    int n = 0;
+    for (int f = 0; f < count; f++) {
+        if (faces[f].sorted) continue;
+        int32_t depth = depthOf(faces[f]);
         // A face whose depth sum is that low has a vertex behind the near limit and is never
-        // drawn; stop rather than name a face twice.
-        if (farthest < 0) return n;
-        drawOrder[n] = farthest;
-        faces[farthest].sorted = 1;
-        depth[farthest] = INT32_MIN;
+        // drawn.
+        if (depth <= NO_DEPTH) continue;
+        uint32_t farFirst = ~(static_cast<uint32_t>(depth) ^ 0x80000000u);
+        keys[n++] = static_cast<uint64_t>(farFirst) << 32 | static_cast<uint32_t>(f);
     }
-    return count;
+    std::sort(keys, keys + n);
+    for (int k = 0; k < n; k++) {
+        int f = static_cast<int>(keys[k] & 0xFFFFFFFFu);
+        drawOrder[k] = f;
+        faces[f].sorted = 1;
+    }
+    return n;
 }
 
 bool faceShade(const MeshFace& face, int32_t* shade) {
@@ -106,6 +108,11 @@ void averageVertexLights() {
     }
 }
 
+void settleSortedFaces() {
+    shadeFaces();
+    clearVertexLights();
+}
+
 void drawSortedFaces() {
     int32_t drawOrder[MESH_MAX_FACES];
     int ordered = sortFacesByDepth(drawOrder);
@@ -122,7 +129,7 @@ void drawSortedFaces() {
                              b.screenX, b.screenY, b.texU, wrap16(b.texV + f.texVOffset), b.light,
                              c.screenX, c.screenY, c.texU, wrap16(c.texV + f.texVOffset), c.light);
     }
-    for (int i = 0; i < vertexCount; i++) vertices[i].light = vertices[i].lightCount = 0;
+    clearVertexLights();
 }
 
 }  // namespace qf

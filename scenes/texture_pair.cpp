@@ -1,3 +1,4 @@
+// Which two textures of the TextureBank the backgrounds see.
 #include "scenes/texture_pair.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// A part's view for one frame: the phase, the view angles and the rays.
 #include "scenes/view_rays.h"
 
 #include <cmath>

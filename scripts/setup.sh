@@ -14,15 +14,17 @@ DEMO_PACKAGES=(
 # The page: Emscripten, Node for it and for the capture program it makes, and dpkg-dev for
 # the Debian sources of the libraries compiled into it.
 WEB_PACKAGES=(
-  emscripten nodejs dpkg-dev python3
+  emscripten nodejs dpkg-dev python3 libcli11-dev
 )
 # Everything else a developer runs: the capture tool (libpng, ffmpeg), the unit and end-to-end
-# tests, the second S3M reader, sanitizers and fuzzers (clang), building and checking the
+# tests (on X11, on weston's Wayland and through PulseAudio), the second S3M reader,
+# sanitizers and fuzzers (clang), building and checking the
 # package, and the browser the page's tests drive.
 TEST_PACKAGES=(
-  git libpng-dev
+  git libpng-dev libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils openbox imagemagick python3
+  weston pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
   ffmpeg libxmp-dev xmp sox
   clang clang-format libclang-rt-14-dev
   dpkg-dev debhelper lintian desktop-file-utils appstream

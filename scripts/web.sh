@@ -96,11 +96,32 @@ build() {
   echo "Built the page: $web/index.html"
 }
 
+# On PORT, or when another program has it, on the next free port after it.
 serve() {
   local port="${1:-8000}"
   [ -f "$web/index.html" ] || { echo "No page yet: run $0 build" >&2; exit 1; }
-  echo "Serving the show at http://localhost:$port/ (Ctrl+C stops)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$web"
+  case "$port" in *[!0-9]* | '') echo "$0: not a port: $port" >&2; exit 2 ;; esac
+  exec python3 - "$web" "$port" <<'PY'
+import functools, http.server, sys
+folder, wanted = sys.argv[1], int(sys.argv[2])
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
+handler.extensions_map = {**handler.func.extensions_map, ".wasm": "application/wasm",
+                          ".js": "text/javascript", ".webmanifest": "application/manifest+json"}
+for port in range(wanted, min(wanted + 20, 65536)):
+    try:
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+        break
+    except OSError:
+        continue
+else:
+    sys.exit("Ports %d to %d are all taken: name a free one (web.sh serve PORT)" % (wanted, port))
+taken = "" if port == wanted else " (port %d is taken)" % wanted
+print("Serving the show at http://localhost:%d/%s (Ctrl+C stops)" % (port, taken), flush=True)
+try:
+    server.serve_forever()
+except KeyboardInterrupt:
+    pass
+PY
 }
 
 case "${1:-both}" in

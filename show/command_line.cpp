@@ -1,3 +1,4 @@
+// The show's two switches, exact and case-sensitive.
 #include "show/command_line.h"
 
 #include <cstring>

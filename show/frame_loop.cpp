@@ -1,3 +1,4 @@
+// The frame loop: passes drawn and shown until a key or the end of the music.
 #include "show/frame_loop.h"
 
 #include <cstring>
@@ -61,6 +62,7 @@ int runFrameLoop() {
 
     while (!platformKeyWaiting() && partIndex < PART_COUNT) {
         framesDrawn = wrapAdd(framesDrawn, 1);
+        platformPassBegun(framesDrawn);
 
         uint16_t musicTime;
         if (!noSound) {
@@ -84,6 +86,7 @@ int runFrameLoop() {
         }
         uint16_t partTick = wrapU16(tick - partStartTick);
         lastPass = {framesDrawn, tick, musicTime, partIndex, partTick};
+        platformPassRecorded(lastPass);
 
         if (partIndex < PART_COUNT)
             renderPart(partTick, partIndex, musicTime & ROW_MASK,

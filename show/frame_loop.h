@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "base/platform.h"
 #include "base/timing.h"
 #include "scenes/parts.h"
 
@@ -27,13 +28,6 @@ extern int32_t partStartFrames;             // framesDrawn of the pass the curre
 void onRetrace();
 
 // What the last pass computed, for the capture tool's timeline and the tests.
-struct PassRecord {
-    int32_t pass;  // framesDrawn
-    uint16_t tick;
-    uint16_t musicTime;
-    int16_t partIndex;
-    uint16_t partTick;
-};
 extern PassRecord lastPass;
 
 // The 70 Hz tick of a silent pass, from clock() readings (one or, when refined, two).

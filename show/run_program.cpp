@@ -1,3 +1,4 @@
+// The whole life of the program, and the show inside it.
 #include "show/run_program.h"
 
 #include "base/argv.h"

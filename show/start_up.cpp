@@ -1,3 +1,4 @@
+// The start-up sequence, from the command line to the first pass.
 #include "show/start_up.h"
 
 #include "base/colour_cube.h"

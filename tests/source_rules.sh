@@ -4,9 +4,11 @@
 #      base < content < raster < scenes < display < music < show
 #        < platform/common < platform/{offline,sdl,web} (never each other)
 #        < capture < tools,   and bench, fuzz, tests on top of everything;
+#    capture/ has rooms of its own, ranked the same way:
+#      capture/io < capture/picture < capture/run < capture/cli < capture/jobs < capture/
 #    the embedded data headers the build generates belong to the layer that embeds them;
 #  - SDL, Emscripten's APIs and libxmp stay inside platform/ (tests may use libxmp as a
-#    second, independent S3M reader);
+#    second, independent S3M reader), libopenmpt inside music/;
 #  - nothing is built with fast-math;
 #  - every source follows .clang-format.
 set -u
@@ -37,7 +39,7 @@ layers=$(echo "$sources" | xargs grep -Hn '^\s*#\s*include\s*"' | awk '
 function folder(path,   parts, n) {
   n = split(path, parts, "/")
   if (n == 1) return ""
-  if (parts[1] == "platform" && n > 2) return "platform/" parts[2]
+  if ((parts[1] == "platform" || parts[1] == "capture") && n > 2) return parts[1] "/" parts[2]
   return parts[1]
 }
 function rank(f) {
@@ -50,7 +52,12 @@ function rank(f) {
   if (f == "show") return 6
   if (f == "platform/common") return 7
   if (f ~ /^platform\//) return 8
-  if (f == "capture") return 9
+  if (f == "capture/io") return 9.1
+  if (f == "capture/picture") return 9.2
+  if (f == "capture/run") return 9.3
+  if (f == "capture/cli") return 9.4
+  if (f == "capture/jobs") return 9.5
+  if (f == "capture") return 9.6
   if (f == "tools") return 10
   if (f == "bench" || f == "fuzz" || f == "tests") return 11
   return -1
@@ -79,6 +86,17 @@ result "includes that run up a layer" "$layers"
 outside=$(echo "$sources" | grep -v '^platform/\|^tests/' | xargs grep -nE \
   '#\s*include\s*[<"](SDL2?/|SDL\.h|SDL_|xmp\.h|emscripten)' 2>/dev/null)
 result "SDL, Emscripten or libxmp outside platform/" "$outside"
+
+# The player is the music's: everything else asks music/ (tests may read a song with it).
+player=$(echo "$sources" | grep -v '^music/\|^tests/' | xargs grep -nE \
+  '#\s*include\s*[<"]libopenmpt' 2>/dev/null)
+result "libopenmpt outside music/" "$player"
+
+# The page's platform reads the show only through the seam, as the others do: its main alone
+# runs the show.
+web_seam=$(echo "$sources" | grep '^platform/web/' | grep -v '^platform/web/main/' |
+  xargs grep -nE '#\s*include\s*"(show|music)/' 2>/dev/null)
+result "platform/web outside its main includes the show (use the seam of base/)" "$web_seam"
 
 fast=$(grep -rnE 'ffast-math|Ofast|ffp-contract=fast' --include=CMakeLists.txt --include=*.cmake \
   . 2>/dev/null | grep -v '^\./build')

@@ -1,6 +1,8 @@
 // icon_maker.h: the desktop icon painted from the title picture's one-bit source, at any size.
 // The look follows the show's title: the shape lit from the upper left, shadowed down and to
 // the right, its face textured, here on a dark rounded tile with a faint mirror image below.
+// Below a size where the title's letters would be a thin unreadable strip, the tile carries a
+// simpler mark instead: the four interleaved phases of a frame as a 2×2 of squares, one lit.
 // Parameters are "key value value ..." lines of data/icon.txt, '#' starting a comment.
 #pragma once
 
@@ -36,6 +38,8 @@ struct Look {
     int cropX, cropY, cropW, cropH;
     double margin, corner, light, shade, grain, shadow, reflection, reflectionLength;
     Rgb tileTop, tileBottom, faceTop, faceBottom;
+    int markBelow;              // sizes under this get the mark
+    double markGap, markUnlit;  // the gap between its squares; how bright the three unlit are
 };
 
 // One parameter with `count` values, each in low..high.
@@ -79,7 +83,9 @@ inline bool readLook(const Parameters& p, const Bitmap& picture, Look& look, std
                               {"grain", &look.grain},
                               {"shadow", &look.shadow},
                               {"reflection", &look.reflection},
-                              {"reflection.length", &look.reflectionLength}}) {
+                              {"reflection.length", &look.reflectionLength},
+                              {"mark.gap", &look.markGap},
+                              {"mark.unlit", &look.markUnlit}}) {
         if (!take(p, key, 1, 0, 1, v, why)) return false;
         *value = v[0];
     }
@@ -98,6 +104,8 @@ inline bool readLook(const Parameters& p, const Bitmap& picture, Look& look, std
         if (!take(p, key, 3, 0, COLOUR_MAX, v, why)) return false;
         *value = {v[0], v[1], v[2]};
     }
+    if (!take(p, "mark.below", 1, 0, MAX_SIZE, v, why)) return false;
+    look.markBelow = int(v[0]);
     return true;
 }
 
@@ -136,6 +144,26 @@ inline Sample picturePixel(const Bitmap& picture, const Look& look, int x, int y
     return {face, 1};
 }
 
+// The mark at (x, y) of a size × size tile: four squares in the margins, the upper left one
+// in the face's colours and lit like the letters, the other three darker.
+inline Sample markPixel(const Look& look, double x, double y, int size) {
+    double room = size * (1 - 2 * look.margin), gap = size * look.markGap;
+    double square = (room - gap) / 2;
+    double u = x - size * look.margin, v = y - size * look.margin;
+    if (u < 0 || v < 0 || u >= room || v >= room) return {};
+    int column = u < square ? 0 : u >= square + gap ? 1 : -1;
+    int row = v < square ? 0 : v >= square + gap ? 1 : -1;
+    if (column < 0 || row < 0) return {};
+    double inU = u - column * (square + gap), inV = v - row * (square + gap);
+    Rgb face = mix(look.faceTop, look.faceBottom, v / room);
+    double edge = square * look.markGap;  // a bevel as wide as the gap's share
+    if (inU < edge || inV < edge)
+        face = mix(face, {COLOUR_MAX, COLOUR_MAX, COLOUR_MAX}, look.light);
+    if (inU >= square - edge || inV >= square - edge) face = scale(face, 1 - look.shade);
+    if (column != 0 || row != 0) face = scale(face, look.markUnlit);
+    return {face, 1};
+}
+
 // size × size pixels, CHANNELS bytes each, top row first. Needs a look read by readLook.
 inline std::vector<uint8_t> paintIcon(const Bitmap& picture, const Look& look, int size) {
     std::vector<uint8_t> rgba(std::size_t(size) * size * CHANNELS, 0);
@@ -148,6 +176,7 @@ inline std::vector<uint8_t> paintIcon(const Bitmap& picture, const Look& look, i
     double reflectionHeight = height * look.reflectionLength;
     double left = (size - width) / 2, top = (size - height - reflectionHeight) / 2;
     double radius = look.corner * size;
+    bool marked = size < look.markBelow;
 
     for (int py = 0; py < size; py++) {
         for (int px = 0; px < size; px++) {
@@ -162,7 +191,9 @@ inline std::vector<uint8_t> paintIcon(const Bitmap& picture, const Look& look, i
                     Rgb colour = mix(look.tileTop, look.tileBottom, y / size);
                     double u = (x - left) / perPixel, v = (y - top) / perPixel;
                     Sample s;
-                    if (u >= 0 && u < look.cropW && v >= 0 && v < look.cropH) {
+                    if (marked) {
+                        s = markPixel(look, x, y, size);
+                    } else if (u >= 0 && u < look.cropW && v >= 0 && v < look.cropH) {
                         s = picturePixel(picture, look, int(u), int(v));
                     } else if (u >= 0 && u < look.cropW && v >= look.cropH &&
                                v < look.cropH * (1 + look.reflectionLength)) {

@@ -105,29 +105,32 @@ void writeInstrumentHeader(std::vector<uint8_t>& out, std::size_t at, const S3mI
     std::copy_n("SCRS", 4, out.begin() + static_cast<std::ptrdiff_t>(at + 0x4C));
 }
 
-}  // namespace
+// Where the header's tables lie: orders, then the instrument, pattern and pan tables.
+struct HeaderLayout {
+    std::vector<uint8_t> orders;  // padded to an even count
+    std::size_t instrumentPointersAt, patternPointersAt, panTableAt;
+};
 
-std::vector<uint8_t> writeS3m(const S3mModule& module) {
-    if (!fitsTheFormat(module)) return {};
-
+HeaderLayout layOutHeader(const S3mModule& module) {
+    HeaderLayout h;
     // ST3 keeps the order count even, padding with end markers.
-    std::vector<uint8_t> orders = module.orders;
-    if (orders.size() % 2) orders.push_back(ORDER_END);
+    h.orders = module.orders;
+    if (h.orders.size() % 2) h.orders.push_back(ORDER_END);
+    h.instrumentPointersAt = HEADER_SIZE + h.orders.size();
+    h.patternPointersAt = h.instrumentPointersAt + 2 * module.instruments.size();
+    h.panTableAt = h.patternPointersAt + 2 * module.patterns.size();
+    return h;
+}
 
-    const std::size_t instrumentCount = module.instruments.size();
-    const std::size_t patternCount = module.patterns.size();
-    const std::size_t ordersAt = HEADER_SIZE;
-    const std::size_t instrumentPointersAt = ordersAt + orders.size();
-    const std::size_t patternPointersAt = instrumentPointersAt + 2 * instrumentCount;
-    const std::size_t panTableAt = patternPointersAt + 2 * patternCount;
-
-    std::vector<uint8_t> out(panTableAt + S3M_MAX_CHANNELS, 0);
+// The header, the channel settings, the orders and the pan table.
+void writeHeader(std::vector<uint8_t>& out, const S3mModule& module, const HeaderLayout& h) {
+    out.assign(h.panTableAt + S3M_MAX_CHANNELS, 0);
     putText(out, 0x00, module.songName, SONG_NAME_FIELD);
     out[0x1C] = 0x1A;
     out[0x1D] = FILE_TYPE_S3M;
-    put16(out, 0x20, static_cast<uint32_t>(orders.size()));
-    put16(out, 0x22, static_cast<uint32_t>(instrumentCount));
-    put16(out, 0x24, static_cast<uint32_t>(patternCount));
+    put16(out, 0x20, static_cast<uint32_t>(h.orders.size()));
+    put16(out, 0x22, static_cast<uint32_t>(module.instruments.size()));
+    put16(out, 0x24, static_cast<uint32_t>(module.patterns.size()));
     put16(out, 0x26, module.flags);
     put16(out, 0x28, TRACKER_ST3_20);
     put16(out, 0x2A, SAMPLES_UNSIGNED);
@@ -146,42 +149,70 @@ std::vector<uint8_t> writeS3m(const S3mModule& module) {
             setting = module.channelPanning[c] < 0
                           ? LEFT_CHANNEL_FIRST + leftChannels++ % SIDE_CHANNELS
                           : RIGHT_CHANNEL_FIRST + rightChannels++ % SIDE_CHANNELS;
-            out[panTableAt + c] = PAN_VALID | panNibble(module.channelPanning[c]);
+            out[h.panTableAt + c] = PAN_VALID | panNibble(module.channelPanning[c]);
         }
         out[0x40 + c] = setting;
     }
-    std::copy(orders.begin(), orders.end(), out.begin() + ordersAt);
+    std::copy(h.orders.begin(), h.orders.end(), out.begin() + HEADER_SIZE);
+}
 
-    // Instrument headers, then patterns, then sample data, each on a paragraph.
-    std::vector<std::size_t> instrumentAt(instrumentCount);
-    for (std::size_t i = 0; i < instrumentCount; i++) {
+// Each instrument header on a paragraph; where they went, or nothing when one is out of reach.
+bool writeInstruments(std::vector<uint8_t>& out, const S3mModule& module, const HeaderLayout& h,
+                      std::vector<std::size_t>& instrumentAt) {
+    instrumentAt.assign(module.instruments.size(), 0);
+    for (std::size_t i = 0; i < module.instruments.size(); i++) {
         instrumentAt[i] = alignToParagraph(out);
         out.resize(out.size() + INSTRUMENT_HEADER_SIZE, 0);
         writeInstrumentHeader(out, instrumentAt[i], module.instruments[i]);
-        if (instrumentAt[i] > MAX_PARAGRAPH_OFFSET) return {};
-        put16(out, instrumentPointersAt + 2 * i,
+        if (instrumentAt[i] > MAX_PARAGRAPH_OFFSET) return false;
+        put16(out, h.instrumentPointersAt + 2 * i,
               static_cast<uint32_t>(instrumentAt[i] / PARAGRAPH));
     }
-    for (std::size_t p = 0; p < patternCount; p++) {
+    return true;
+}
+
+bool writePatterns(std::vector<uint8_t>& out, const S3mModule& module, const HeaderLayout& h) {
+    for (std::size_t p = 0; p < module.patterns.size(); p++) {
         const auto& packed = module.patterns[p];
         if (packed.empty()) continue;  // parapointer 0: an empty pattern
         std::size_t at = alignToParagraph(out);
-        if (at > MAX_PARAGRAPH_OFFSET) return {};
-        put16(out, patternPointersAt + 2 * p, static_cast<uint32_t>(at / PARAGRAPH));
+        if (at > MAX_PARAGRAPH_OFFSET) return false;
+        put16(out, h.patternPointersAt + 2 * p, static_cast<uint32_t>(at / PARAGRAPH));
         out.resize(at + 2, 0);
         put16(out, at, static_cast<uint32_t>(packed.size() + 2));
         out.insert(out.end(), packed.begin(), packed.end());
     }
-    for (std::size_t i = 0; i < instrumentCount; i++) {
+    return true;
+}
+
+// The sample data, unsigned, each on a paragraph its instrument header points at.
+bool writeSamples(std::vector<uint8_t>& out, const S3mModule& module,
+                  const std::vector<std::size_t>& instrumentAt) {
+    for (std::size_t i = 0; i < module.instruments.size(); i++) {
         const auto& sample = module.instruments[i].sample;
         if (sample.empty()) continue;
         std::size_t at = alignToParagraph(out);
-        if (at > MAX_SAMPLE_OFFSET) return {};
+        if (at > MAX_SAMPLE_OFFSET) return false;
         uint32_t paragraph = static_cast<uint32_t>(at / PARAGRAPH);
         out[instrumentAt[i] + 0x0D] = static_cast<uint8_t>(paragraph >> 16);
         put16(out, instrumentAt[i] + 0x0E, paragraph & 0xFFFF);
         for (uint8_t s : sample) out.push_back(s ^ SIGNED_TO_UNSIGNED);
     }
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> writeS3m(const S3mModule& module) {
+    if (!fitsTheFormat(module)) return {};
+    HeaderLayout layout = layOutHeader(module);
+    std::vector<uint8_t> out;
+    writeHeader(out, module, layout);
+    // Instrument headers, then patterns, then sample data, each on a paragraph.
+    std::vector<std::size_t> instrumentAt;
+    if (!writeInstruments(out, module, layout, instrumentAt) ||
+        !writePatterns(out, module, layout) || !writeSamples(out, module, instrumentAt))
+        return {};
     alignToParagraph(out);
     return out;
 }

@@ -1,3 +1,4 @@
+// The VGA DAC as a port pair, shared by every platform.
 #include "platform/common/dac.h"
 
 #include <cstring>

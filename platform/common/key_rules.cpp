@@ -1,3 +1,4 @@
+// Which key presses the show's keyboard test sees, the same on every platform.
 #include "platform/common/key_rules.h"
 
 namespace qf {

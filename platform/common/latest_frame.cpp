@@ -1,3 +1,4 @@
+// The newest presented frame, handed from the show to the display.
 #include "platform/common/latest_frame.h"
 
 #include <cstring>

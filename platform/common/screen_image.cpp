@@ -1,3 +1,4 @@
+// Mode 13h as a VGA monitor shows it, scaled to an RGB picture of any size.
 #include "platform/common/screen_image.h"
 
 #include <algorithm>
@@ -36,6 +37,14 @@ ScreenSize screenIntegerUpscale(const ScreenRect& picture) {
             SCREEN_HEIGHT * std::max(1, picture.height / SCREEN_HEIGHT)};
 }
 
+AxisPlace placeOnAxis(int i, int size, int scaled) {
+    const int64_t unit = 2 * static_cast<int64_t>(size);
+    int64_t at = (2 * static_cast<int64_t>(i) + 1) * scaled - size;  // the position · unit
+    int64_t first = at < 0 ? 0 : std::min<int64_t>(at / unit, scaled - 1);
+    int64_t second = std::min<int64_t>(first + 1, scaled - 1);
+    return {static_cast<int>(first), static_cast<int>(second), at - first * unit, unit};
+}
+
 ScreenScale planScreenScale(int width, int height) {
     ScreenScale plan;
     plan.width = width;
@@ -50,16 +59,16 @@ ScreenScale planScreenScale(int width, int height) {
     int sx = upscale.width / SCREEN_WIDTH, sy = upscale.height / SCREEN_HEIGHT;
 
     // Step 2: one bilinear step from the integer-scaled picture to the final rectangle, pixel
-    // centres aligned. Each output position falls between two integer-scaled pixels.
+    // centres aligned. Each output position falls between two integer-scaled pixels; the
+    // weight is the position's distance past the first, in doubles as the picture was made.
     auto place = [](int i, int scaled, int size, int factor, std::vector<int>& first,
                     std::vector<int>& second, std::vector<double>& weight,
                     std::vector<double>& rest) {
+        AxisPlace p = placeOnAxis(i, size, scaled);
         double f = (i + 0.5) * scaled / size - 0.5;
-        int i0 = std::clamp(static_cast<int>(f < 0 ? -1 : f), 0, scaled - 1);
-        int i1 = std::min(i0 + 1, scaled - 1);
-        double w = std::clamp(f - i0, 0.0, 1.0);
-        first.push_back(i0 / factor);
-        second.push_back(i1 / factor);
+        double w = std::clamp(f - p.first, 0.0, 1.0);
+        first.push_back(p.first / factor);
+        second.push_back(p.second / factor);
         weight.push_back(w);
         rest.push_back(1 - w);
     };

@@ -26,6 +26,16 @@ struct ScreenSize {
 // per axis that still fits (at least 1), before the one smooth step to the area itself.
 ScreenSize screenIntegerUpscale(const ScreenRect& picture);
 
+// Where both scalers (RGB here, yuv420p for video) place one axis of the smooth step: output
+// position i of an axis of `size` pixels, pixel centres aligned, lies between pixels first and
+// second of the integer-scaled picture (`scaled` pixels), offset / unit of the way from the
+// one to the other, exactly. Integer-scaled pixel j is screen pixel j / factor.
+struct AxisPlace {
+    int first, second;
+    int64_t offset, unit;
+};
+AxisPlace placeOnAxis(int i, int size, int scaled);
+
 // videoMemory (64000 bytes) through a DAC (768 six-bit components) into width·height·3 bytes.
 void renderScreenImage(const uint8_t* videoMemory, const uint8_t* dac, int width, int height,
                        std::vector<uint8_t>& rgb);

@@ -1,3 +1,4 @@
+// The platform without a window, run by a script: for tests and capture.
 #include "platform/offline/offline_platform.h"
 
 #include <cstdio>

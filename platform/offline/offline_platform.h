@@ -18,6 +18,7 @@ namespace qf {
 // The sound output the offline platform offers before "No Sound".
 enum class OfflineSoundCard {
     CAPTURE,     // renders on demand into a buffer (offlineRenderAudio)
+    REAL_TIME,   // the same buffer, but an output on its own clock: its silences are watched
     MISSING,     // not detected: the sound system takes "No Sound"
     UNOPENABLE,  // detected, but refuses to open
 };
@@ -33,6 +34,8 @@ struct OfflineScript {
     int64_t soundCardLatency = 0;     // frames the capture output holds before they are heard
     int64_t soundCardLostAfter = -1;  // the capture output goes away after this many frames
     std::string failSoundCall;        // the sound system call (by name) that fails
+    // The mixer's word that an order position begins with a frame (platformSongPositionBegins).
+    std::function<void(int position, int64_t frame)> songPositionBegins;
 };
 
 OfflineScript& offlineScript();

@@ -18,10 +18,14 @@ struct Capture {
 };
 Capture capture;
 
-bool detectCapture() { return offlineScript().soundCard != OfflineSoundCard::MISSING; }
+bool detectCapture() {
+    OfflineSoundCard card = offlineScript().soundCard;
+    return card == OfflineSoundCard::CAPTURE || card == OfflineSoundCard::UNOPENABLE;
+}
+bool detectRealTime() { return offlineScript().soundCard == OfflineSoundCard::REAL_TIME; }
 
 bool openCapture(int, int channels, SoundPull pull, void* user) {
-    if (offlineScript().soundCard != OfflineSoundCard::CAPTURE || capture.open) return false;
+    if (offlineScript().soundCard == OfflineSoundCard::UNOPENABLE || capture.open) return false;
     capture = Capture{true, channels, pull, user, 0, {}};
     return true;
 }
@@ -42,10 +46,22 @@ const char* captureOpenFailure() {
 }
 
 const SoundDevice captureDevice = {
-    "Offline capture",  detectCapture, openCapture, closeCapture,
-    captureFramesHeard, captureLost,   false,       captureOpenFailure,
+    .name = "Offline capture",
+    .detect = detectCapture,
+    .open = openCapture,
+    .close = closeCapture,
+    .framesHeard = captureFramesHeard,
+    .lost = captureLost,
+    .realTime = false,
+    .openFailure = captureOpenFailure,
 };
-const SoundDevice* const DEVICES[] = {&captureDevice, &noSoundDevice};
+// The capture buffer posing as a sound server's output, which the sound system watches for
+// stalls: the test's pauses between renders are its silences.
+const SoundDevice realTimeDevice = {
+    "Offline real-time output", detectRealTime, openCapture, closeCapture,
+    captureFramesHeard,         captureLost,    true,        captureOpenFailure,
+};
+const SoundDevice* const DEVICES[] = {&captureDevice, &realTimeDevice, &noSoundDevice};
 }  // namespace
 
 std::span<const SoundDevice* const> platformSoundDevices() { return DEVICES; }

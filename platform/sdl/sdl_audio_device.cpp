@@ -1,13 +1,16 @@
 // The SDL audio output: SDL's audio thread pulls the mixer through a callback, one buffer of
-// about 12 ms at a time.
+// about 12 ms at a time from a sound card, in bursts of seconds from some sound servers.
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
 
 #include "base/sound_device.h"
 #include "base/steady_nanos.h"
+#include "platform/common/played_clock.h"
+#include "platform/sdl/sdl_platform.h"
 
 namespace qf {
 
@@ -25,9 +28,9 @@ struct SdlAudio {
     int rate = 0;
     int channels = 0;
     int bufferFrames = 0;
-    std::mutex lock;  // guards the two counters below between SDL's thread and the caller's
-    int64_t pulled = 0;
-    int64_t lastCallbackNanos = 0;
+    std::mutex lock;  // guards the clock between SDL's thread and the caller's
+    PlayedClock played;
+    std::atomic<bool> removed{false};  // SDL said the device went away
 };
 SdlAudio audio;
 
@@ -37,15 +40,18 @@ void fill(void*, Uint8* stream, int bytes) {
         // Counted before mixing, so that the estimate of what is heard never runs ahead of
         // what the mixer has produced.
         std::lock_guard guard(audio.lock);
-        audio.pulled += frames;
-        audio.lastCallbackNanos = steadyNanos();
+        notePull(audio.played, steadyNanos(), frames);
     }
     audio.pull(reinterpret_cast<int16_t*>(stream), frames, audio.user);
 }
 
 bool detectSdlAudio() {
     // Only the audio subsystem: the window and the keyboard are the video side's business.
-    if (!audio.subsystem) audio.subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!audio.subsystem) {
+        beginQuietProbe();
+        audio.subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        endQuietProbe();
+    }
     return audio.subsystem;
 }
 
@@ -55,8 +61,8 @@ bool openSdlAudio(int rate, int channels, SoundPull pull, void* user) {
     audio.user = user;
     audio.rate = rate;
     audio.channels = channels;
-    audio.pulled = 0;
-    audio.lastCallbackNanos = steadyNanos();
+    startPlayedClock(audio.played, rate, steadyNanos());
+    audio.removed.store(false);
     SDL_AudioSpec want{};
     want.freq = rate;
     want.format = AUDIO_S16SYS;
@@ -65,7 +71,9 @@ bool openSdlAudio(int rate, int channels, SoundPull pull, void* user) {
     want.callback = fill;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the output wants, the mixer stays as asked.
+    beginQuietProbe();
     audio.id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    endQuietProbe();
     if (audio.id == 0) return false;
     audio.bufferFrames = have.samples;
     SDL_PauseAudioDevice(audio.id, 0);
@@ -79,17 +87,18 @@ void closeSdlAudio() {
     audio.subsystem = false;
 }
 
-// SDL does not say which frame is at the speaker; it is estimated from the last callback: the
-// buffers queued then, less the time the output has been playing since.
+// SDL does not say which frame is at the speaker; the pulls bound it (PlayedClock), and SDL
+// keeps about one more buffer queued in the output beyond the one the bound allows for.
 int64_t sdlFramesHeard() {
     std::lock_guard guard(audio.lock);
-    int64_t sinceCallback = (steadyNanos() - audio.lastCallbackNanos) * audio.rate / 1'000'000'000;
-    sinceCallback = std::clamp<int64_t>(sinceCallback, 0, audio.bufferFrames);
-    return std::max<int64_t>(0, audio.pulled - QUEUED_BUFFERS * audio.bufferFrames + sinceCallback);
+    int64_t played = playedFrames(audio.played, steadyNanos());
+    return std::max<int64_t>(0, played - (QUEUED_BUFFERS - 1) * audio.bufferFrames);
 }
 
+// A removed device: SDL stops it and says so by an event; a slow one only pulls late.
 bool sdlAudioLost() {
-    return audio.id != 0 && SDL_GetAudioDeviceStatus(audio.id) == SDL_AUDIO_STOPPED;
+    if (audio.id == 0) return false;
+    return audio.removed.load() || SDL_GetAudioDeviceStatus(audio.id) == SDL_AUDIO_STOPPED;
 }
 
 // SDL's audio driver and the reason SDL kept of its last failure: nothing of SDL's runs
@@ -102,11 +111,22 @@ const char* sdlAudioOpenFailure() {
 }
 
 const SoundDevice sdlAudioDevice = {
-    "SDL audio output", detectSdlAudio, openSdlAudio, closeSdlAudio,
-    sdlFramesHeard,     sdlAudioLost,   true,         sdlAudioOpenFailure,
+    .name = "SDL audio output",
+    .detect = detectSdlAudio,
+    .open = openSdlAudio,
+    .close = closeSdlAudio,
+    .framesHeard = sdlFramesHeard,
+    .lost = sdlAudioLost,
+    .realTime = true,
+    .openFailure = sdlAudioOpenFailure,
 };
 const SoundDevice* const DEVICES[] = {&sdlAudioDevice, &noSoundDevice};
 }  // namespace
+
+void noteAudioDeviceEvent(const SDL_Event& event) {
+    if (event.type != SDL_AUDIODEVICEREMOVED || event.adevice.iscapture) return;
+    if (audio.id != 0 && event.adevice.which == audio.id) audio.removed.store(true);
+}
 
 std::span<const SoundDevice* const> platformSoundDevices() { return DEVICES; }
 

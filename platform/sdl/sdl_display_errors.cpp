@@ -17,7 +17,7 @@ constexpr int DISPLAY_FAILED_STATUS = 1;
 // Only what is safe wherever the error struck: a formatted line and _exit.
 [[noreturn]] void endShow(const char* line, int length) {
     if (length > 0) {
-        ssize_t written = ::write(STDERR_FILENO, line, static_cast<std::size_t>(length));
+        ssize_t written = ::write(errorStreamDescriptor(), line, static_cast<std::size_t>(length));
         (void)written;  // nothing more can be done about a lost error stream
     }
     _exit(DISPLAY_FAILED_STATUS);

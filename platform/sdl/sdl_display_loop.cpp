@@ -53,6 +53,7 @@ void pumpEvents() {
     while (SDL_PollEvent(&event)) {
         handleInputEvent(event);
         handleRenderEvent(event, presented);
+        noteAudioDeviceEvent(event);
     }
 }
 }  // namespace

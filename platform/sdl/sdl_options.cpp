@@ -1,6 +1,8 @@
 // The switches of the real-time platform: how the window starts, and the two answers that end
 // the program before anything opens. The show reads its own two switches and ignores these,
 // as it ignores every argument it does not know.
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -13,8 +15,9 @@ namespace qf {
 SdlOptions sdlOptions;
 
 namespace {
+constexpr long MAX_MONITOR = 64;
 constexpr const char* USAGE =
-    "usage: quarterframe [-nosound] [-stereo] [-fullscreen | -window]\n"
+    "usage: quarterframe [-nosound] [-stereo] [-fullscreen | -window] [-display N]\n"
     "       quarterframe -h | --help | -help | --version\n"
     "\n"
     "A real-time audiovisual demo: it precalculates its pictures, then shows eight parts on\n"
@@ -26,6 +29,7 @@ constexpr const char* USAGE =
     "  -stereo      the music in stereo (mono by default)\n"
     "  -fullscreen  start on the desktop's full screen\n"
     "  -window      start in a window (the default)\n"
+    "  -display N   the window and the full screen on monitor N (from 1)\n"
     "Every other argument is ignored.\n"
     "\n"
     "keys:\n"
@@ -37,12 +41,26 @@ constexpr const char* USAGE =
 bool equals(const char* argument, const char* word) {
     return argument && std::strcmp(argument, word) == 0;
 }
+
+// "-display N": a monitor number from 1, in digits only. Anything else is said and ignored.
+int readMonitorNumber(const char* argument) {
+    char* end = nullptr;
+    long number = argument && std::isdigit(static_cast<unsigned char>(*argument))
+                      ? std::strtol(argument, &end, 10)
+                      : 0;
+    if (number >= 1 && number <= MAX_MONITOR && end && *end == '\0')
+        return static_cast<int>(number);
+    platformErrorWrite(std::string("quarterframe: -display wants a monitor number from 1, not '") +
+                       (argument ? argument : "") + "'; using the default monitor\n");
+    return 0;
+}
 }  // namespace
 
 void readSdlOptions(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         if (equals(argv[i], "-fullscreen")) sdlOptions.fullscreen = true;
         if (equals(argv[i], "-window")) sdlOptions.fullscreen = false;
+        if (equals(argv[i], "-display")) sdlOptions.display = readMonitorNumber(argv[i + 1]);
     }
 }
 

@@ -73,12 +73,21 @@ bool windowFullscreen();
 void notePointerMotion();
 void updatePointer();  // once per refresh
 
+// sdl_audio_device.cpp: SDL's word that the open sound output was removed. Any thread.
+void noteAudioDeviceEvent(const SDL_Event& event);
+
 // sdl_console.cpp: after the show, the terminal's next prompt starts on a line of its own.
 void endConsoleLine();
+// While SDL probes its drivers, the libraries it loads (ALSA, libwayland, the sound servers'
+// clients) write their own complaints straight to descriptor 2: a viewer sees only the show's
+// lines, which say what was wrong. Any thread; the pairs may nest.
+void beginQuietProbe();
+void endQuietProbe();
 
 // The switches the real-time platform reads itself; the show ignores them.
 struct SdlOptions {
     bool fullscreen = false;  // "-fullscreen"; "-window" (the default) resets it, the last wins
+    int display = 0;          // "-display N": monitor N, from 1; 0: the desktop's choice
 };
 extern SdlOptions sdlOptions;
 void readSdlOptions(int argc, char** argv);

@@ -1,5 +1,6 @@
 // Mode 13h on a desktop: a resizable window titled "quarterframe", or the desktop's fullscreen
 // with -fullscreen. Text mode 3: no window.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -29,11 +30,23 @@ bool invisibleDriver(const char* driver) {
     return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
-ScreenSize desktopWindowSize() {
+// The monitor of -display N, or the first. A number beyond the monitors there are is said.
+int chosenDisplay() {
+    if (sdlOptions.display == 0) return 0;
+    int count = SDL_GetNumVideoDisplays();
+    if (sdlOptions.display <= count) return sdlOptions.display - 1;
+    platformErrorWrite("quarterframe: there is no monitor " + std::to_string(sdlOptions.display) +
+                       " (" + std::to_string(std::max(count, 0)) + " found); using the first\n");
+    return 0;
+}
+
+ScreenSize desktopWindowSize(int display) {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) return defaultWindowSize(usable.w, usable.h);
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0)
+        return defaultWindowSize(usable.w, usable.h);
     SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) return defaultWindowSize(desktop.w, desktop.h);
+    if (SDL_GetDesktopDisplayMode(display, &desktop) == 0)
+        return defaultWindowSize(desktop.w, desktop.h);
     return defaultWindowSize(0, 0);
 }
 
@@ -51,7 +64,10 @@ bool windowOpen() { return sdlWindow.window != nullptr; }
 
 // Starts SDL's video on a driver that shows something; otherwise says why not in *why.
 static bool startVideo(std::string* why) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    beginQuietProbe();
+    int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    endQuietProbe();
+    if (failed != 0) {
         *why = SDL_GetError();
         return false;
     }
@@ -73,26 +89,42 @@ bool openWindow() {
     }
     sdlWindow.videoStarted = true;
     startHeldKeyWatch();
-    ScreenSize size = desktopWindowSize();
+    // Fullscreen goes to the monitor the window is on: with -display N, the window starts there.
+    int display = chosenDisplay();
+    ScreenSize size = desktopWindowSize(display);
     // Started fullscreen, the window still gets its size: the one it has when the viewer
     // leaves fullscreen. Hidden until it can draw: making the renderer may replace the window
     // by a new one, and a window that flashes up only to be replaced confuses the desktop.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-    if (sdlOptions.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    sdlWindow.window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
+    // On a chosen monitor the window is made fullscreen once it is shown there: a Wayland
+    // compositor puts a window that starts fullscreen on an output of its own choosing.
+    bool fullscreenOnDisplay = sdlOptions.fullscreen && sdlOptions.display != 0;
+    if (sdlOptions.fullscreen && !fullscreenOnDisplay) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    sdlWindow.window =
+        SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                         SDL_WINDOWPOS_CENTERED_DISPLAY(display), size.width, size.height, flags);
     if (!sdlWindow.window) return cannotOpen(SDL_GetError());
     DriverCrashGuard guard;
     // Vsync: a frame is put on the screen whole, between two refreshes, never torn.
+    // The GL drivers SDL tries have their own say on the error stream, too.
+    beginQuietProbe();
     sdlWindow.renderer = SDL_CreateRenderer(sdlWindow.window, -1,
                                             SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!sdlWindow.renderer) sdlWindow.renderer = SDL_CreateRenderer(sdlWindow.window, -1, 0);
+    endQuietProbe();
     if (!sdlWindow.renderer) return cannotOpen(SDL_GetError());
     sdlWindow.refreshSeconds = refreshSeconds(sdlWindow.window);
     // Video memory after the mode switch: all 0, and DAC entry 0 black until the first upload.
     static const ScreenFrame black = {};
     if (!makeScreenTexture(black)) return cannotOpen(SDL_GetError());
     SDL_ShowWindow(sdlWindow.window);
+    if (sdlOptions.display != 0) {
+        // Wayland places a window where its compositor likes and forgets the asked place once
+        // it is shown: asked again, SDL's fullscreen goes to the output of that place.
+        SDL_SetWindowPosition(sdlWindow.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        if (fullscreenOnDisplay) toggleFullscreen();
+    }
     notePointerMotion();  // the pointer stays in sight for a moment after the window opens
     return true;
 }

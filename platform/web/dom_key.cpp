@@ -1,3 +1,4 @@
+// A DOM KeyboardEvent in the neutral terms of the key rules.
 #include "platform/web/dom_key.h"
 
 #include <array>

@@ -5,7 +5,6 @@
 #include "base/timing.h"
 #include "platform/common/virtual_clock.h"
 #include "platform/web/web_platform.h"
-#include "show/frame_loop.h"
 
 namespace qf {
 
@@ -17,7 +16,7 @@ const double programStart = emscripten_get_now();
 
 int32_t platformClock() {
     int k = webOptions().virtualClockRate;
-    if (k >= 0) return virtualClock(framesDrawn, k);
+    if (k >= 0) return virtualClock(currentPass(), k);
     return static_cast<int32_t>((emscripten_get_now() - programStart) *
                                 CLOCK_TICKS_PER_MILLISECOND);
 }

@@ -2,6 +2,7 @@
 // which the show never reads. The page's keys are DOM KeyboardEvents, put in the neutral terms
 // of the key rules that the desktop uses too: the same presses end the show or switch
 // fullscreen in both.
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstring>
@@ -11,12 +12,12 @@
 #include "platform/web/dom_key.h"
 #include "platform/web/web_js.h"
 #include "platform/web/web_platform.h"
-#include "show/frame_loop.h"
 
 namespace qf {
 
 namespace {
 bool keyLatched = false;
+bool lastAnswer = false;  // what the show's last keyboard test heard
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     // The press that started the page never arrives here, its repeats do: they are repeats,
@@ -33,6 +34,8 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
 }  // namespace
 
 void listenToKeys() {
+    keyLatched = false;
+    lastAnswer = false;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyDown);
 }
 
@@ -43,7 +46,13 @@ void stopListeningToKeys() {
 bool platformKeyWaiting() {
     pumpSound();
     int32_t last = webOptions().lastPass;
-    return keyLatched || (last >= 0 && framesDrawn >= last);
+    lastAnswer = keyLatched || (last >= 0 && framesPresented() >= last);
+    return lastAnswer;
 }
+
+bool keyEndedShow() { return lastAnswer; }
+
+// The page's End button: a key press, as far as the show can tell.
+extern "C" EMSCRIPTEN_KEEPALIVE void qfEndShow() { keyLatched = true; }
 
 }  // namespace qf

@@ -7,8 +7,8 @@ extern "C" {
 // The whole number after ?NAME= in the page's address, 1 for a bare ?NAME, -1 without it.
 int qf_js_option(const char* name);
 
-// Puts 320×200 RGBA pixels on the canvas.
-void qf_js_show_frame(const uint8_t* rgba);
+// Puts width×height RGBA pixels on the canvas.
+void qf_js_show_frame(const uint8_t* rgba, int width, int height);
 // Tells the page what the canvas shows now: pass, tick, music time, part, part tick, and the
 // FNV-1a hashes of the frame and of the DAC as hexadecimal text.
 void qf_js_frame_shown(int32_t pass, int tick, int musicTime, int partIndex, int partTick,
@@ -22,7 +22,8 @@ void qf_js_let_page_paint();
 // The page's mode: 1 while the show is in mode 13h, 0 in text mode.
 void qf_js_set_mode(int mode13h);
 void qf_js_console_write(const char* text, int length, int toErrorStream);
-// The show has ended with this exit status.
+// The show has ended with this exit status (the show's run returns to Asyncify's last
+// resumption, not to the page).
 void qf_js_show_ended(int status);
 // Fullscreen on, or off again.
 void qf_js_toggle_fullscreen();

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "base/sound_device.h"
-#include "music/sound_mixer.h"
 #include "platform/web/web_js.h"
 #include "platform/web/web_platform.h"
 
@@ -40,7 +39,6 @@ struct Output {
 };
 
 Output webAudio;
-bool songStartNoted = false;
 Output noSound;
 double noSoundStart = 0;
 int64_t noSoundDue = 0;
@@ -61,7 +59,6 @@ bool openWebAudio(int rate, int channels, SoundPull pull, void* user) {
         return false;
     }
     webAudio = Output{true, rate, channels, pull, user, 0, {}};
-    songStartNoted = false;
     return true;
 }
 
@@ -84,36 +81,12 @@ bool webAudioLost() { return webAudio.open && qf_js_audio_lost(); }
 
 const char* webAudioOpenFailure() { return webAudioFailure; }
 
-// Tells the page the frame at which the song reached a new order position inside the frames
-// just pulled, so that it can measure how far the picture's part changes are from the sound's.
-void notePositionStart(int64_t before, int64_t after) {
-    // The song begins with the first frame pulled after it was started.
-    if (mixerPlaying() && !songStartNoted) {
-        songStartNoted = true;
-        qf_js_audio_position_starts(0, static_cast<double>(before));
-    }
-    uint16_t position = mixerRowAt(after).position;
-    if (mixerRowAt(before).position == position) return;
-    // mixerRowAt(n) is where the player was for frame n − 1: find the first such frame.
-    int64_t lo = before + 1, hi = after;
-    while (lo < hi) {
-        int64_t mid = lo + (hi - lo) / 2;
-        if (mixerRowAt(mid).position == position)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    qf_js_audio_position_starts(position, static_cast<double>(lo - 1));
-}
-
 void pumpWebAudio() {
     if (!webAudio.open || qf_js_audio_lost()) return;
     int64_t frames = webAudioPlayed() + QUEUE_AHEAD_FRAMES - webAudio.pulled;
     if (frames <= 0) return;
-    int64_t before = webAudio.pulled;
     webAudio.pullFrames(frames);
     qf_js_audio_queue(webAudio.block.data(), static_cast<int>(frames), webAudio.channels);
-    notePositionStart(before, webAudio.pulled);
 }
 
 bool detectNoSound() { return true; }
@@ -159,6 +132,12 @@ const SoundDevice* const DEVICES[] = {&webAudioDevice, &noSoundDevice};
 std::span<const SoundDevice* const> platformSoundDevices() { return DEVICES; }
 
 bool platformSoundCallRefused(std::string_view) { return false; }
+
+// The mixer counts from the moment the output opened, as Web Audio's queue does: the page
+// measures how far the picture's part changes are from the sound's with it.
+void platformSongPositionBegins(int position, int64_t frame) {
+    if (webAudio.open) qf_js_audio_position_starts(position, static_cast<double>(frame));
+}
 
 void pumpSound() {
     pumpWebAudio();

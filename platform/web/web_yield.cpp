@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
+#include "base/platform.h"
 #include "platform/web/web_js.h"
 #include "platform/web/web_platform.h"
-#include "show/frame_loop.h"
 
 namespace qf {
 
@@ -29,13 +29,13 @@ void yieldToBrowser() {
     // The passes since the last yield, timed for the page: the browser's frame budget is where
     // their speed matters.
     if (resumedAt >= 0)
-        qf_js_passes_timed(lastPass.partIndex, framesDrawn - passesAtResume,
+        qf_js_passes_timed(newestPass().partIndex, framesPresented() - passesAtResume,
                            emscripten_get_now() - resumedAt);
     showFrameOnPage();
     qf_js_wait_for_display_frame();
     double now = emscripten_get_now();
     resumedAt = now;
-    passesAtResume = framesDrawn;
+    passesAtResume = framesPresented();
     if (lastFrameStart >= 0 && now - lastFrameStart < LONGEST_FRAME_MS)
         frameMs += SMOOTHING * (now - lastFrameStart - frameMs);
     lastFrameStart = now;

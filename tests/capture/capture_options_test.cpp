@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/argv.h"
-#include "capture/capture_options.h"
+#include "capture/cli/capture_options.h"
 
 namespace qf {
 
@@ -51,6 +51,9 @@ TEST(CaptureOptions, UsageErrors) {
         {CaptureKind::VIDEO, {"--from", "1:00", "--to-position", "3", "a.mkv"}, "holds no frame"},
         {CaptureKind::VIDEO, {"--part", "9", "a.mkv"}, "bad value '9' for --part"},
         {CaptureKind::VIDEO, {"--part", "0", "a.mkv"}, "bad value"},
+        {CaptureKind::VIDEO, {"--part", "Cloud", "a.mkv"}, "bad value 'Cloud' for --part"},
+        {CaptureKind::VIDEO, {"--Stereo", "a.mkv"}, "unknown option '--Stereo'"},
+        {CaptureKind::VIDEO, {"--ste", "a.mkv"}, "unknown option '--ste'"},
         {CaptureKind::PNG, {"--part", "3", "--to", "1:00", "dir"}, "--part chooses"},
         {CaptureKind::VIDEO, {"--crf", "52", "a.mkv"}, "bad value '52' for --crf"},
         {CaptureKind::VIDEO, {"--crf", "20", "--lossless", "a.mkv"}, "leave it out"},
@@ -63,6 +66,12 @@ TEST(CaptureOptions, UsageErrors) {
         {CaptureKind::AUDIO, {"--size", "320x240", "a.wav"}, "unknown option"},
         {CaptureKind::PNG, {"--stereo", "dir"}, "unknown option"},
         {CaptureKind::PNG, {"--lossless", "dir"}, "unknown option"},
+        {CaptureKind::FRAMES, {"--passes", "5:3", "dir"}, "--passes wants FIRST:LAST"},
+        {CaptureKind::FRAMES, {"--passes", "1:3:0", "dir"}, "--passes wants"},
+        {CaptureKind::FRAMES, {"--clock", "x", "dir"}, "--clock wants a whole number K"},
+        {CaptureKind::FRAMES, {"--fps", "35", "dir"}, "unknown option '--fps'"},
+        {CaptureKind::SHEET, {"--clock", "10", "s.png"}, "unknown option '--clock'"},
+        {CaptureKind::CONTENT, {"a", "b"}, "one output only"},
     };
     for (const Case& c : cases) {
         CaptureOptions options;
@@ -104,10 +113,10 @@ TEST(CaptureOptions, ValuesAndNames) {
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 480);
     EXPECT_EQ(o.fps, 60);
-    EXPECT_EQ(o.fromPosition, 3);
-    EXPECT_EQ(o.toPosition, 40);
-    EXPECT_EQ(o.fromTick, 6335);  // 90.5 s, 70 ticks a second
-    EXPECT_EQ(o.toTick, 7000);
+    EXPECT_EQ(o.stretch.fromPosition, 3);
+    EXPECT_EQ(o.stretch.toPosition, 40);
+    EXPECT_EQ(o.stretch.fromTick, 6335);  // 90.5 s, 70 ticks a second
+    EXPECT_EQ(o.stretch.toTick, 7000);
     EXPECT_TRUE(o.stereo && o.lossless && o.keepPartial && o.quiet);
     EXPECT_EQ(o.logPath, "l.txt");
     EXPECT_EQ(o.passesPerFrame, 1);
@@ -125,25 +134,43 @@ TEST(CaptureOptions, ValuesAndNames) {
     EXPECT_EQ(defaults.height, 1080);
     EXPECT_EQ(defaults.fps, 70);
     EXPECT_EQ(defaults.passesPerFrame, 4);
-    EXPECT_EQ(defaults.toPosition, 47);
-    EXPECT_EQ(defaults.toTick, NO_END_TICK);
+    EXPECT_EQ(defaults.stretch.toPosition, 47);
+    EXPECT_EQ(defaults.stretch.toTick, NO_END_TICK);
     EXPECT_EQ(defaults.crf, DEFAULT_CRF);
     EXPECT_EQ(defaults.preset, DEFAULT_X264_PRESET);
-    EXPECT_EQ(describeStretch(defaults), "the whole show");
 
     // A part is the positions between its start and the next part's.
     CaptureOptions part;
     ASSERT_EQ(parse(CaptureKind::VIDEO, {"--part", "3", "--crf", "0", "p.mkv"}, part, error),
               ParseOutcome::RUN)
         << error;
-    EXPECT_EQ(part.fromPosition, 10);
-    EXPECT_EQ(part.toPosition, 13);
+    EXPECT_EQ(part.stretch.fromPosition, 10);
+    EXPECT_EQ(part.stretch.toPosition, 13);
     EXPECT_EQ(part.crf, 0);
-    EXPECT_EQ(describeStretch(part), "part 3 (positions 10..13)");
+    CaptureOptions named;
+    ASSERT_EQ(parse(CaptureKind::VIDEO, {"--part", "lit-torus", "p.mkv"}, named, error),
+              ParseOutcome::RUN)
+        << error;
+    EXPECT_EQ(named.part, 6);
+    EXPECT_EQ(named.stretch.fromPosition, 22);
+    // Given twice, the last one holds.
+    CaptureOptions twice;
+    ASSERT_EQ(parse(CaptureKind::AUDIO, {"--to=3", "a.wav", "--to", "4"}, twice, error),
+              ParseOutcome::RUN)
+        << error;
+    EXPECT_EQ(twice.stretch.toTick, 4 * 70);
+    CaptureOptions frames;
+    ASSERT_EQ(
+        parse(CaptureKind::FRAMES, {"out", "--clock=520", "--passes", "2:12:5"}, frames, error),
+        ParseOutcome::RUN)
+        << error;
+    EXPECT_EQ(frames.clockRate, 520);
+    EXPECT_TRUE(frames.passes.selects(7) && !frames.passes.selects(8) &&
+                !frames.passes.selects(17));
     CaptureOptions last;
     ASSERT_EQ(parse(CaptureKind::AUDIO, {"--part=8", "p.wav"}, last, error), ParseOutcome::RUN);
-    EXPECT_EQ(last.fromPosition, 35);
-    EXPECT_EQ(last.toPosition, 47);
+    EXPECT_EQ(last.stretch.fromPosition, 35);
+    EXPECT_EQ(last.stretch.toPosition, 47);
     EXPECT_EQ(parse(CaptureKind::AUDIO, {"x.wav", "--help"}, defaults, error), ParseOutcome::HELP);
 }
 

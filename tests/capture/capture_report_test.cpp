@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "capture/capture_progress.h"
-#include "capture/capture_summary.h"
+#include "capture/cli/capture_summary.h"
+#include "capture/run/capture_progress.h"
 
 namespace qf {
 

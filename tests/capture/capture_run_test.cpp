@@ -2,6 +2,7 @@
 // the show, and what stops it early.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -9,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "base/phase.h"
 #include "base/screen.h"
-#include "capture/capture_audio.h"
-#include "capture/capture_run.h"
-#include "capture/capture_signals.h"
+#include "capture/io/capture_signals.h"
+#include "capture/run/capture_audio.h"
+#include "capture/run/capture_run.h"
+#include "capture/run/show_timeline.h"
 #include "platform/common/dac.h"
 #include "show/frame_loop.h"
 
@@ -68,8 +71,8 @@ Capture capture(CaptureRunSettings settings, int failAtFrame = -1, int interrupt
 
 CaptureRunSettings stretch(int from, int to, int fps = 70, int passesPerFrame = 4) {
     CaptureRunSettings s;
-    s.fromPosition = from;
-    s.toPosition = to;
+    s.stretch.fromPosition = from;
+    s.stretch.toPosition = to;
     s.fps = fps;
     s.passesPerFrame = passesPerFrame;
     return s;
@@ -116,9 +119,9 @@ TEST(CaptureRun, AStretchIsTheSameAsThatPartOfTheWholeShow) {
 
 TEST(CaptureRun, AStretchOfShowTimeIsThoseTicksOfTheWholeRun) {
     CaptureRunSettings first = stretch(0, 47), later = stretch(0, 47);
-    first.toTick = 300;
-    later.fromTick = 200;
-    later.toTick = 300;
+    first.stretch.toTick = 300;
+    later.stretch.fromTick = 200;
+    later.stretch.toTick = 300;
     Capture whole = capture(first);
     Capture part = capture(later);
     ASSERT_EQ(whole.result.end, CaptureEnd::FINISHED);
@@ -195,6 +198,53 @@ TEST(CaptureRun, LogNamesTheFirstFrameOfEveryPositionAndPart) {
                   static_cast<long long>(c.result.frames),
                   static_cast<long long>(c.result.sampleFrames));
     EXPECT_NE(c.log.find(end), std::string::npos);
+}
+
+// A lead-in that draws nothing but the first frame's passes gives the very frames, sound and log
+// of one that draws every pass; so does one that draws too little, by running again in full.
+TEST(CaptureRun, AnUnseenLeadInChangesNothing) {
+    const std::vector<int64_t>& positions = showPositionTicks();
+    const int64_t litTorusTick = positions.size() > 23 ? positions[23] : 23 * 256;
+    struct Case {
+        const char* name;
+        int fromPosition, toPosition;
+        int64_t fromTick, toTick;
+        int passesPerFrame, fps;
+        int64_t unseenPasses;
+    } cases[] = {
+        {"late tick", 0, 47, 700, 740, 4, 70, AUTOMATIC_LEAD_IN},
+        {"late tick, one pass a frame", 0, 47, 700, 740, 1, 70, AUTOMATIC_LEAD_IN},
+        {"late tick, 25 fps", 0, 47, 701, 760, 4, 25, AUTOMATIC_LEAD_IN},
+        {"late position", 3, 3, 0, NO_END_TICK, 4, 70, AUTOMATIC_LEAD_IN},
+        // The lit torus's first frame: its even vertices still hold the shadow torus's light.
+        {"first frame of the lit torus", 22, 22, 0, NO_END_TICK, 4, 70, AUTOMATIC_LEAD_IN},
+        // Later in it, to the tick: the sorted faces cleared those lights after its first pass.
+        {"later in the lit torus", 0, 47, litTorusTick, litTorusTick + 40, 4, 70,
+         AUTOMATIC_LEAD_IN},
+        {"late position and tick", 1, 47, 900, 940, 2, 70, AUTOMATIC_LEAD_IN},
+        {"misjudged", 3, 3, 0, NO_END_TICK, 4, 70, 1000000},
+        {"misjudged by one pass", 0, 47, 700, 740, 4, 70, 701 * 4 - PHASE_COUNT + 1},
+    };
+    for (const Case& c : cases) {
+        CaptureRunSettings s = stretch(c.fromPosition, c.toPosition, c.fps, c.passesPerFrame);
+        s.stretch.fromTick = c.fromTick;
+        s.stretch.toTick = c.toTick;
+        const int lastFrame = 8;  // enough to show the first frames of every phase
+        s.unseenPasses = 0;
+        Capture drawn = capture(s, lastFrame);
+        s.unseenPasses = c.unseenPasses;
+        Capture unseen = capture(s, lastFrame);
+        ASSERT_EQ(unseen.result.end, drawn.result.end) << c.name;
+        ASSERT_FALSE(drawn.frames.empty()) << c.name;
+        ASSERT_EQ(unseen.frames.size(), drawn.frames.size()) << c.name;
+        for (std::size_t k = 0; k < drawn.frames.size(); k++) {
+            EXPECT_EQ(unseen.frames[k].screen, drawn.frames[k].screen) << c.name << ", frame " << k;
+            EXPECT_EQ(unseen.frames[k].passes, drawn.frames[k].passes) << c.name;
+        }
+        EXPECT_EQ(unseen.result.firstTick, drawn.result.firstTick) << c.name;
+        EXPECT_EQ(unseen.audioValues, drawn.audioValues) << c.name;
+        EXPECT_EQ(unseen.log, drawn.log) << c.name;
+    }
 }
 
 TEST(CaptureRun, AFailedOutputOrAnInterruptStopsTheShowAtOnce) {

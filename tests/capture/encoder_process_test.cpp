@@ -2,9 +2,11 @@
 // reach standard input and descriptor 3, and its error stream and fate are reported.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -14,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "capture/encoder_process.h"
-#include "capture/stream_writer.h"
+#include "capture/io/encoder_process.h"
+#include "capture/io/stream_writer.h"
 #include "tests/support/scratch_dir.h"
 
 namespace qf {
@@ -178,6 +180,23 @@ TEST_F(EncoderProcessTest, FindsOnlyExecutablesOnPath) {
     EXPECT_EQ(findOnPath("folder"), "");
     EXPECT_EQ(findOnPath("ffmpeg-that-is-not-there"), "");
     setenv("PATH", oldPath.c_str(), 1);
+}
+
+// A frame larger than the system lets this process ask for still gets the largest pipe it may
+// have, not the default; a smaller ask never shrinks a pipe.
+TEST(GrowPipeTest, AsLargeAsAskedOrAllowedAndNeverSmaller) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    int allowed = 0;
+    std::ifstream("/proc/sys/fs/pipe-max-size") >> allowed;
+    ASSERT_GT(allowed, 0);
+    const int frame = 4 << 20;
+    int size = growPipe(ends[1], frame);
+    EXPECT_GE(size, std::min(frame, allowed));
+    EXPECT_EQ(fcntl(ends[0], F_GETPIPE_SZ), size) << "one pipe, seen from either end";
+    EXPECT_EQ(growPipe(ends[1], 4096), size);
+    close(ends[0]);
+    close(ends[1]);
 }
 
 }  // namespace

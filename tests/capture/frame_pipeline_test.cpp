@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/screen.h"
-#include "capture/frame_pipeline.h"
-#include "capture/screen_yuv.h"
+#include "capture/picture/frame_pipeline.h"
+#include "capture/picture/screen_yuv.h"
 #include "platform/common/dac.h"
 #include "platform/common/screen_image.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "capture/directory_output.h"
-#include "capture/output_file.h"
+#include "capture/io/directory_output.h"
+#include "capture/io/output_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace qf {

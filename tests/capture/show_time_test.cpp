@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "base/timing.h"
-#include "capture/show_time.h"
-#include "capture/show_timeline.h"
+#include "capture/run/show_time.h"
+#include "capture/run/show_timeline.h"
 
 namespace qf {
 

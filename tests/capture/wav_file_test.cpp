@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/wav_file.h"
+#include "capture/io/wav_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace qf {

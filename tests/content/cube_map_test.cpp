@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "content/cube_map.h"
 #include "content/textures.h"
@@ -53,6 +57,115 @@ TEST_F(CubeMapTest, ParallelMarchIsBitIdenticalToTheSequentialOne) {
         EXPECT_EQ(randomState(), stateAfter) << threads << " threads";
         EXPECT_EQ(randomDrawCount(), draws) << threads << " threads";
         EXPECT_EQ(offlineConsoleLog(), expectedProgress()) << threads << " threads";
+    }
+}
+
+// The march as plainly as it can be written: every coarse step samples the field, every
+// rising ray climbs until it leaves it. The faces it gives, colours and draws included.
+std::vector<uint8_t> plainCubeMap() {
+    auto draw = [](int scale, int remainder) {
+        return nextRandom() * scale / RANDOM_RANGE < remainder ? 1 : 0;
+    };
+    std::vector<uint8_t> out(CUBE_MAP_PIXELS);
+    for (int f = 0; f < 6; f++)
+        for (int j = 0; j < 128; j++)
+            for (int k = 0; k < 128; k++) {
+                int32_t u = static_cast<int32_t>((k - 63.5) * 2.0);
+                int32_t v = static_cast<int32_t>((j - 63.5) * 2.0);
+                const int32_t dirs[6][3] = {{v, u, -128}, {v, u, 128},  {-128, u, v},
+                                            {128, u, v},  {v, -128, u}, {v, 128, u}};
+                const int32_t dx = dirs[f][0], dy = dirs[f][1], dz = dirs[f][2];
+                int32_t px = 64 << 16, py = 128 << 16, pz = 64 << 16, h = 0;
+                int c00 = 0, c01 = 0, c10 = 0, c11 = 0;
+                auto sample = [&] {
+                    int32_t ix = px >> 16, iz = pz >> 16;
+                    if (ix < 0 || iz < 0 || ix >= 127 || iz >= 127) return false;
+                    c00 = textureA[iz * 128 + ix], c01 = textureA[iz * 128 + ix + 1];
+                    c10 = textureA[(iz + 1) * 128 + ix], c11 = textureA[(iz + 1) * 128 + ix + 1];
+                    int32_t fx = px & 0xFFFF, fz = pz & 0xFFFF;
+                    h = ((c00 * (65536 - fx) + c01 * fx) >> 16) * (65536 - fz) +
+                        ((c10 * (65536 - fx) + c11 * fx) >> 16) * fz;
+                    return true;
+                };
+                while (py > h && h >= 0) {
+                    if (!sample()) h = -1;
+                    px += dx * 512, py += dy * 1024, pz += dz * 512;
+                }
+                uint8_t pixel;
+                if (h >= 0) {
+                    while (py <= h) {
+                        px -= dx * 32, py -= dy * 64, pz -= dz * 32;
+                        if (!sample()) break;
+                    }
+                    int slope = std::clamp((c10 + c11 - c00 - c01) >> 2, -4, 4);
+                    int colour = textureB[((pz >> 13) & 127) * 128 + ((px >> 13) & 127)];
+                    if (int height = h >> 16; height < 128) {
+                        int d = 128 - height;
+                        int r = cubeRed(colour), g = cubeGreen(colour), b = cubeBlue(colour);
+                        r = std::max(0, r - (d >> 4) - draw(16, d & 15));
+                        g = std::min(5, g + (d >> 4) + draw(16, d & 15));
+                        b = std::max(0, b - (d >> 3) - draw(8, d & 7));
+                        colour = cubeColour(r, g, b);
+                    }
+                    pixel = blendRows[261 + slope][colour];
+                } else if (dy <= 0) {
+                    pixel = CUBE_WHITE;
+                } else {
+                    int32_t sx = dx * 128 / dy, sz = dz * 128 / dy;
+                    auto len = static_cast<int32_t>(std::sqrt(double(dx * dx + dy * dy + dz * dz)));
+                    int32_t s = (dy * ReciprocalTable[len]) >> 10;
+                    int shade = std::clamp(6 - (s >> 3) - draw(8, s & 7), -6, 6);
+                    pixel = blendRows[261 + shade][CUBE_BLUE];
+                    int t = textureA[(sz & 127) * 128 + (sx & 127)];
+                    if (t > 128) pixel = blendRows[260 + ((t - 128) >> 5)][pixel];
+                }
+                out[f * 16384 + j * 128 + k] = pixel;
+            }
+    return out;
+}
+
+TEST_F(CubeMapTest, SameFacesAndDrawsAsThePlainMarch) {
+    // The start-up fields, and fields that reach the highest height where the march's
+    // shortcuts stop: noise, walls of 255 round the eye, a lone spike of 255 beside it.
+    auto noise = [] {
+        for (std::size_t i = 0; i < TEXTURE_BYTES; i++)
+            textureA[i] = static_cast<uint8_t>(nextRandom() >> 7);
+    };
+    auto walls = [] {
+        for (int z = 0; z < 128; z++)
+            for (int x = 0; x < 128; x++)
+                textureA[z * 128 + x] =
+                    std::max(std::abs(x - 64), std::abs(z - 64)) > 40 ? 255 : 100;
+    };
+    auto spike = [] {
+        std::memset(textureA, 120, TEXTURE_BYTES);
+        textureA[66 * 128 + 65] = 255;
+    };
+    struct {
+        const char* name;
+        std::function<void()> makeField;
+    } fields[] = {{"start-up", [this] { makeStartUpFields(); }},
+                  {"noise", noise},
+                  {"walls", walls},
+                  {"spike", spike}};
+    for (const auto& field : fields) {
+        // The same field and a ground of every colour, from the same point of the generator.
+        auto prepare = [&] {
+            resetRandom();
+            field.makeField();
+            for (std::size_t i = 0; i < TEXTURE_BYTES; i++) textureB[i] = (i * 29) % CUBE_COLOURS;
+        };
+        prepare();
+        uint32_t before = randomState();
+        std::vector<uint8_t> expected = plainCubeMap();
+        uint32_t after = randomState();
+        for (int threads : {1, 3}) {
+            prepare();
+            ASSERT_EQ(randomState(), before);
+            buildCubeMap(threads);
+            EXPECT_EQ(faces(), expected) << field.name << ", " << threads << " threads";
+            EXPECT_EQ(randomState(), after) << field.name << ", " << threads << " threads";
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+// The lookup tables against their definitions, at the values that matter.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Palette fades: the levels uploaded at each step.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The colour cube's palette and the BlendTable's rows.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -27,13 +27,22 @@ answers() {
   grep -q '/100' "$work/out" && fail "$what: the show started"
 }
 
-usage="usage: quarterframe [-nosound] [-stereo] [-fullscreen | -window]"
+usage="usage: quarterframe [-nosound] [-stereo] [-fullscreen | -window] [-display N]"
 for switch in -h --help -help; do
   answers "$switch" "$usage" "$show" "$switch"
-  for needed in -nosound -stereo -fullscreen -window Alt+Enter F11 Esc 'min'; do
+  for needed in -nosound -stereo -fullscreen -window -display Alt+Enter F11 Esc 'min'; do
     grep -q -- "$needed" "$work/out" || fail "$switch: the usage does not mention $needed"
   done
 done
+# The installed manual page describes exactly the switches the help lists.
+"$show" --help | sed -n 's/^  \(-[a-z]*\) .*/\1/p' | sort >"$work/help-switches"
+sed -n '/^\.SH OPTIONS/,/^\.SH/p' "$build/man/quarterframe.6" |
+  sed -n '/^\.TP/{n;p}' | sed 's/\\-/-/g' | grep -oE '(^| )-[a-z]+' | tr -d ' ' |
+  grep -vxE -- '-h|-help|--help|--version' | sort >"$work/manual-switches"
+[ -s "$work/help-switches" ] || fail "no switches in the help"
+cmp -s "$work/help-switches" "$work/manual-switches" ||
+  fail "the manual page's switches differ from the help's: $(diff "$work/help-switches" \
+    "$work/manual-switches" | tr '\n' ' ')"
 answers "help after other switches" "$usage" "$show" -nosound -window --help
 answers "--version" "quarterframe $version" "$show" --version
 [ "$(wc -l <"$work/out")" -eq 1 ] || fail "--version: more than one line"

@@ -9,6 +9,11 @@
       the part's order position, and the show ended at position 48
   show_timeline.py stereo POLLS DISK.raw
       checks a short "-stereo" run: two channels, and left and right differ
+  show_timeline.py server POLLS RECORDING.raw REFERENCE.raw POSITIONS [PARTS]
+      checks a run through a sound server, recorded from its sink's monitor (mono) from
+      before the show started: the recording holds the song to position 48 (or through the
+      first PARTS parts of a shorter run), and every part began where the recording was at
+      the part's order position, all with one latency
 
 POLLS is what `x11_window.py poll` wrote: "WALL_TIME FILE_SIZE DARKEST MEAN GRAB_SECONDS".
 REFERENCE.raw and POSITIONS come from the song_positions tool: the song rendered once through
@@ -280,6 +285,97 @@ def check_stereo(polls_path, disk_path):
     return 1 if checks.failures else 0
 
 
+# A recording's file grows in real time, at the sink's clock.
+SERVER_PACE_MIN = 0.99
+SERVER_PACE_MAX = 1.01
+ONE_TICK_SECONDS = 1 / TICKS_PER_SECOND
+# A part begins on the first pass that reads its position, its fade counted in whole ticks of
+# the retrace timer, which are not in step with the song's rows: one tick. Seeing it costs
+# about one more: the frame on the screen is up to a display refresh old when it is grabbed,
+# and the grabs' wall times are taken just before them. Measured through PulseAudio: parts
+# 1..7 within -5..+18 ms of their median, part 0 (which begins as the output starts, before
+# the server has played anything) 10..13 ms early.
+PART_START_SECONDS = 2 * ONE_TICK_SECONDS
+
+
+def locate(recording, reference, frame, guess, radius):
+    """Where the recording holds the reference's stretch from `frame` on: the nearest place to
+    `guess` (within `radius`) where 1024 frames match to the dither, or None."""
+    length = 1024
+    window = reference[frame:frame + length]
+    for distance in range(radius + 1):
+        for at in (guess - distance, guess + distance):
+            if at < 0 or at + length > len(recording):
+                continue
+            if abs(recording[at] - window[0]) > SAME_AUDIO_LSB:
+                continue
+            if all(abs(a - b) <= SAME_AUDIO_LSB for a, b in zip(recording[at:at + length], window)):
+                return at
+    return None
+
+
+def check_server(polls_path, recording_path, reference_path, positions_path,
+                 parts=len(PART_POSITIONS)):
+    """The show through a sound server: the picture follows the music that reaches the sink.
+
+    The recording's wall-time line carries the server's own latencies (the sink renders ahead,
+    the monitor delivers late), the same for the whole run; the picture must keep to one
+    offset from it, each part within one tick of it and one more for seeing it. Each position
+    is found in the recording itself, so that a moment the server dropped or repeated moves
+    only what follows it; such moments are told."""
+    checks = Checks()
+    polls = read_polls(polls_path)
+    recording = read_samples(recording_path)
+    reference = read_samples(reference_path)
+    positions, _song_end = read_positions(positions_path)
+    # An idle null sink's monitor delivers nothing: the file begins to grow with the music.
+    clock = AudioClock([p for p in polls if p[1] > 0], 1)
+    pace = clock.frames_per_second() / RATE
+    checks.expect(SERVER_PACE_MIN <= pace <= SERVER_PACE_MAX,
+                  f"recorded at {pace:.4f} x real time")
+
+    offset = align(recording, reference)
+    found = {}
+    shift = 0
+    wanted = PART_POSITIONS[:parts]
+    if parts == len(PART_POSITIONS):
+        wanted = wanted + [END_POSITION - 1]  # the music plays to the end
+    for position in wanted:
+        # Just after the position's start: its first frames may still ring with the last.
+        for tenths in range(1, 6):
+            frame = positions[position] + tenths * RATE // 10
+            at = locate(recording, reference, frame, offset + frame + shift, RATE // 2)
+            if at is not None:
+                break
+        checks.expect(at is not None, f"the recording holds the song at position {position}")
+        if at is None:
+            continue
+        moved = at - (offset + frame) - shift
+        if moved:
+            print(f"note: the recording moved by {moved * 1000 / RATE:+.1f} ms before position "
+                  f"{position} (audio the server dropped or repeated, or a stretch the song "
+                  f"repeats)")
+        shift = at - (offset + frame)
+        found[position] = at - (frame - positions[position])
+
+    starts = flashes(polls)
+    checks.expect(len(starts) == parts, f"{len(starts)} part starts seen, expected {parts}")
+    lates = []
+    for part, ((wall_start, _run), position) in enumerate(zip(starts, PART_POSITIONS[:parts])):
+        if position in found:
+            lates.append((part, position, (clock.frames_at(wall_start) - found[position]) / RATE))
+    if lates:
+        latency = sorted(late for _pa, _po, late in lates)[len(lates) // 2]
+        checks.expect(abs(latency) <= TOLERANCE_SECONDS,
+                      f"the picture keeps {latency * 1000:+.0f} ms from the recording")
+        for part, position, late in lates:
+            checks.expect(abs(late - latency) <= PART_START_SECONDS,
+                          f"part {part} began {(late - latency) * 1000:+.1f} ms from the "
+                          f"recording's position {position} (allowed: "
+                          f"{PART_START_SECONDS * 1000:.1f} ms)")
+    return 1 if checks.failures else 0
+
+
 def main(argv):
     command = argv[1]
     if command == "flashes":
@@ -290,6 +386,8 @@ def main(argv):
         return check_sound(argv[2], argv[3], argv[4], argv[5], float(argv[6]))
     if command == "stereo":
         return check_stereo(argv[2], argv[3])
+    if command == "server":
+        return check_server(argv[2], argv[3], argv[4], argv[5], *map(int, argv[6:7]))
     sys.exit(f"show_timeline: unknown command {command}")
 
 

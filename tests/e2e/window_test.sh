@@ -58,6 +58,18 @@ for signal in TERM:143 INT:130; do
   fi
 done
 
+echo "--- no sound card and no runtime directory: only the show's own lines on the error stream"
+# SDL tries the sound servers' clients and ALSA in turn, and Wayland before X11: each library
+# has its say unless the show keeps it off.
+if XDG_RUNTIME_DIR="" start_show quarterframe; then
+  sleep 1
+  xdotool windowfocus --sync "$window" key space
+  expect_exit 0 "key"
+  echo "error stream: $(cat "$work/err")"
+  grep -v '^quarterframe: ' "$work/err" | grep . >/dev/null &&
+    fail "library noise on the error stream: $(cat "$work/err")"
+fi
+
 echo "--- no display: one line saying so, status 1"
 while IFS='|' read -r what environment; do
   # shellcheck disable=SC2086  # the environment is a list of words

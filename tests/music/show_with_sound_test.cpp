@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "music/sound_errors.h"
 #include "music/sound_system.h"
@@ -43,6 +45,32 @@ struct ShowWithSoundTest : ::testing::Test {
         EXPECT_FALSE(offlineSoundCardOpen()) << what;
     }
 };
+
+// The page times its part changes by the frame with which the mixer says each position
+// begins: every position once, in order, the song's start at the first frame, and each where
+// the show's own reading of what is heard first finds it.
+TEST_F(ShowWithSoundTest, TheMixerSaysWithWhichFrameEachPositionBegins) {
+    constexpr int FRAMES_PER_PASS = 630;
+    recordPasses(FRAMES_PER_PASS);
+    std::vector<std::pair<int, int64_t>> begins;
+    offlineScript().songPositionBegins = [&](int position, int64_t frame) {
+        begins.emplace_back(position, frame);
+    };
+    ASSERT_EQ(runShow({"quarterframe"}), 0);
+    ASSERT_GE(begins.size(), 48u);
+    EXPECT_EQ(begins[0], std::make_pair(0, int64_t{0}));
+    for (std::size_t k = 1; k < begins.size(); k++) {
+        auto [position, frame] = begins[k];
+        EXPECT_EQ(position, begins[k - 1].first + 1) << k;
+        EXPECT_GT(frame, begins[k - 1].second) << k;
+        // Pass i hears the frames before i·630: the first to hear this position's first frame.
+        auto first = std::find_if(passes.begin(), passes.end(), [&](const PassRecord& p) {
+            return p.musicTime >> 6 == position;
+        });
+        if (first == passes.end()) continue;  // after the show's end
+        EXPECT_EQ(first - passes.begin(), frame / FRAMES_PER_PASS + 1) << "position " << position;
+    }
+}
 
 TEST_F(ShowWithSoundTest, TheShowFollowsThePlayerToPositionFortyEight) {
     recordPasses(630);  // one retrace of audio per pass
@@ -131,7 +159,9 @@ TEST_F(ShowWithSoundTest, AnOutputLostMidShowGivesWayToNoSoundInTime) {
     offlineScript().soundCardLostAfter = 20 * 630;
     offlineScript().keyWaiting = [] { return lastPass.tick >= 40; };
     ASSERT_EQ(runShow({"quarterframe"}), 0);
-    EXPECT_EQ(offlineErrorLog(), "");
+    EXPECT_EQ(offlineErrorLog(),
+              "quarterframe: the sound output 'Offline capture' went away; playing on without "
+              "sound\n");
     ASSERT_GE(passes.size(), 21u);
     EXPECT_EQ(devices[19], "Offline capture");
     EXPECT_EQ(devices.back(), "No Sound");
@@ -144,6 +174,35 @@ TEST_F(ShowWithSoundTest, AnOutputLostMidShowGivesWayToNoSoundInTime) {
     EXPECT_GE(passes.back().tick, 40);
     EXPECT_EQ(offlineCapturedAudio().size(), 20u * 630);
     expectAllClosed("after the show");
+}
+
+// A sound server pulls in bursts, with gaps of a second or two between them: the output that
+// pulls again after such a gap keeps the music, and the show waits for it, without a word.
+TEST_F(ShowWithSoundTest, AnOutputThatPausesAndPullsAgainKeepsTheMusic) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int PAUSE_PASS = 10;
+    constexpr auto PAUSE = std::chrono::seconds(2);
+    offlineScript().soundCard = OfflineSoundCard::REAL_TIME;
+    Clock::time_point pauseEnd{};
+    int64_t rendered = 0;
+    offlineScript().framePresented = [&] {
+        passes.push_back(lastPass);
+        devices.push_back(soundSystemStatus().device);
+        if (passes.size() == PAUSE_PASS) pauseEnd = Clock::now() + PAUSE;
+        // The show keeps asking where the music is while the output takes nothing.
+        if (Clock::now() < pauseEnd) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return;
+        }
+        rendered += offlineRenderAudio(630);
+    };
+    offlineScript().keyWaiting = [] { return lastPass.tick >= 30; };
+    ASSERT_EQ(runShow({"quarterframe"}), 0);
+    EXPECT_EQ(offlineErrorLog(), "");
+    EXPECT_GT(passes.size(), PAUSE_PASS + 100u) << "the pause did not last";
+    EXPECT_EQ(devices.back(), "Offline real-time output");
+    EXPECT_EQ(static_cast<int64_t>(offlineCapturedAudio().size()), rendered);
+    EXPECT_GE(rendered, 30 * 630) << "the music went on after the pause";
 }
 
 TEST_F(ShowWithSoundTest, EverySoundSystemCallCanFailAndEndsTheProgramCleanly) {

@@ -1,3 +1,4 @@
+// S3M bytes opened with libopenmpt for the music tests.
 #include "tests/music/song_openmpt.h"
 
 #include <fstream>

@@ -9,24 +9,27 @@ namespace qf {
 
 namespace {
 
-TEST(WindowGeometry, DefaultWindowIsTheLargest320x240MultipleInNineTenthsOfTheDesktop) {
+TEST(WindowGeometry, DefaultWindowIsTheLargest320x240MultipleThatFitsWithItsFrame) {
     struct Case {
-        int desktopWidth, desktopHeight, width, height;
+        int usableWidth, usableHeight, width, height;
     } cases[] = {
-        {1280, 1024, 960, 720},    // 1152×921 usable: the height allows 3, the width 3
-        {1920, 1080, 1280, 960},   // 1728×972: the height limits to 4
-        {3840, 2160, 2560, 1920},  // 3456×1944: 8
-        {2560, 1080, 1280, 960},   // a wide desktop: the height limits
-        {1067, 800, 960, 720},     // 960.3 × 720: exactly three fits
-        {1066, 800, 640, 480},     // 959.4 wide: three no longer fits
-        {640, 480, 320, 240},      // smaller than two steps
-        {200, 100, 320, 240},      // a tiny desktop still gets the smallest window
-        {0, 0, 320, 240},          // no desktop size known
+        {1366, 768, 960, 720},     // a laptop screen: three steps, with 48 rows for the frame
+        {1366, 767, 640, 480},     // one row less and the frame no longer fits under three
+        {1280, 1024, 960, 720},    // four steps are as wide as the screen: no room for a frame
+        {1296, 1008, 1280, 960},   // four fit with the frame, just
+        {1920, 1080, 1280, 960},   // the height limits to four
+        {1920, 1053, 1280, 960},   // under a panel
+        {3840, 2160, 2560, 1920},  // eight
+        {2560, 1440, 1600, 1200},  // five: six would need 1488 rows
+        {2560, 1080, 1280, 960},   // a wide screen: the height limits
+        {640, 480, 320, 240},      // smaller than two steps with a frame
+        {200, 100, 320, 240},      // a tiny screen still gets the smallest window
+        {0, 0, 320, 240},          // no screen size known
     };
     for (const Case& c : cases) {
-        ScreenSize size = defaultWindowSize(c.desktopWidth, c.desktopHeight);
-        EXPECT_EQ(size.width, c.width) << c.desktopWidth << "x" << c.desktopHeight;
-        EXPECT_EQ(size.height, c.height) << c.desktopWidth << "x" << c.desktopHeight;
+        ScreenSize size = defaultWindowSize(c.usableWidth, c.usableHeight);
+        EXPECT_EQ(size.width, c.width) << c.usableWidth << "x" << c.usableHeight;
+        EXPECT_EQ(size.height, c.height) << c.usableWidth << "x" << c.usableHeight;
     }
 }
 

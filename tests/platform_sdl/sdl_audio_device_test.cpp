@@ -62,12 +62,13 @@ TEST(SdlAudioDeviceTest, PlaysTheModuleIntoTheDiskDriversFile) {
     std::printf("output latency: %.1f ms mean, %.1f..%.1f ms\n",
                 latencySum * 1000.0 / readings / 44100, latencyMin * 1000.0 / 44100,
                 latencyMax * 1000.0 / 44100);
-    // One buffer queued plus the one being played out: at most 23.2 ms, and never less than
-    // nothing. (A reading taken while SDL's thread mixes sees a buffer pulled but not yet
-    // mixed: how low it goes depends on when that thread runs.)
+    // One buffer queued plus the one being played out: up to 23.2 ms, and up to 10 ms more
+    // after a late callback, whose bound holds for the next 100 ms; never less than nothing.
+    // (A reading taken while SDL's thread mixes sees a buffer pulled but not yet mixed: how
+    // low it goes depends on when that thread runs.)
     EXPECT_GE(latencyMin, 0);
     EXPECT_GT(latencyMax, 0) << "what is heard is not told from what is mixed";
-    EXPECT_LE(latencyMax, 1024);
+    EXPECT_LE(latencyMax, 1024 + 441);
     EXPECT_STREQ(soundSystemStatus().device, "SDL audio output") << "the output was not lost";
     ASSERT_EQ(stopRetraceTimer(), SOUND_OK);
     ASSERT_EQ(stopModule(&image), SOUND_OK);

@@ -1,3 +1,4 @@
+// The rasterizers' small world: a guard-banded frame buffer and its checks.
 #include "tests/raster/raster_fixture.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The map tracers: the warped plane, the tunnels and the cube map.
 #include <gtest/gtest.h>
 
 #include "scenes/map_tracers.h"

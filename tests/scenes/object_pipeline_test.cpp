@@ -1,3 +1,4 @@
+// The object pipeline: rotation, projection and the faces drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,6 +87,72 @@ TEST_F(ObjectPipelineTest, SortLeavesOutFacesBelowItsStartingDepth) {
     int32_t order[256];
     EXPECT_EQ(sortFacesByDepth(order), 1);
     EXPECT_EQ(order[0], 1);
+}
+
+// The draw order as a selection sort makes it: scan after scan the first face strictly farther
+// than all before it among those not yet taken, until no face lies above the starting depth.
+std::vector<int32_t> selectionOrder(std::vector<uint8_t> taken) {
+    std::vector<int32_t> order;
+    const int count = std::clamp<int>(faceCount, 0, MESH_MAX_FACES);
+    for (int n = 0; n < count; n++) {
+        int32_t best = NO_DEPTH;
+        int farthest = -1;
+        for (int f = 0; f < count; f++) {
+            const MeshFace& face = faces[f];
+            int32_t depth = vertices[face.vertexA].viewZ + vertices[face.vertexB].viewZ +
+                            vertices[face.vertexC].viewZ;
+            if (!taken[f] && depth > best) best = depth, farthest = f;
+        }
+        if (farthest < 0) break;
+        order.push_back(farthest);
+        taken[farthest] = 1;
+    }
+    return order;
+}
+
+TEST_F(ObjectPipelineTest, SortGivesTheSelectionOrderOnManyMeshes) {
+    // Few distinct depths (many ties), depths around the starting value, faces already taken,
+    // and counts from none to beyond the order's length.
+    struct Shape {
+        int faces, vertices;
+        int32_t low, high;  // viewZ range
+        int takenOneIn;     // 0: no face taken beforehand
+    } shapes[] = {
+        {256, 128, -150, 150, 0}, {256, 128, -2, 2, 0},     {256, 256, -340, -330, 0},
+        {88, 60, -400, 400, 7},   {256, 4, -334, -332, 3},  {1, 1, -333, -333, 0},
+        {1, 1, -332, -332, 0},    {0, 0, 0, 0, 0},          {300, 200, -50, 50, 0},
+        {-3, 5, 0, 9, 0},         {256, 200, -999, 999, 2},
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed](int32_t low, int32_t high) {
+        seed = seed * 1103515245u + 12345u;
+        return low + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(high - low + 1));
+    };
+    for (const Shape& shape : shapes) {
+        for (int round = 0; round < 20; round++) {
+            faceCount = static_cast<int16_t>(shape.faces);
+            vertexCount = static_cast<int16_t>(shape.vertices);
+            for (int i = 0; i < std::max(1, shape.vertices); i++)
+                vertices[i].viewZ = next(shape.low, shape.high);
+            std::vector<uint8_t> taken(MESH_MAX_FACES);
+            for (int f = 0; f < MESH_MAX_FACES; f++) {
+                auto corner = [&] {
+                    return static_cast<uint8_t>(next(0, std::max(0, shape.vertices - 1)));
+                };
+                faces[f] = {corner(), corner(), corner(), 0, 0};
+                if (shape.takenOneIn && next(0, shape.takenOneIn - 1) == 0)
+                    faces[f].sorted = taken[f] = 1;
+            }
+            std::vector<int32_t> expected = selectionOrder(taken);
+            int32_t order[MESH_MAX_FACES];
+            int ordered = sortFacesByDepth(order);
+            ASSERT_EQ(std::vector<int32_t>(order, order + ordered), expected)
+                << shape.faces << " faces, viewZ " << shape.low << ".." << shape.high << ", round "
+                << round;
+            for (int32_t f : expected) taken[f] = 1;
+            for (int f = 0; f < MESH_MAX_FACES; f++) ASSERT_EQ(faces[f].sorted, taken[f]) << f;
+        }
+    }
 }
 
 TEST_F(ObjectPipelineTest, ShadeFollowsTheYPartOfTheNormal) {

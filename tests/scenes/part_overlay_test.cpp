@@ -1,3 +1,4 @@
+// The overlays: which lines of text and pictures each position shows.
 #include <gtest/gtest.h>
 
 #include <cstring>

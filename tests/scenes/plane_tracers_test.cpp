@@ -1,3 +1,4 @@
+// The plane tracers: where rays meet the planes, and the fog.
 #include <gtest/gtest.h>
 
 #include "scenes/plane_tracers.h"

@@ -1,3 +1,4 @@
+// renderPart: the texture pairs it selects and the stages it runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The generated meshes: the clouds and the torus.
 #include <gtest/gtest.h>
 
 #include "content/random.h"

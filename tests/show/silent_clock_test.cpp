@@ -1,3 +1,4 @@
+// The silent show's clock: system ticks made into retrace ticks.
 #include <gtest/gtest.h>
 
 #include "platform/offline/offline_platform.h"

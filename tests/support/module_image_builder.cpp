@@ -1,3 +1,4 @@
+// Small ModuleImage byte images laid out from parameters.
 #include "tests/support/module_image_builder.h"
 
 #include <algorithm>

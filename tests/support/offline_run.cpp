@@ -1,3 +1,4 @@
+// The whole show run in-process on the offline platform.
 #include "tests/support/offline_run.h"
 
 #include "platform/offline/offline_platform.h"

@@ -1,3 +1,4 @@
+// A folder for one test's files under the build tree.
 #include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>

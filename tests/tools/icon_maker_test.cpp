@@ -55,6 +55,36 @@ TEST(IconMaker, PaintsARoundedTileWithThePictureOnItAtEverySize) {
     }
 }
 
+// Where the letters would be a thin strip, a mark that reads at a glance: four squares in a
+// 2×2 with the upper left one lit, dark gaps between them.
+TEST(IconMaker, PaintsTheSimplerMarkAtSmallSizes) {
+    Bitmap picture = titlePicture();
+    auto brightness = [](const std::vector<uint8_t>& rgba, int size, double fx, double fy) {
+        const uint8_t* p = &rgba[(static_cast<std::size_t>(fy * size) * size +
+                                  static_cast<std::size_t>(fx * size)) *
+                                 icon::CHANNELS];
+        return p[0] + p[1] + p[2];
+    };
+    for (int size : {16, 32, 48, 64}) {
+        std::istringstream parameters(iconParameters());
+        std::vector<uint8_t> rgba;
+        std::string why;
+        ASSERT_TRUE(makeIcon(picture, parameters, size, rgba, why)) << why;
+        int lit = brightness(rgba, size, 0.3, 0.3), gap = brightness(rgba, size, 0.5, 0.5);
+        for (auto [fx, fy] : {std::pair{0.7, 0.3}, {0.3, 0.7}, {0.7, 0.7}}) {
+            int unlit = brightness(rgba, size, fx, fy);
+            EXPECT_LT(unlit + 60, lit) << size << " at " << fx << "," << fy;
+            EXPECT_GT(unlit, gap + 60) << size << " at " << fx << "," << fy;
+        }
+    }
+    // From 128 pixels on, the title's letters again: no lit square at the upper left.
+    std::istringstream parameters(iconParameters());
+    std::vector<uint8_t> large;
+    std::string why;
+    ASSERT_TRUE(makeIcon(picture, parameters, 128, large, why)) << why;
+    EXPECT_LT(brightness(large, 128, 0.3, 0.3), 3 * 150);
+}
+
 TEST(IconMaker, NamesWhatIsWrongWithTheParameters) {
     Bitmap picture = titlePicture();
     auto replaced = [](const std::string& key, const std::string& line) {
@@ -77,6 +107,7 @@ TEST(IconMaker, NamesWhatIsWrongWithTheParameters) {
         {"a colour out of range", replaced("tile.top", "tile.top 300 0 0"), 48, "'tile.top'"},
         {"crop outside", replaced("crop", "crop 200 3 250 49"), 48, "'crop'"},
         {"no room", replaced("margin", "margin 0.5"), 48, "'margin'"},
+        {"no mark size", replaced("mark.below", ""), 48, "'mark.below'"},
     };
     for (const Case& c : cases) {
         std::istringstream parameters(c.parameters);

@@ -1,3 +1,4 @@
+// The texts tool: good texts become escaped literals, texts that do not fit are refused.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

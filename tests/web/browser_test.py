@@ -16,11 +16,33 @@
   browser_test.py timing WEB_DIR
       With Web Audio, the second part begins on the canvas when its order position is heard:
       no sooner, and within a few display frames after.
+  browser_test.py end WEB_DIR NATIVE_CAPTURE
+      After the show's natural end (on a fast virtual clock) the canvas keeps the last frame
+      the show drew, faded to black, not the white of the pass that ends it.
+  browser_test.py again WEB_DIR
+      Play again (the button, then Enter) runs the show from its start: on the virtual clock
+      it stops at the same pass with the same frame; with sound, the music plays again.
+  browser_test.py offline WEB_DIR
+      After a first visit the service worker keeps the page in a cache named by the build; a
+      new build on the server replaces that cache whole at the next visit; with the server
+      gone a reload loads the page and plays the show with its music.
+  browser_test.py broken WEB_DIR
+      A missing or truncated quarterframe.wasm: one line says the page could not load its
+      program, and why (the HTTP status, the compile error).
+  browser_test.py touch WEB_DIR
+      With touch emulation a tap starts the show with sound; a tap while it runs shows the
+      buttons and does not end it; the End button ends it; a tap on the picture plays it again.
+  browser_test.py hidden WEB_DIR
+      A hidden tab pauses picture and music together, and the screen's wake lock goes; back
+      in sight both go on in step (the picture within a tick of the music) and the lock is
+      held again.
 
 Skipped (status 77) without a web build or Chromium, unless QF_REQUIRE_WEB=1."""
 
 import base64
+import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -34,6 +56,7 @@ SKIP = 77
 WIDTH, HEIGHT = 320, 200
 CLOCK_RATE = 260
 LAST_PASS = 7000  # inside the landscape with the table
+FRAMES_PER_TICK = 630  # 44100 Hz, 70 ticks a second
 
 
 def fnv1a64(data):
@@ -53,37 +76,42 @@ def start_show(browser, url):
     browser.press("Space", " ", 32)
 
 
-def frame_test(web_dir, native_capture):
+def end_with_escape(browser):
+    browser.press("Escape", "Escape", 27)
+    browser.wait_for("qfPage.state === 'ended'", 30)
+
+
+def native_passes(native_capture, clock_rate, first, last):
+    """The native frames job's frame and DAC of pass FIRST, and its timeline of FIRST..LAST
+    as {pass: (tick, musicTime, part, partTick)}."""
     with tempfile.TemporaryDirectory() as work:
-        subprocess.run([native_capture, "frames", work, "--clock", str(CLOCK_RATE),
-                        "--passes", "%d:%d" % (LAST_PASS, LAST_PASS)],
+        subprocess.run([native_capture, "frames", work, "--clock", str(clock_rate),
+                        "--passes", "%d:%d" % (first, last)],
                        check=True, stdout=subprocess.DEVNULL)
-        with open(os.path.join(work, "frame-%06d.bin" % LAST_PASS), "rb") as f:
+        with open(os.path.join(work, "frame-%06d.bin" % first), "rb") as f:
             frame = f.read()
-        with open(os.path.join(work, "dac-%06d.bin" % LAST_PASS), "rb") as f:
+        with open(os.path.join(work, "dac-%06d.bin" % first), "rb") as f:
             dac = f.read()
+        with open(os.path.join(work, "timeline.txt")) as f:
+            timeline = {int(line.split()[0]): tuple(int(v) for v in line.split()[1:])
+                        for line in f}
+    return frame, dac, timeline
 
-    with devtools.serve(web_dir) as base:
-        browser = devtools.Browser()
-        try:
-            start_show(browser, base + "index.html?clock=%d&last=%d" % (CLOCK_RATE, LAST_PASS))
-            browser.wait_for("qfPage.state === 'ended'", 120)
-            shown = browser.evaluate("qfPage.frame")
-            status = browser.evaluate("qfPage.exitStatus")
-            canvas = base64.b64decode(browser.evaluate(
-                "(() => { const d = document.getElementById('screen').getContext('2d')"
-                ".getImageData(0, 0, %d, %d).data; let s = '';"
-                " for (let i = 0; i < d.length; i += 8192)"
-                " s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
-                " return btoa(s); })()" % (WIDTH, HEIGHT)))
-        finally:
-            browser.close()
 
+def canvas_pixels(browser):
+    return base64.b64decode(browser.evaluate(
+        "(() => { const d = document.getElementById('screen').getContext('2d')"
+        ".getImageData(0, 0, %d, %d).data; let s = '';"
+        " for (let i = 0; i < d.length; i += 8192)"
+        " s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
+        " return btoa(s); })()" % (WIDTH, HEIGHT)))
+
+
+def compare_shown(shown, canvas, wanted_pass, frame, dac):
+    """What is wrong with the page's record and canvas against the native pass."""
     failures = []
-    if status != 0:
-        failures.append("the show ended with status %r" % status)
-    if shown["pass"] != LAST_PASS:
-        failures.append("the canvas shows pass %d, not %d" % (shown["pass"], LAST_PASS))
+    if shown["pass"] != wanted_pass:
+        failures.append("the canvas shows pass %d, not %d" % (shown["pass"], wanted_pass))
     if shown["frameHash"] != fnv1a64(frame):
         failures.append("frame hash %s, native %s" % (shown["frameHash"], fnv1a64(frame)))
     if shown["dacHash"] != fnv1a64(dac):
@@ -98,8 +126,315 @@ def frame_test(web_dir, native_capture):
                 if tuple(canvas[4 * p:4 * p + 3]) != palette[frame[p]] or canvas[4 * p + 3] != 255)
     if wrong:
         failures.append("%d canvas pixels differ from the native frame through its DAC" % wrong)
+    return failures, colours
+
+
+def watch_to_end(web_dir, query):
+    """Runs the page's show with QUERY to its end: what the canvas shows then (the record and
+    the pixels), and the show's exit status."""
+    with devtools.serve(web_dir) as base:
+        browser = devtools.Browser()
+        try:
+            start_show(browser, base + "index.html?" + query)
+            browser.wait_for("qfPage.state === 'ended'", 120)
+            shown = browser.evaluate("qfPage.frame")
+            status = browser.evaluate("qfPage.exitStatus")
+            canvas = canvas_pixels(browser)
+        finally:
+            browser.close()
+    return shown, canvas, status
+
+
+def frame_test(web_dir, native_capture):
+    frame, dac, _ = native_passes(native_capture, CLOCK_RATE, LAST_PASS, LAST_PASS)
+    shown, canvas, status = watch_to_end(web_dir, "clock=%d&last=%d" % (CLOCK_RATE, LAST_PASS))
+    failures, colours = compare_shown(shown, canvas, LAST_PASS, frame, dac)
+    if status != 0:
+        failures.append("the show ended with status %r" % status)
     return failures, "pass %d: frame %s, DAC %s, %d colours" % (
         shown["pass"], shown["frameHash"], shown["dacHash"], len(colours))
+
+
+# Ten times the frames job's usual clock: the whole show in about 1230 passes.
+FAST_CLOCK_RATE = 2600
+LAST_PART = 7
+DARKEST_FADE = 16  # the fade's last rows leave every channel below this
+
+
+def end_test(web_dir, native_capture):
+    shown, canvas, status = watch_to_end(web_dir, "clock=%d" % FAST_CLOCK_RATE)
+    frame, dac, timeline = native_passes(native_capture, FAST_CLOCK_RATE, shown["pass"],
+                                         shown["pass"] + 1)
+    failures, _ = compare_shown(shown, canvas, shown["pass"], frame, dac)
+    if status != 0:
+        failures.append("the show ended with status %r" % status)
+    # The pass shown is the last part's last; the one after it ends the show and draws nothing.
+    if timeline.get(shown["pass"], (0, 0, -1))[2] != LAST_PART or \
+            timeline.get(shown["pass"] + 1, (0, 0, -1))[2] != LAST_PART + 1:
+        failures.append("pass %d is not the last one drawn: %s" % (shown["pass"], timeline))
+    brightest = max(max(canvas[i:i + 3]) for i in range(0, len(canvas), 4))
+    if brightest >= DARKEST_FADE:
+        failures.append("the canvas is not faded out: a channel reaches %d" % brightest)
+    return failures, "ended on pass %d, brightest channel %d" % (shown["pass"], brightest)
+
+
+AGAIN_LAST_PASS = 400
+
+
+def again_test(web_dir):
+    failures = []
+    with devtools.serve(web_dir) as base:
+        browser = devtools.Browser()
+        try:
+            # On the virtual clock every run stops at the same pass with the same frame.
+            start_show(browser, base + "index.html?clock=%d&last=%d"
+                       % (CLOCK_RATE, AGAIN_LAST_PASS))
+            browser.wait_for("qfPage.state === 'ended'", 60)
+            browser.wait_for("getComputedStyle(document.getElementById('again')).display"
+                             " !== 'none'", 5)
+            browser.click("#again")
+            browser.wait_for("qfPage.runs === 2 && qfPage.state === 'ended'", 60)
+            browser.press("Enter", "Enter", 13)
+            browser.wait_for("qfPage.runs === 3 && qfPage.state === 'ended'", 60)
+            ends = browser.evaluate("qfPage.endFrames")
+            statuses = browser.evaluate("qfPage.exitStatus")
+            # With sound: after Esc, Play again plays the music again from its start.
+            start_show(browser, base + "index.html")
+            browser.wait_for("qfPage.framesShown > 30", 60)
+            browser.press("Escape", "Escape", 27)
+            browser.wait_for("qfPage.state === 'ended' && qfPage.audioState === 'closed'", 30)
+            browser.click("#again")
+            browser.wait_for("qfPage.state === 'running' && qfPage.frame &&"
+                             " qfPage.frame.partIndex >= 0", 60)
+            first = browser.evaluate("qfPage.frame")
+            time.sleep(1)
+            replay = browser.evaluate("({frame: qfPage.frame, audio: qfPage.audioState,"
+                                      " runs: qfPage.runs})")
+            end_with_escape(browser)
+        finally:
+            browser.close()
+    keys = ("pass", "frameHash", "dacHash", "musicTime")
+    runs = [tuple(end[k] for k in keys) for end in ends]
+    if len(runs) != 3 or len(set(runs)) != 1 or runs[0][0] != AGAIN_LAST_PASS:
+        failures.append("the three runs ended on %s" % runs)
+    if statuses != 0:
+        failures.append("the last run ended with status %r" % statuses)
+    if replay["audio"] != "running" or replay["runs"] != 2:
+        failures.append("Play again after Esc: %s" % replay)
+    if first["musicTime"] >= 64 or replay["frame"]["musicTime"] <= first["musicTime"]:
+        failures.append("Play again's music: from %d to %d" % (first["musicTime"],
+                                                              replay["frame"]["musicTime"]))
+    return failures, "three runs ended on pass %d, frame %s; the music again from %d" % (
+        runs[0][0], runs[0][1], first["musicTime"])
+
+
+def copy_page(web_dir, folder):
+    """The page's files (not the build's folders) into FOLDER."""
+    for entry in os.listdir(web_dir):
+        if os.path.isfile(os.path.join(web_dir, entry)):
+            shutil.copy(os.path.join(web_dir, entry), folder)
+
+
+def wait_across_reloads(browser, expression, timeout):
+    """wait_for, on a page that may reload itself meanwhile."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            return browser.wait_for(expression, max(1, deadline - time.monotonic()))
+        except RuntimeError:  # the page went away under the expression
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(0.2)
+
+
+NEW_BUILD = "0123456789abcdef"
+NEW_BUILD_MARK = "/* another build */"
+
+
+def date_after(paths, served):
+    """Dates the files at PATHS in a later second than SERVED, the modification time of the copy
+    the browser holds. A static host's Last-Modified has whole seconds, and the browser's update
+    check asks for the worker only if modified since that copy: a new worker written within the
+    same second is answered 304 and the old build stays. A real deploy comes after the visit it
+    replaces; so does the test's, by the dates on its files."""
+    later = max(time.time(), math.floor(served) + 1)
+    for path in paths:
+        os.utime(path, (later, later))
+
+
+def offline_test(web_dir):
+    failures = []
+    with tempfile.TemporaryDirectory() as folder:
+        copy_page(web_dir, folder)
+        worker = os.path.join(folder, "quarterframe-sw.js")
+        with open(worker) as f:
+            version = re.search(r"const VERSION = '([0-9a-f]+)'", f.read()).group(1)
+        server = devtools.Server(folder)
+        browser = devtools.Browser()
+        try:
+            browser.open(server.base + "index.html")
+            browser.wait_for("window.qfPage && qfPage.state === 'waiting'", 60)
+            browser.wait_for("navigator.serviceWorker.controller !== null", 30)
+            caches = browser.evaluate("caches.keys()")
+            # A new build on the server: other bytes in a file, and a worker named for them.
+            # The next visit takes it whole: one cache, the new build's files.
+            served = os.path.getmtime(worker)
+            style = os.path.join(folder, "quarterframe-page.css")
+            with open(style, "a") as f:
+                f.write(NEW_BUILD_MARK + "\n")
+            with open(worker) as f:
+                text = f.read().replace(version, NEW_BUILD)
+            with open(worker, "w") as f:
+                f.write(text)
+            date_after([style, worker], served)
+            browser.command("Page.reload")
+            wait_across_reloads(browser, "caches.keys().then((k) => k.join() === 'quarterframe-%s')"
+                                % NEW_BUILD, 30)
+            wait_across_reloads(browser, "window.qfPage && qfPage.state === 'waiting'", 30)
+            css = browser.evaluate("fetch('quarterframe-page.css').then((r) => r.text())")
+            # Without the server the page loads and plays, sound and all.
+            server.stop()
+            browser.command("Page.reload")
+            wait_across_reloads(browser, "window.qfPage && qfPage.state === 'waiting'", 60)
+            browser.press("Space", " ", 32)
+            browser.wait_for("qfPage.framesShown > 30 && qfPage.frame.partIndex >= 0", 60)
+            state = browser.evaluate("({state: qfPage.state, audio: qfPage.audioState,"
+                                     " errors: qfPage.errorText})")
+            end_with_escape(browser)
+        finally:
+            browser.close()
+            server.stop()
+    if caches != ["quarterframe-" + version]:
+        failures.append("the caches are %s, not the build's %s" % (caches, version))
+    if NEW_BUILD_MARK not in css:
+        failures.append("after the new build the page's style is still the old one")
+    if state != {"state": "running", "audio": "running", "errors": ""}:
+        failures.append("without the server: %s" % state)
+    return failures, "cache %s, then the new build's alone; without the server the show ran" \
+        " with sound" % caches
+
+
+def broken_test(web_dir):
+    cases = [  # what is done to the wasm, what the line must say
+        ("missing", lambda path: os.remove(path), "HTTP 404"),
+        ("truncated", lambda path: os.truncate(path, os.path.getsize(path) // 2), "compile"),
+    ]
+    failures, said = [], []
+    for name, breaking, wanted in cases:
+        with tempfile.TemporaryDirectory() as copy:
+            copy_page(web_dir, copy)
+            breaking(os.path.join(copy, "quarterframe.wasm"))
+            with devtools.serve(copy) as base:
+                browser = devtools.Browser()
+                try:
+                    browser.open(base + "index.html")
+                    browser.wait_for("window.qfPage && qfPage.state === 'failed'", 30)
+                    line = browser.evaluate("document.getElementById('message').textContent")
+                finally:
+                    browser.close()
+        said.append(line)
+        if not line.startswith("The page could not load its program") or wanted not in line:
+            failures.append("%s wasm: the page says %r" % (name, line))
+    return failures, " / ".join(said)
+
+
+def touch_test(web_dir):
+    failures = []
+    with devtools.serve(web_dir) as base:
+        browser = devtools.Browser()
+        try:
+            browser.command("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+            browser.open(base + "index.html")
+            browser.wait_for("window.qfPage && qfPage.state === 'waiting'", 60)
+            browser.tap("#screen")
+            browser.wait_for("qfPage.state === 'running' && qfPage.framesShown > 30", 60)
+            started = browser.evaluate("({audio: qfPage.audioState,"
+                                       " shown: document.getElementById('controls')"
+                                       ".classList.contains('shown')})")
+            browser.tap("#screen")
+            browser.wait_for("document.getElementById('controls').classList.contains('shown')", 5)
+            frames = browser.evaluate("qfPage.framesShown")
+            browser.wait_for("qfPage.framesShown > %d" % (frames + 10), 10)
+            running = browser.evaluate("qfPage.state")
+            browser.tap("#end")
+            browser.wait_for("qfPage.state === 'ended'", 30)
+            status = browser.evaluate("qfPage.exitStatus")
+            # After the end a tap on the picture (away from the Play again button) plays the
+            # show again.
+            browser.tap("#screen", down=0.2)
+            browser.wait_for("qfPage.runs === 2 && qfPage.state === 'running' &&"
+                             " qfPage.framesShown > 10", 30)
+            again = browser.evaluate("qfPage.audioState")
+            browser.tap("#end")
+            browser.wait_for("qfPage.state === 'ended'", 30)
+        finally:
+            browser.close()
+    if started != {"audio": "running", "shown": False}:
+        failures.append("after the first tap: %s" % started)
+    if running != "running":
+        failures.append("a tap while the show ran left it %s" % running)
+    if status != 0:
+        failures.append("End ended the show with status %r" % status)
+    if again != "running":
+        failures.append("a tap after the end played it again with audio %s" % again)
+    return failures, "tap started it with sound, a tap showed the buttons, End ended it," \
+        " a tap played it again"
+
+
+HIDDEN_SECONDS = 2
+SAMPLES = 9
+
+
+def hidden_test(web_dir):
+    # A frame's tick against the ticks the music had played when it went on the canvas: a gap
+    # that stays what it was (the output's queue and latency) while the two run in step.
+    def median_lag(browser):
+        values = []
+        for _ in range(SAMPLES):
+            frame = browser.evaluate("qfPage.frame")
+            values.append(frame["tick"] - frame["heardFrames"] / FRAMES_PER_TICK)
+            time.sleep(0.05)
+        return sorted(values)[SAMPLES // 2]
+
+    failures = []
+    with devtools.serve(web_dir) as base:
+        browser = devtools.Browser()
+        try:
+            start_show(browser, base + "index.html")
+            browser.wait_for("qfPage.framesShown > 60 && qfPage.frame.partIndex >= 0", 60)
+            browser.wait_for("qfPage.wakeLock === 'held'", 10)
+            before = median_lag(browser)
+            other = browser.hide_page()
+            browser.wait_for("document.visibilityState === 'hidden' &&"
+                             " qfPage.audioState === 'suspended'", 10)
+            hidden_at = browser.evaluate("({frames: qfPage.framesShown,"
+                                         " played: Module.qfAudio.framesPlayed()})")
+            time.sleep(HIDDEN_SECONDS)
+            away = browser.evaluate("({frames: qfPage.framesShown, audio: qfPage.audioState,"
+                                    " played: Module.qfAudio.framesPlayed(),"
+                                    " lock: qfPage.wakeLock})")
+            browser.show_page(other)
+            browser.wait_for("qfPage.audioState === 'running' && qfPage.framesShown > %d"
+                             % (away["frames"] + 30), 10)
+            after = median_lag(browser)
+            back = browser.evaluate("({state: qfPage.state, lock: qfPage.wakeLock})")
+            end_with_escape(browser)
+            ended = browser.evaluate("qfPage.wakeLock")
+        finally:
+            browser.close()
+    # Away, nothing moved: no frames and (but for one render quantum) no music.
+    if away["audio"] != "suspended" or away["frames"] > hidden_at["frames"] + 1:
+        failures.append("while hidden: %s (hidden at %s)" % (away, hidden_at))
+    if away["played"] - hidden_at["played"] > FRAMES_PER_TICK:
+        failures.append("the music played on while hidden: %s to %s"
+                        % (hidden_at["played"], away["played"]))
+    if away["lock"] != "released" or back != {"state": "running", "lock": "held"} or \
+            ended != "released":
+        failures.append("wake lock: hidden %s, back %s, ended %s" % (away["lock"], back, ended))
+    if abs(after - before) > 1:
+        failures.append("the picture is %.2f ticks from the music after the return, %.2f before"
+                        % (after, before))
+    return failures, "lag %.2f ticks before hiding, %.2f after" % (before, after)
 
 
 def stop_test(web_dir):
@@ -224,6 +559,10 @@ def main():
         return 1 if required else SKIP
     if mode == "frame":
         failures, summary = frame_test(web_dir, sys.argv[3])
+    elif mode == "end":
+        failures, summary = end_test(web_dir, sys.argv[3])
+    elif mode in ("again", "offline", "broken", "touch", "hidden"):
+        failures, summary = globals()[mode + "_test"](web_dir)
     elif mode == "mute":
         failures, summary = mute_test(web_dir)
     elif mode == "keys":

@@ -12,6 +12,7 @@ import socket
 import socketserver
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -30,21 +31,43 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class QuietServer(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        """A browser that drops a request it no longer wants is no fault of the page."""
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
+class Server:
+    """FOLDER on 127.0.0.1 as any static file host would serve it, until stop()."""
+
+    def __init__(self, folder):
+        handler = functools.partial(QuietHandler, directory=folder)
+        handler.extensions_map = {**QuietHandler.extensions_map, ".wasm": "application/wasm",
+                                  ".js": "text/javascript",
+                                  ".webmanifest": "application/manifest+json"}
+        self.server = QuietServer(("127.0.0.1", free_port()), handler)
+        self.base = "http://127.0.0.1:%d/" % self.server.server_address[1]
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        if self.thread:
+            self.server.shutdown()
+            self.server.server_close()
+            self.thread = None
+
+
 @contextlib.contextmanager
 def serve(folder):
-    """Serves FOLDER on 127.0.0.1 as any static file host would; yields the base address."""
-    handler = functools.partial(QuietHandler, directory=folder)
-    handler.extensions_map = {**QuietHandler.extensions_map, ".wasm": "application/wasm",
-                              ".js": "text/javascript"}
-    server = socketserver.ThreadingTCPServer(("127.0.0.1", free_port()), handler)
-    server.daemon_threads = True
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
+    """Serves FOLDER while the block runs; yields the base address."""
+    server = Server(folder)
     try:
-        yield "http://127.0.0.1:%d/" % server.server_address[1]
+        yield server.base
     finally:
-        server.shutdown()
-        server.server_close()
+        server.stop()
 
 
 class WebSocket:
@@ -146,6 +169,7 @@ class Browser:
                     targets = json.load(response)
                 pages = [t for t in targets if t.get("type") == "page"]
                 if pages:
+                    self.target = pages[0]["id"]
                     return pages[0]["webSocketDebuggerUrl"]
             except OSError:
                 pass
@@ -196,6 +220,37 @@ class Browser:
             self.command("Input.dispatchKeyEvent", type=kind, code=code, key=key,
                          windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code,
                          modifiers=modifiers)
+
+    def click(self, selector):
+        """A real left click (mouse down and up) at the middle of the element."""
+        x, y = self.point(selector)
+        for kind in ("mousePressed", "mouseReleased"):
+            self.command("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                         clickCount=1)
+
+    def tap(self, selector, across=0.5, down=0.5):
+        """A tap of one finger on the element, by default at its middle (touch emulation must be
+        on); ACROSS and DOWN place it as fractions of the element's width and height."""
+        x, y = self.point(selector, across, down)
+        self.command("Input.dispatchTouchEvent", type="touchStart",
+                     touchPoints=[{"x": x, "y": y}])
+        self.command("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def point(self, selector, across=0.5, down=0.5):
+        """A point of the element on the page, as fractions of its width and height."""
+        box = self.evaluate("(() => { const r = document.querySelector(%s)"
+                            ".getBoundingClientRect(); return [r.x, r.y, r.width, r.height];"
+                            " })()" % json.dumps(selector))
+        return box[0] + across * box[2], box[1] + down * box[3]
+
+    def hide_page(self):
+        """Puts another tab in front of the page: the page is then hidden. Returns the tab."""
+        return self.command("Target.createTarget", url="about:blank")["targetId"]
+
+    def show_page(self, other):
+        """Closes the tab in front, and the page is in sight again."""
+        self.command("Target.closeTarget", targetId=other)
+        self.command("Target.activateTarget", targetId=self.target)
 
     def close(self):
         with contextlib.suppress(Exception):

@@ -10,8 +10,8 @@ mergeInto(LibraryManager.library, {
     return value === '' ? 1 : (parseInt(value, 10) | 0);
   },
 
-  qf_js_show_frame: function (rgba) {
-    Module.qfPage.showFrame(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
+  qf_js_show_frame: function (rgba, width, height) {
+    Module.qfPage.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4));
   },
 
   qf_js_frame_shown: function (pass, tick, musicTime, partIndex, partTick, frameHash, dacHash) {
@@ -79,12 +79,14 @@ mergeInto(LibraryManager.library, {
   qf_js_audio_latency_frames: function () { return Module.qfAudio.latencyFrames(); },
 
   qf_js_audio_position_starts: function (position, frame) {
-    Module.qfAudio.positionStarts.push({ position: position, frame: frame });
+    var audio = Module.qfAudio;
+    if (audio && audio.positionStarts) audio.positionStarts.push({ position: position, frame: frame });
   },
 
+  // A context the page paused for a hidden tab is not lost: it goes on when the tab is back.
   qf_js_audio_lost: function () {
     var audio = Module.qfAudio;
-    return !audio || audio.context.state !== 'running' ? 1 : 0;
+    return !audio || (audio.context.state !== 'running' && !audio.paused) ? 1 : 0;
   },
 
   qf_js_audio_close: function () { Module.qfPage.closeAudio(); },

@@ -1,6 +1,6 @@
-// The show on a page. The page calls main once the visitor's first press has started Web
-// Audio (browsers allow sound only after one); the show then runs on the page's one thread,
-// giving it back to the browser once per display frame.
+// The show on a page. The page runs it (qfRunShow) once the visitor's press has started Web
+// Audio (browsers allow sound only after one), and again for each Play again; the show then
+// runs on the page's one thread, giving it back to the browser once per display frame.
 #include <emscripten.h>
 
 #include <cstring>
@@ -10,6 +10,7 @@
 
 #include "base/platform.h"
 #include "base/screen.h"
+#include "base/timing.h"
 #include "content/packed_image.h"
 #include "platform/web/web_js.h"
 #include "platform/web/web_platform.h"
@@ -19,6 +20,11 @@ namespace {
 constexpr uint8_t TITLE_INK = 255;
 uint8_t titlePicture[qf::FRAME_BUFFER_BYTES * 4];
 }  // namespace
+
+// The picture's size and the mixing rate: the page sizes its canvas and opens Web Audio by them.
+extern "C" EMSCRIPTEN_KEEPALIVE int qfScreenWidth() { return qf::SCREEN_WIDTH; }
+extern "C" EMSCRIPTEN_KEEPALIVE int qfScreenHeight() { return qf::SCREEN_HEIGHT; }
+extern "C" EMSCRIPTEN_KEEPALIVE int qfMixingRate() { return qf::MIXING_RATE; }
 
 // The title picture, white on black, centred in 320×200 RGBA pixels: the page shows it before
 // the show starts.
@@ -37,12 +43,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* qfTitlePicture() {
     return titlePicture;
 }
 
-int main() {
+// The whole program, from its tables to its end; the page hears of the end (qf_js_show_ended).
+extern "C" EMSCRIPTEN_KEEPALIVE int qfRunShow() {
     using namespace qf;
     std::vector<std::string> args = {"quarterframe"};
     // A virtual clock is the silent show's, as in the capture program's frames job.
     if (webOptions().noSound || webOptions().virtualClockRate >= 0) args.push_back("-nosound");
     if (webOptions().stereo) args.push_back("-stereo");
+    resetPasses();
     listenToKeys();
     int status = 1;
     try {
@@ -52,7 +60,6 @@ int main() {
         platformErrorWrite(std::string("quarterframe: ") + error.what() + "\n");
     }
     stopListeningToKeys();
-    // main returns to Asyncify's last resumption, not to the page: tell it.
     qf_js_show_ended(status);
     return status;
 }

@@ -1,22 +1,39 @@
 // The page around the show: the title picture until the first press, which starts Web Audio
 // (browsers allow sound only after one) and then the show; the canvas; the page's words; the
-// controls. window.qfPage is what the show calls (js/library_quarterframe.js) and what the
-// tests read.
+// controls; Play again after the end; the service worker that keeps the page for offline
+// visits. window.qfPage is what the show calls (js/library_quarterframe.js) and what the tests
+// read.
 'use strict';
 
 (function () {
-  const WIDTH = 320, HEIGHT = 200, RATE = 44100;
+  // The options of the page's address, read here once; the show reads its own from the same
+  // address (platform/web/web_options.cpp).
+  function readOptions() {
+    const params = new URLSearchParams(location.search);
+    return {
+      // A silent show (asked for, or on the tests' virtual clock) leaves the sound off.
+      silent: params.has('nosound') || params.has('clock'),
+    };
+  }
+  const options = readOptions();
+
+  const CONTROLS_SHOWN_MS = 4000;  // after a tap or a move of the pointer
   const canvas = document.getElementById('screen');
   const context2d = canvas.getContext('2d');
-  const image = context2d.createImageData(WIDTH, HEIGHT);
+  let image = null;
   const message = document.getElementById('message');
   const consoleBox = document.getElementById('console');
   const stage = document.getElementById('stage');
+  const controls = document.getElementById('controls');
   const muteButton = document.getElementById('mute');
+  const endButton = document.getElementById('end');
+  const againButton = document.getElementById('again');
 
   const page = {
-    state: 'loading',     // loading, waiting, starting, running, ended
+    state: 'loading',     // loading, waiting, starting, running, ended, failed
     exitStatus: null,
+    runs: 0,              // shows started
+    endFrames: [],        // per run: what the canvas showed when it ended
     frame: null,          // what the canvas shows: pass, tick, musicTime, part, hashes
     framesShown: 0,
     loadedAt: null,       // performance.now() of the program's readiness
@@ -26,7 +43,12 @@
     passTimes: [],        // per part: passes and their milliseconds, between two yields
     consoleText: '',
     errorText: '',
+    loadError: null,      // why the program could not be loaded
     audioState: 'none',   // the audio context's state, or none
+    wakeLock: 'none',     // none, held, released, refused
+    offline: 'none',      // the service worker: none, installing, ready, unsupported
+    stale: false,         // a new build's worker took over while the show ran
+    format: null,         // the picture's size and the mixing rate, from the program
   };
   window.qfPage = page;
 
@@ -38,6 +60,9 @@
   page.frameShown = function (record) {
     const now = performance.now();
     const previous = page.frame;
+    // What the speakers had played when the frame went on the canvas: picture against music.
+    const audio = Module.qfAudio;
+    record.heardFrames = audio ? audio.framesPlayed() - audio.latencyFrames() : null;
     page.frame = record;
     page.framesShown++;
     if (page.firstFrameAt === null) page.firstFrameAt = now;
@@ -103,7 +128,8 @@
 
   function showTitle() {
     const pointer = Module._qfTitlePicture();
-    page.showFrame(HEAPU8.subarray(pointer, pointer + WIDTH * HEIGHT * 4));
+    const f = page.format;
+    page.showFrame(HEAPU8.subarray(pointer, pointer + f.width * f.height * 4));
   }
 
   // Web Audio at the mixer's rate through our worklet, or nothing: the show then runs on
@@ -111,7 +137,7 @@
   async function startAudio() {
     if (!window.AudioContext || !window.AudioWorkletNode) return null;
     try {
-      const context = new AudioContext({ sampleRate: RATE, latencyHint: 'interactive' });
+      const context = new AudioContext({ sampleRate: page.format.rate, latencyHint: 'interactive' });
       await context.audioWorklet.addModule('quarterframe-audio.js');
       const node = new AudioWorkletNode(context, 'quarterframe-output',
                                         { numberOfInputs: 0, outputChannelCount: [2] });
@@ -140,57 +166,196 @@
     }
   }
 
+  // The first press starts the show; after its end Play again, Enter or a tap on the picture
+  // starts it again from its start.
   async function start(event) {
-    if (page.state !== 'waiting') return;
+    if (page.state !== 'waiting' && page.state !== 'ended') return;
+    if (event) event.preventDefault();
+    if (page.stale) { location.reload(); return; }  // a new build has taken over
     page.state = 'starting';
     page.startedAt = performance.now();
-    if (event) event.preventDefault();
-    removeEventListener('keydown', start, true);
-    removeEventListener('pointerdown', start, true);
+    page.runs++;
+    page.frame = null;
+    page.partStarts = [];
+    page.passTimes = [];
+    document.body.classList.remove('ended');
+    consoleBox.classList.remove('errors');
+    page.consoleText = page.errorText = '';
+    consoleBox.textContent = '';
     message.textContent = '';
-    // A silent show (asked for, or on the tests' virtual clock) leaves the sound off.
-    const params = new URLSearchParams(location.search);
-    const silent = params.has('nosound') || params.has('clock');
-    Module.qfAudio = silent ? null : await startAudio();
+    Module.qfAudio = options.silent ? null : await startAudio();
     muteButton.disabled = !Module.qfAudio;
     page.state = 'running';
-    Module.callMain([]);
+    holdWakeLock();
+    Module._qfRunShow();
   }
 
-  // A button keeps no focus: the show's keys must not press it too.
-  muteButton.addEventListener('click', (event) => {
-    event.stopPropagation();
-    event.currentTarget.blur();
+  function onKeyBeforeShow(event) {
+    if (page.state === 'waiting' || (page.state === 'ended' && isEnter(event) && !event.repeat))
+      start(event);
+  }
+
+  function isEnter(event) { return event.code === 'Enter' || event.code === 'NumpadEnter'; }
+
+  function onPress(event) {
+    if (page.state === 'waiting') {
+      start(event);
+    } else if (page.state === 'running') {
+      // A tap shows the controls for a while; it never ends the show.
+      if (event.pointerType === 'touch') showControls();
+    } else if (page.state === 'ended' && stage.contains(event.target)) {
+      start(event);
+    }
+  }
+
+  let controlsTimer = null;
+  function showControls() {
+    controls.classList.add('shown');
+    clearTimeout(controlsTimer);
+    controlsTimer = setTimeout(() => controls.classList.remove('shown'), CONTROLS_SHOWN_MS);
+  }
+
+  // A button keeps no focus, and its press goes no further: the show's keys must not press it
+  // too, and a tap on it is not a tap on the picture.
+  function button(element, action) {
+    element.addEventListener('pointerdown', (event) => event.stopPropagation());
+    element.addEventListener('click', (event) => {
+      event.stopPropagation();
+      event.currentTarget.blur();
+      action();
+    });
+  }
+  button(muteButton, () => {
     page.closeAudio();
     muteButton.disabled = true;
   });
-  document.getElementById('fullscreen').addEventListener('click', (event) => {
-    event.stopPropagation();
-    event.currentTarget.blur();
-    page.toggleFullscreen();
+  button(document.getElementById('fullscreen'), () => page.toggleFullscreen());
+  button(endButton, () => { if (page.state === 'running') Module._qfEndShow(); });
+  button(againButton, () => start(null));
+  addEventListener('pointermove', (event) => {
+    if (event.pointerType === 'mouse' && page.state === 'running') showControls();
   });
+
+  // A hidden tab gets no display frames, so the picture stops; the music stops with it and
+  // both go on together when the tab is back. The screen stays awake only while the show runs
+  // in sight.
+  document.addEventListener('visibilitychange', () => {
+    const audio = Module.qfAudio;
+    const hidden = document.visibilityState === 'hidden';
+    if (audio && page.state === 'running' && audio.context.state !== 'closed') {
+      audio.paused = true;
+      (hidden ? audio.context.suspend() : audio.context.resume())
+        .then(() => { if (!hidden) audio.paused = false; }, () => {});
+    }
+    if (!hidden && page.state === 'running') holdWakeLock();
+  });
+
+  let wakeLock = null;
+  async function holdWakeLock() {
+    if (!navigator.wakeLock || wakeLock) return;
+    try {
+      const lock = await navigator.wakeLock.request('screen');
+      if (page.state !== 'running') { lock.release(); return; }
+      wakeLock = lock;
+      page.wakeLock = 'held';
+      // The browser lets it go when the tab is hidden.
+      lock.addEventListener('release', () => {
+        if (wakeLock === lock) wakeLock = null;
+        page.wakeLock = 'released';
+      });
+    } catch (error) {
+      page.wakeLock = 'refused';
+    }
+  }
+  function releaseWakeLock() {
+    if (wakeLock) wakeLock.release();
+    wakeLock = null;
+    page.wakeLock = page.wakeLock === 'none' ? 'none' : 'released';
+  }
+
+  // The page could not get its program: one line says so and why.
+  function failed(why) {
+    if (page.state === 'failed') return;
+    page.state = 'failed';
+    page.loadError = why;
+    document.body.classList.add('failed');
+    message.textContent = 'The page could not load its program: ' + why;
+  }
+
+  // The program's bytes fetched and compiled here, so that a missing or broken file says why.
+  async function loadProgram(imports) {
+    const file = 'quarterframe.wasm';
+    let response;
+    try {
+      response = await fetch(file);
+    } catch (error) {
+      throw new Error(file + ' could not be fetched (' + error.message + ')');
+    }
+    if (!response.ok)
+      throw new Error(file + ': HTTP ' + response.status + (response.statusText ? ' ' + response.statusText : ''));
+    const bytes = await response.arrayBuffer();
+    try {
+      return await WebAssembly.instantiate(bytes, imports);
+    } catch (error) {
+      throw new Error(file + ' does not compile (' + error.message + ')');
+    }
+  }
 
   window.Module = {
     qfPage: page,
-    noInitialRun: true,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
+    instantiateWasm: function (imports, receive) {
+      loadProgram(imports).then((result) => receive(result.instance, result.module),
+                                (error) => failed(error.message));
+      return {};
+    },
+    onAbort: (what) => failed(String(what)),
     onRuntimeInitialized: function () {
+      page.format = { width: Module._qfScreenWidth(), height: Module._qfScreenHeight(),
+                      rate: Module._qfMixingRate() };
+      canvas.width = page.format.width;
+      canvas.height = page.format.height;
+      image = context2d.createImageData(page.format.width, page.format.height);
       page.loadedAt = performance.now();
       showTitle();
-    page.state = 'waiting';
+      page.state = 'waiting';
       message.textContent = 'click or press a key to start';
-      addEventListener('keydown', start, true);
-      addEventListener('pointerdown', start, true);
     },
   };
+  addEventListener('keydown', onKeyBeforeShow, true);
+  addEventListener('pointerdown', onPress, true);
+  // An error of a script element reaches the window only on its way down.
+  addEventListener('error', (event) => {
+    if (event.target && event.target.id === 'program') failed('quarterframe.js could not be fetched');
+  }, true);
 
   page.showEnded = function (status) {
     page.exitStatus = status;
     page.state = 'ended';
+    page.endFrames.push(page.frame);
     document.body.classList.remove('running');
     document.body.classList.add('ended');
     message.textContent = status === 0 ? 'The show has ended.' : 'The show stopped with an error.';
     page.closeAudio();
+    releaseWakeLock();
   };
+
+  // The service worker keeps the page for visits without the server. A new build's worker
+  // takes over at once; a page that did not start its show yet reloads to be all of the new
+  // build, one whose show runs does so at Play again.
+  if ('serviceWorker' in navigator) {
+    const hadController = !!navigator.serviceWorker.controller;
+    page.offline = 'installing';
+    navigator.serviceWorker.register('quarterframe-sw.js').then(
+      () => navigator.serviceWorker.ready.then(() => { page.offline = 'ready'; }),
+      (error) => { page.offline = 'unsupported'; console.warn('No offline page: ' + error); });
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (!hadController) return;
+      if (page.state === 'running' || page.state === 'starting') page.stale = true;
+      else location.reload();
+    });
+  } else {
+    page.offline = 'unsupported';
+  }
 })();

@@ -1,0 +1,55 @@
+// The --log file: written through an OutputFile, so an older log is replaced only by a whole one.
+#include "capture/cli/capture_log.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "capture/cli/capture_report.h"
+
+namespace qf {
+
+namespace {
+// The log is written with fprintf by the capture; this hands its bytes to the output.
+ssize_t writeToOutput(void* output, const char* data, std::size_t bytes) {
+    return static_cast<OutputFile*>(output)->write(data, bytes) ? static_cast<ssize_t>(bytes) : -1;
+}
+}  // namespace
+
+CaptureLog::~CaptureLog() {
+    if (file_) std::fclose(file_);
+    output_.discard();
+}
+
+bool CaptureLog::open(const std::string& path) {
+    if (path.empty()) return true;
+    std::string why;
+    if (!output_.open(path, why)) {
+        captureError(why + " (the log)");
+        return false;
+    }
+    cookie_io_functions_t io{};
+    io.write = writeToOutput;
+    file_ = fopencookie(&output_, "w", io);
+    if (!file_) {
+        captureError("cannot write the log " + shownPath(path) + ": " + std::strerror(errno));
+        output_.discard();
+    }
+    return file_ != nullptr;
+}
+
+bool CaptureLog::close() {
+    if (!file_) return true;
+    bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    std::fclose(file_);
+    file_ = nullptr;
+    std::string why;
+    if (ok) return output_.commit(why) || (captureError(why + " (the log)"), false);
+    captureError("cannot write the log " + shownPath(output_.path()) + ": " +
+                 std::strerror(output_.error() != 0 ? output_.error() : EIO));
+    output_.discard();
+    return false;
+}
+
+}  // namespace qf

@@ -1,0 +1,24 @@
+// capture_log.h: the --log file, when one was asked for: written as every output is, so it
+// replaces an older log only when the run it tells of is kept.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "capture/io/output_file.h"
+
+namespace qf {
+
+class CaptureLog {
+public:
+    ~CaptureLog();                       // a log not closed is dropped
+    bool open(const std::string& path);  // "" for none; false (with a message) on failure
+    FILE* file() const { return file_; }
+    bool close();  // false (with a message) when the log was not written
+
+private:
+    FILE* file_ = nullptr;
+    OutputFile output_;
+};
+
+}  // namespace qf

@@ -1,0 +1,54 @@
+// capture_option_table.h: every option of the video, audio and png jobs, declared once: its
+// names, the jobs that take it, its value, its range or choices, its default and its help. The
+// parser, the help and the manual page's test all read this one table.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "capture/cli/capture_options.h"
+
+namespace qf {
+
+// The jobs an option belongs to.
+enum CaptureJobs : unsigned {
+    VIDEO_JOB = 1u << static_cast<unsigned>(CaptureKind::VIDEO),
+    AUDIO_JOB = 1u << static_cast<unsigned>(CaptureKind::AUDIO),
+    PNG_JOB = 1u << static_cast<unsigned>(CaptureKind::PNG),
+    FRAMES_JOB = 1u << static_cast<unsigned>(CaptureKind::FRAMES),
+    PICTURE_JOBS = VIDEO_JOB | PNG_JOB,
+    SOUND_JOBS = VIDEO_JOB | AUDIO_JOB,
+    EVERY_CAPTURE_JOB = VIDEO_JOB | AUDIO_JOB | PNG_JOB,
+};
+
+enum class OptionGroup { STRETCH, OUTPUT, FRAMES };
+
+struct CaptureOption {
+    const char* names;  // as CLI11 takes them: "--fps", "-q,--quiet"
+    unsigned jobs;
+    OptionGroup group;
+    const char* value;        // the value's name in the help, "N"; nullptr for a switch
+    int low = 0, high = 0;    // a whole number's range
+    std::string defaultText;  // what the help and the manual page give as the default
+    // One paragraph, wrapped by the help; "{default}" stands for "default " and the default,
+    // which otherwise ends it in brackets.
+    std::string help;
+    // Reads the value into the options; false when it is not one this option takes. Switches
+    // get an empty value.
+    bool (*set)(const CaptureOption& option, std::string_view value, CaptureOptions& options);
+    // What a bad value is told it should be ("a whole number K from 0 to 1000000"); nullptr
+    // for the plain "bad value".
+    const char* wants = nullptr;
+
+    bool takenBy(CaptureKind kind) const { return jobs & (1u << static_cast<unsigned>(kind)); }
+    // The long name, "--quiet".
+    std::string_view longName() const;
+};
+
+const std::vector<CaptureOption>& captureOptionTable();
+
+// x264's presets, fastest first.
+const std::vector<std::string>& x264Presets();
+
+}  // namespace qf

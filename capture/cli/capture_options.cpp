@@ -1,0 +1,219 @@
+// The one parser of the jobs' command lines: CLI11 over the option table, then the rules between
+// options.
+#include "capture/cli/capture_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "capture/cli/capture_option_table.h"
+
+#include "capture/run/show_time.h"
+#include "capture/run/show_timeline.h"
+#include "show/frame_loop.h"
+
+namespace qf {
+
+namespace {
+
+// What the command line gave, by long name, as written: for the checks and their messages.
+using GivenValues = std::map<std::string, std::string, std::less<>>;
+
+std::string endText() { return showTimeText(tickMilliseconds(showEndTick())); }
+
+// The stretch asked for must lie inside the show and not be empty.
+bool checkStretch(CaptureOptions& o, const GivenValues& given, std::string& error) {
+    auto was = [&](const char* name) { return given.count(name) != 0; };
+    std::string from = was("--from") ? given.at("--from") : "";
+    std::string to = was("--to") ? given.at("--to") : "";
+    CaptureStretch& s = o.stretch;
+    if (o.part != 0) {
+        if (was("--from") || was("--to") || was("--from-position") || was("--to-position")) {
+            error =
+                "--part chooses the whole stretch: give no --from, --to, --from-position "
+                "or --to-position with it";
+            return false;
+        }
+        s.fromPosition = PartSchedule[o.part - 1];
+        s.toPosition = PartSchedule[o.part] - 1;
+    }
+    if (s.fromPosition > s.toPosition) {
+        error = "--from-position " + std::to_string(s.fromPosition) + " is after --to-position " +
+                std::to_string(s.toPosition);
+        return false;
+    }
+    if (was("--from") && was("--to") && s.fromTick >= s.toTick) {
+        error = "--from " + from + (s.fromTick > s.toTick ? " is after" : " is the same as") +
+                " --to " + to;
+        return false;
+    }
+    int64_t end = showEndTick();
+    if (end > 0 && was("--from") && s.fromTick >= end) {
+        error = "--from " + from + " is past the show's end (" + endText() + ")";
+        return false;
+    }
+    if (end > 0 && was("--to") && s.toTick > end) {
+        error = "--to " + to + " is past the show's end (" + endText() + ")";
+        return false;
+    }
+    if (!stretchHoldsFrame(o)) {
+        error = "the stretch asked for (" + describeStretch(o) +
+                ") holds no frame; the show runs from 0:00.000 to " + endText();
+        return false;
+    }
+    return true;
+}
+
+// CLI11 reads "--stereo=1" as a count: a switch given a value is refused before it looks.
+std::string switchGivenAValue(CaptureKind kind, int argc, char** argv) {
+    for (int i = 1; i < argc; i++) {
+        std::string_view arg = argv[i];
+        if (arg == "--") break;
+        std::size_t eq = arg.find('=');
+        if (!arg.starts_with("--") || eq == std::string_view::npos) continue;
+        for (const CaptureOption& option : captureOptionTable())
+            if (!option.value && option.takenBy(kind) && option.longName() == arg.substr(0, eq))
+                return std::string(option.longName()) + " takes no value";
+    }
+    return "";
+}
+
+// The table's options for one job, each read into the options as CLI11 meets it; the first
+// value an option refuses is the error.
+void addTableOptions(CLI::App& app, CaptureKind kind, CaptureOptions& options, GivenValues& given,
+                     std::string& badValue) {
+    for (const CaptureOption& option : captureOptionTable()) {
+        if (!option.takenBy(kind)) continue;
+        auto read = [&option, &options, &given, &badValue](const std::string& value) {
+            std::string name(option.longName());
+            given[name] = value;
+            if (badValue.empty() && !option.set(option, value, options))
+                badValue = option.wants ? name + " wants " + option.wants
+                                        : "bad value '" + value + "' for " + name;
+        };
+        if (option.value)
+            app.add_option_function<std::string>(option.names, read)
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        else
+            app.add_flag_callback(option.names, [read] { read(""); });
+    }
+}
+
+// The option a CLI11 error names ("--to: 1 required TEXT missing").
+std::string namedOption(const CLI::ParseError& e) {
+    std::string_view what = e.what();
+    return std::string(what.substr(0, what.find(':')));
+}
+
+}  // namespace
+
+const char* captureJobName(CaptureKind kind) {
+    switch (kind) {
+    case CaptureKind::VIDEO: return "video";
+    case CaptureKind::AUDIO: return "audio";
+    case CaptureKind::PNG: return "png";
+    case CaptureKind::FRAMES: return "frames";
+    case CaptureKind::SHEET: return "sheet";
+    case CaptureKind::CONTENT: return "content";
+    }
+    return "";
+}
+
+std::string videoContainer(const std::string& path) {
+    if (path == "-") return "mkv";  // standard output: the container that streams
+    std::size_t dot = path.rfind('.');
+    std::size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == "mkv" || ext == "mp4" ? ext : "";
+}
+
+ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, CaptureOptions& options,
+                                 std::string& error) {
+    error = switchGivenAValue(kind, argc, argv);
+    if (!error.empty()) return ParseOutcome::USAGE;
+    CLI::App app;
+    app.set_help_flag();
+    app.allow_extras();
+    bool help = false;
+    app.add_flag("-h,--help", help);
+    std::vector<std::string> outputs;
+    app.add_option("output", outputs);
+    GivenValues given;
+    std::string badValue;
+    addTableOptions(app, kind, options, given, badValue);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        error = namedOption(e) + " needs a value";
+        return ParseOutcome::USAGE;
+    }
+    if (help) return ParseOutcome::HELP;
+    for (const std::string& extra : app.remaining()) {
+        if (extra == "--") continue;
+        error = "unknown option '" + extra + "'";
+        return ParseOutcome::USAGE;
+    }
+    if (!badValue.empty()) {
+        error = badValue;
+        return ParseOutcome::USAGE;
+    }
+    if (outputs.size() == 1) options.output = outputs[0];
+    if (outputs.size() != 1 || options.output.empty()) {
+        error = outputs.size() > 1 ? "one output only" : "no output given";
+        return ParseOutcome::USAGE;
+    }
+    if (!checkStretch(options, given, error)) return ParseOutcome::USAGE;
+    if (given.count("--crf") && options.lossless) {
+        error = "--crf sets the quality of lossy video: leave it out with --lossless";
+        return ParseOutcome::USAGE;
+    }
+    if (kind == CaptureKind::VIDEO) {
+        if (videoContainer(options.output).empty()) {
+            error = "the video file must end in .mkv or .mp4";
+            return ParseOutcome::USAGE;
+        }
+        // 4:2:0 chroma halves both directions; lossless RGB would not need it, but one rule
+        // for every video keeps the sizes the same whatever the codec.
+        if (options.width % 2 || options.height % 2) {
+            error = "the video size must be even in both directions";
+            return ParseOutcome::USAGE;
+        }
+    }
+    return ParseOutcome::RUN;
+}
+
+bool stretchHoldsFrame(const CaptureOptions& o) {
+    const std::vector<int64_t>& positions = showPositionTicks();
+    if (positions.empty()) return true;  // the song's timeline is unknown: the run will tell
+    const CaptureStretch& s = o.stretch;
+    int64_t first = std::max(s.fromTick, positions[static_cast<std::size_t>(s.fromPosition)]);
+    int64_t end = std::min(s.toTick, positions[static_cast<std::size_t>(s.toPosition) + 1]);
+    return first < end;
+}
+
+std::string describeStretch(const CaptureOptions& o) {
+    const CaptureStretch& s = o.stretch;
+    if (o.part != 0)
+        return "part " + std::to_string(o.part) + " (positions " + std::to_string(s.fromPosition) +
+               ".." + std::to_string(s.toPosition) + ")";
+    std::string from, to;
+    if (s.fromTick > 0) from = showTimeText(tickMilliseconds(s.fromTick));
+    if (s.fromPosition > 0)
+        from +=
+            std::string(from.empty() ? "" : ", ") + "position " + std::to_string(s.fromPosition);
+    if (s.toTick != NO_END_TICK) to = showTimeText(tickMilliseconds(s.toTick));
+    if (s.toPosition < LAST_CAPTURE_POSITION)
+        to += std::string(to.empty() ? "" : ", ") + "the end of position " +
+              std::to_string(s.toPosition);
+    if (from.empty() && to.empty()) return "the whole show";
+    return "from " + (from.empty() ? std::string("the start") : from) + " to " +
+           (to.empty() ? std::string("the end") : to);
+}
+
+}  // namespace qf

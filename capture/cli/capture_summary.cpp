@@ -1,0 +1,62 @@
+// The summary line of a finished capture, and the sizes it reports.
+#include "capture/cli/capture_summary.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "base/timing.h"
+#include "capture/cli/capture_report.h"
+#include "capture/run/show_time.h"
+
+namespace qf {
+
+namespace {
+constexpr double BYTES_PER_MB = 1e6;
+constexpr double BITS_PER_MBIT = 1e6;
+constexpr int BITS_PER_BYTE = 8;
+}  // namespace
+
+void noteCaptureSummary(const CaptureOptions& options, const CaptureResult& result, uint64_t bytes,
+                        std::chrono::steady_clock::time_point started) {
+    if (options.quiet) return;
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    captureError(captureSummary(options, result, bytes, wall));
+}
+
+uint64_t fileBytes(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+std::string captureSummary(const CaptureOptions& options, const CaptureResult& result,
+                           uint64_t bytes, double wallSeconds) {
+    int64_t ticks = result.sampleFrames / FRAMES_PER_RETRACE;
+    double seconds = static_cast<double>(result.sampleFrames) / MIXING_RATE;
+    // The part or positions asked for, then the show times they turned out to be.
+    std::string stretch;
+    if (options.part != 0)
+        stretch = "part " + std::to_string(options.part) + ", ";
+    else if (options.stretch.fromPosition > 0 || options.stretch.toPosition < LAST_CAPTURE_POSITION)
+        stretch = "positions " + std::to_string(options.stretch.fromPosition) + ".." +
+                  std::to_string(options.stretch.toPosition) + ", ";
+    std::string from = showTimeText(tickMilliseconds(result.firstTick));
+    std::string to = showTimeText(tickMilliseconds(result.firstTick + ticks));
+    double rate =
+        seconds > 0 ? static_cast<double>(bytes) * BITS_PER_BYTE / seconds / BITS_PER_MBIT : 0.0;
+    // The run went through the show from its start, the stretch before the output included.
+    double shown = static_cast<double>(result.firstTick + ticks) / RETRACE_RATE;
+    double speed = wallSeconds > 0 ? shown / wallSeconds : 0.0;
+    std::string frames =
+        result.frames > 0 ? ", " + std::to_string(result.frames) + " frames" : std::string();
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "wrote %s: %s%s to %s (%.3f s%s), %.1f MB, %.1f Mbit/s; in %.1f s, "
+                  "%.2fx real time",
+                  options.output.c_str(), stretch.c_str(), from.c_str(), to.c_str(), seconds,
+                  frames.c_str(), static_cast<double>(bytes) / BYTES_PER_MB, rate, wallSeconds,
+                  speed);
+    return line;
+}
+
+}  // namespace qf

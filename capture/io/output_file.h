@@ -1,0 +1,97 @@
+// output_file.h: the one way the capture writes an output, so that nothing the user had is lost
+// and nothing half made is left.
+//
+// - A regular file (or a name not yet taken) is written beside its place under a temporary
+//   name, flushed to the disk and renamed over it only when complete: a failed or interrupted
+//   run leaves the old file byte for byte.
+// - A symbolic link is followed: its target is replaced, the link stays.
+// - Anything else at the path (a device, a FIFO, a terminal) is written in place and never
+//   replaced; so is one of this process's own descriptors (/dev/stdout, /dev/fd/N).
+// - "-" is standard output, for the formats that can stream.
+#pragma once
+
+#include <sys/types.h>
+#include <cstddef>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "capture/io/capture_signals.h"
+
+namespace qf {
+
+// The name as messages show it: a very long one is cut in the middle.
+std::string shownPath(const std::string& path);
+
+// True when a and b name the same output: one file (through links too), or both standard
+// output.
+bool sameOutput(const std::string& a, const std::string& b);
+
+// A whole output at once; *created as for OutputFile::created. False with *why.
+bool writeOutputFile(const std::string& path, const void* data, std::size_t bytes, std::string& why,
+                     bool* created = nullptr);
+
+// A new temporary file or folder (pattern ends in XXXXXX), named to the signal handler before
+// it exists (see CaptureTemporary): 0, with fd open on a file, or errno.
+int makeTemporary(const std::string& pattern, bool folder, CaptureTemporary& guard, int& fd,
+                  std::string& path);
+
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile();  // discards what was not committed
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Opens path for this process to write. False with *why (the system's reason) when it
+    // cannot be written.
+    bool open(const std::string& path, std::string& why);
+    // For an output that another program writes (the encoder): the temporary file is made
+    // and left empty for it, a path in place is not opened (the writer opens it).
+    bool reserve(const std::string& path, std::string& why);
+
+    // Buffered; false once a write has failed (then error() holds errno). A stop signal ends
+    // a write that blocks (a FIFO nobody reads) with EINTR.
+    bool write(const void* data, std::size_t bytes);
+    // Overwrites bytes already written, counted from the start of this output; false where the
+    // output cannot seek (a FIFO, a terminal, standard output in a pipe).
+    bool rewrite(uint64_t offset, const void* data, std::size_t bytes);
+    bool canRewrite() const;
+
+    // Completes the output: flushed, synced and, when it was written beside its place,
+    // renamed over it. False with *why.
+    bool commit(std::string& why);
+    // Drops the output: the temporary file is removed; the path itself is never touched.
+    void discard();
+
+    // Where the bytes go while the output is open: the temporary file, or the path in place.
+    const std::string& writePath() const { return writePath_; }
+    // The output is one of this process's descriptors (standard output): hand that to a writer.
+    int streamDescriptor() const { return kind_ == Kind::DESCRIPTOR ? fd_ : -1; }
+    // After commit: the name did not exist before this run.
+    bool created() const { return created_; }
+    // Written where it is (a device, a FIFO, a descriptor): nothing can be taken back.
+    bool inPlace() const { return kind_ == Kind::IN_PLACE || kind_ == Kind::DESCRIPTOR; }
+    int error() const { return error_; }
+    const std::string& path() const { return path_; }
+
+private:
+    enum class Kind { NONE, REPLACE, IN_PLACE, DESCRIPTOR };
+
+    bool prepare(const std::string& path, bool forUs, std::string& why);
+    bool flush();
+    bool fail(int error);
+    void closeFd();
+
+    Kind kind_ = Kind::NONE;
+    std::string path_, target_, writePath_;
+    CaptureTemporary temporary_;
+    int fd_ = -1;
+    off_t start_ = -1;  // where this output begins in a file that can seek
+    int error_ = 0;
+    bool created_ = false;
+    std::vector<uint8_t> buffer_;
+};
+
+}  // namespace qf

@@ -1,0 +1,103 @@
+// The png job: numbered PNG frames, scaled and compressed on worker threads, no encoder.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "capture/cli/capture_output.h"
+#include "capture/cli/capture_report.h"
+#include "capture/cli/capture_summary.h"
+#include "capture/io/directory_output.h"
+#include "capture/io/png_writer.h"
+#include "capture/jobs/job_entries.h"
+#include "capture/picture/frame_pipeline.h"
+
+namespace qf {
+
+namespace {
+
+constexpr const char* FRAME_STEM = "frame";
+constexpr const char* FRAME_EXT = "png";
+
+class PngFramesOutput : public CaptureOutput {
+public:
+    explicit PngFramesOutput(const CaptureOptions& options) : options_(options) {}
+
+    bool open(std::string& why) override {
+        if (!dir_.open(options_.output, why)) return false;
+        int threads = options_.threads > 0 ? options_.threads : defaultScalerThreads();
+        pictures_ = std::make_unique<FramePipeline>(
+            options_.width, options_.height, PictureFormat::RGB24, threads, false,
+            [this](int64_t frame, const uint8_t* rgb, std::size_t) { return write(frame, rgb); });
+        return true;
+    }
+    CaptureSink sink() override {
+        CaptureSink sink;
+        sink.frame = [this](int64_t frame, const uint8_t* videoMemory, const uint8_t* dac) {
+            return pictures_->submit(frame, videoMemory, dac);
+        };
+        return sink;
+    }
+    bool finish(const CaptureResult&, bool, std::string& why) override {
+        bool ok = pictures_->finish();
+        std::lock_guard lock(failureMutex_);
+        why = failure_;
+        return ok;
+    }
+    bool commit(std::string& why) override {
+        // The frames of a longer run before would look like part of this one.
+        if (!dir_.commit(
+                [](std::string_view name) { return isNumberedName(name, FRAME_STEM, FRAME_EXT); },
+                why))
+            return false;
+        captureErrors(why);
+        why.clear();
+        return true;
+    }
+    // Every frame written is whole: they are moved into place, and nothing of a run before
+    // is removed.
+    bool commitPartial() override {
+        std::string why;
+        bool moved = dir_.commit([](std::string_view) { return false; }, why);
+        captureErrors(why);
+        return moved;
+    }
+    void discard() override { captureErrors(dir_.removeCreated()); }
+    std::string interruptedNote(bool kept) const override {
+        return kept ? "interrupted; the frames so far are kept"
+                    : "interrupted; the frames this run made are removed";
+    }
+    uint64_t bytes() const override { return bytes_; }
+
+private:
+    bool write(int64_t frame, const uint8_t* rgb) {
+        std::string name = numberedName(FRAME_STEM, frame, FRAME_EXT), reason;
+        bool ok = writePngRgb(dir_.pathOf(name), options_.width, options_.height, rgb, &reason);
+        if (ok) dir_.wrote(name);
+        bytes_ += fileBytes(dir_.pathOf(name));
+        std::lock_guard lock(failureMutex_);
+        if (!ok && failure_.empty()) failure_ = reason;
+        return ok;
+    }
+
+    const CaptureOptions& options_;
+    DirectoryOutput dir_;
+    std::mutex failureMutex_;
+    std::string failure_;
+    std::atomic<uint64_t> bytes_{0};
+    std::unique_ptr<FramePipeline> pictures_;
+};
+
+constexpr const char* ABOUT =
+    "usage: quarterframe-capture png [OPTIONS] DIR\n"
+    "Numbered PNG frames (frame-000000.png, ...) in DIR, created if\n"
+    "missing.\n";
+
+}  // namespace
+
+int runPngJob(int argc, char** argv) {
+    return runCaptureJob(CaptureKind::PNG, ABOUT, argc, argv, makeCaptureOutput<PngFramesOutput>);
+}
+
+}  // namespace qf

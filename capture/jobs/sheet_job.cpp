@@ -1,0 +1,97 @@
+// sheet FILE.png: one screen of each of the eight parts, four by two, each at a moment where
+// the part's object and overlay show.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/phase.h"
+#include "base/screen.h"
+#include "capture/cli/capture_output.h"
+#include "capture/cli/capture_report.h"
+#include "capture/io/capture_signals.h"
+#include "capture/io/png_writer.h"
+#include "capture/jobs/job_entries.h"
+#include "capture/run/silent_show.h"
+#include "platform/common/screen_image.h"
+#include "platform/offline/offline_platform.h"
+#include "show/frame_loop.h"
+
+namespace qf {
+
+namespace {
+
+constexpr int TILE_WIDTH = DISPLAY_WIDTH;  // one 4:3 screen
+constexpr int TILE_HEIGHT = DISPLAY_HEIGHT;
+constexpr int SHEET_COLUMNS = 4;
+constexpr int SHEET_ROWS = 2;
+constexpr int SHEET_WIDTH = TILE_WIDTH * SHEET_COLUMNS;
+constexpr int SHEET_HEIGHT = TILE_HEIGHT * SHEET_ROWS;
+
+// musicTime (position·64 + row) of each part's moment: past the fade from white, the cloud
+// near its largest with the first credit name, the first title picture, the torus, the table
+// and the greeted groups.
+constexpr uint16_t MOMENTS[PART_COUNT] = {
+    1 * 64 + 32,  5 * 64 + 16,  11 * 64 + 16, 15 * 64 + 16,
+    19 * 64 + 16, 23 * 64 + 16, 28 * 64 + 0,  39 * 64 + 16,
+};
+
+std::string sheetAbout() {
+    char about[512];
+    std::snprintf(about, sizeof about,
+                  "usage: quarterframe-capture sheet FILE.png\n"
+                  "Runs the silent show on the virtual clock of 'frames' and writes one screen of\n"
+                  "each part, four by two (%dx%d), each where its object and overlay show.\n",
+                  SHEET_WIDTH, SHEET_HEIGHT);
+    return about;
+}
+
+int makeSheet(const std::string& path) {
+    installCaptureSignalHandlers();
+    std::vector<uint8_t> sheet(static_cast<std::size_t>(SHEET_WIDTH) * SHEET_HEIGHT * 3, 0);
+    std::vector<uint8_t> tile;
+    int part = 0, passesAtMoment = 0;
+    int status = runSilentShow(DEFAULT_CLOCK_RATE, [&] {
+        if (captureStopSignal() != 0) return false;
+        if (lastPass.partIndex != part || lastPass.musicTime < MOMENTS[part]) return true;
+        if (++passesAtMoment < PHASE_COUNT) return true;  // the moment whole on the screen
+        uint8_t dac[DAC_BYTES];
+        copyUploadedDac(dac);
+        renderScreenImage(offlineVideoMemory(), dac, TILE_WIDTH, TILE_HEIGHT, tile);
+        int left = (part % SHEET_COLUMNS) * TILE_WIDTH, top = (part / SHEET_COLUMNS) * TILE_HEIGHT;
+        for (int y = 0; y < TILE_HEIGHT; y++)
+            std::memcpy(&sheet[(static_cast<std::size_t>(top + y) * SHEET_WIDTH + left) * 3],
+                        &tile[static_cast<std::size_t>(y) * TILE_WIDTH * 3], TILE_WIDTH * 3);
+        passesAtMoment = 0;
+        return ++part < PART_COUNT;
+    });
+    if (captureStopSignal() != 0) {
+        captureError("interrupted; nothing was written");
+        return interruptedStatus();
+    }
+    if (status != 0 || part < PART_COUNT) {
+        captureError("the show ended before part " + std::to_string(part));
+        return 1;
+    }
+    std::string why;
+    if (!writePngRgb(path, SHEET_WIDTH, SHEET_HEIGHT, sheet.data(), &why)) {
+        captureError(why);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runSheetJob(int argc, char** argv) {
+    static const std::string about = sheetAbout();
+    return runParsedJob(CaptureKind::SHEET, about.c_str(), argc, argv, [](const CaptureOptions& o) {
+        if (o.output == "-")
+            return captureJobUsage(CaptureKind::SHEET, about.c_str(),
+                                   "the sheet is a file: name one, not '-'");
+        return makeSheet(o.output);
+    });
+}
+
+}  // namespace qf
