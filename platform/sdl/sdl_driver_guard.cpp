@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "platform/sdl/sdl_display_errors.h"
+
 namespace qf {
 
 namespace {
@@ -10,8 +12,9 @@ constexpr char CRASH_LINE[] =
     "(short of memory or threads?)\n";
 
 extern "C" void onDriverCrash(int) {
-    // Only what is safe in a handler: one write and the exit.
-    ssize_t ignored = write(STDERR_FILENO, CRASH_LINE, sizeof CRASH_LINE - 1);
+    // Only what is safe in a handler: one write and the exit. The line goes to the error
+    // stream itself, which is set aside while the driver is probed.
+    ssize_t ignored = write(errorStreamDescriptor(), CRASH_LINE, sizeof CRASH_LINE - 1);
     (void)ignored;
     _exit(1);
 }
