@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "PROGRAM_VERSION.h"
+#include "base/standard_output.h"
 #include "capture/capture_jobs.h"
 #include "capture/cli/capture_report.h"
 
@@ -27,7 +28,8 @@ constexpr const char* USAGE =
 
 }  // namespace qf
 
-int main(int argc, char** argv) {
+namespace {
+int runJob(int argc, char** argv) {
     using namespace qf;
     if (argc < 2) {
         std::fputs(USAGE, stderr);
@@ -49,4 +51,9 @@ int main(int argc, char** argv) {
     captureError("unknown job '" + std::string(job) + "'");
     std::fputs(USAGE, stderr);
     return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    return qf::finishStandardOutput("quarterframe-capture", runJob(argc, argv));
 }

@@ -9,6 +9,13 @@
 
 namespace qf {
 
+namespace {
+
+// A song tick lasts this long divided by the tempo (tempo 125: 50 ticks a second).
+constexpr double SONG_TICK_TEMPO_SECONDS = 2.5;
+
+}  // namespace
+
 std::vector<int64_t> orderPositionTicks(const std::vector<uint8_t>& s3mFile, int positions) {
     std::vector<int64_t> ticks;
     // The player's own reading of the song: libopenmpt works out the time of each order
@@ -17,11 +24,22 @@ std::vector<int64_t> orderPositionTicks(const std::vector<uint8_t>& s3mFile, int
         s3mFile.data(), s3mFile.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
         nullptr, nullptr, nullptr, nullptr);
     if (!player) return ticks;
+    // The player mixes a whole number of samples per song tick (rate · 2.5 / tempo, cut down),
+    // so the song reaches each position a little before its nominal time: the nominal length
+    // of each position, in song ticks, at the samples the player gives them.
+    int64_t frames = 0;
+    double seconds = openmpt_module_set_position_order_row(player, 0, 0);
     for (int p = 0; p < positions; p++) {
-        double seconds = openmpt_module_set_position_order_row(player, p, 0);
         // The frame of tick k is drawn after the first k·630 samples of the song.
-        ticks.push_back(
-            static_cast<int64_t>(std::ceil(seconds * MIXING_RATE / FRAMES_PER_RETRACE)));
+        ticks.push_back((frames + FRAMES_PER_RETRACE - 1) / FRAMES_PER_RETRACE);
+        if (p + 1 == positions) break;
+        int32_t tempo = openmpt_module_get_current_tempo(player);
+        double next = openmpt_module_set_position_order_row(player, p + 1, 0);
+        if (tempo <= 0) tempo = 1;
+        auto songTicks =
+            static_cast<int64_t>(std::llround((next - seconds) * tempo / SONG_TICK_TEMPO_SECONDS));
+        frames += songTicks * static_cast<int64_t>(MIXING_RATE * SONG_TICK_TEMPO_SECONDS / tempo);
+        seconds = next;
     }
     openmpt_module_destroy(player);
     return ticks;

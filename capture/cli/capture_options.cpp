@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <string_view>
@@ -57,6 +58,11 @@ bool checkStretch(CaptureOptions& o, const GivenValues& given, std::string& erro
     }
     if (end > 0 && was("--to") && s.toTick > end) {
         error = "--to " + to + " is past the show's end (" + endText() + ")";
+        return false;
+    }
+    if (!stretchHoldsFrame(o)) {
+        error = "the stretch asked for (" + describeStretch(o) +
+                ") holds no frame; the show runs from 0:00.000 to " + endText();
         return false;
     }
     return true;
@@ -181,6 +187,34 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
         }
     }
     return ParseOutcome::RUN;
+}
+
+bool stretchHoldsFrame(const CaptureOptions& o) {
+    const std::vector<int64_t>& positions = showPositionTicks();
+    if (positions.empty()) return true;  // the song's timeline is unknown: the run will tell
+    const CaptureStretch& s = o.stretch;
+    int64_t first = std::max(s.fromTick, positions[static_cast<std::size_t>(s.fromPosition)]);
+    int64_t end = std::min(s.toTick, positions[static_cast<std::size_t>(s.toPosition) + 1]);
+    return first < end;
+}
+
+std::string describeStretch(const CaptureOptions& o) {
+    const CaptureStretch& s = o.stretch;
+    if (o.part != 0)
+        return "part " + std::to_string(o.part) + " (positions " + std::to_string(s.fromPosition) +
+               ".." + std::to_string(s.toPosition) + ")";
+    std::string from, to;
+    if (s.fromTick > 0) from = showTimeText(tickMilliseconds(s.fromTick));
+    if (s.fromPosition > 0)
+        from +=
+            std::string(from.empty() ? "" : ", ") + "position " + std::to_string(s.fromPosition);
+    if (s.toTick != NO_END_TICK) to = showTimeText(tickMilliseconds(s.toTick));
+    if (s.toPosition < LAST_CAPTURE_POSITION)
+        to += std::string(to.empty() ? "" : ", ") + "the end of position " +
+              std::to_string(s.toPosition);
+    if (from.empty() && to.empty()) return "the whole show";
+    return "from " + (from.empty() ? std::string("the start") : from) + " to " +
+           (to.empty() ? std::string("the end") : to);
 }
 
 }  // namespace qf

@@ -70,4 +70,11 @@ void printCaptureHelp(CaptureKind kind, const char* about, FILE* out);
 // "-", standard output.
 std::string videoContainer(const std::string& path);
 
+// The stretch holds at least one frame of the show: the first frame at or after both starts
+// comes before either end.
+bool stretchHoldsFrame(const CaptureOptions& options);
+
+// The stretch in words: "0:10.000 to 0:20.000", "part 3 (positions 10..13)", "the whole show".
+std::string describeStretch(const CaptureOptions& options);
+
 }  // namespace qf

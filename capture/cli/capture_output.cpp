@@ -11,6 +11,7 @@
 #include "capture/cli/capture_summary.h"
 #include "capture/cli/capture_survey.h"
 #include "capture/io/capture_signals.h"
+#include "capture/io/directory_output.h"
 #include "capture/io/output_file.h"
 
 namespace qf {
@@ -26,6 +27,11 @@ std::string outputConflict(CaptureKind kind, const CaptureOptions& options) {
         return "PNG frames cannot go to standard output ('-'); name a directory";
     if (!options.logPath.empty() && sameOutput(options.logPath, options.output))
         return "--log names the output itself (" + shownPath(options.logPath) + ")";
+    // The directory is replaced whole: a log inside it would be lost, or taken for a frame.
+    if (kind == CaptureKind::PNG && !options.logPath.empty() &&
+        insideDirectory(options.logPath, options.output))
+        return "--log names a file inside the output directory (" + shownPath(options.logPath) +
+               ")";
     return "";
 }
 

@@ -1,7 +1,9 @@
-// A directory of output files: made when missing, cleaned of what a failed run made.
+// A directory of output files, replaced whole: staged beside the old files, moved in at the end.
 #include "capture/io/directory_output.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 
 #include "capture/io/output_file.h"
 
@@ -17,6 +18,37 @@ namespace qf {
 
 namespace {
 constexpr std::size_t NUMBER_DIGITS = 6;
+constexpr mode_t NEW_DIRECTORY_MODE = 0777;
+constexpr const char* STAGING_PATTERN = ".staging.partial-XXXXXX";
+
+// mkdir -p: every missing directory on the way; 0 or errno.
+int makeDirectories(const std::string& dir, bool& made) {
+    struct stat st;
+    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT) return errno;
+    std::size_t slash = dir.find_last_not_of('/');
+    slash = slash == std::string::npos ? std::string::npos : dir.rfind('/', slash);
+    if (slash != std::string::npos && slash > 0) {
+        bool parentMade = false;
+        if (int error = makeDirectories(dir.substr(0, slash), parentMade); error != 0) return error;
+    }
+    if (mkdir(dir.c_str(), NEW_DIRECTORY_MODE) != 0 && errno != EEXIST) return errno;
+    made = true;
+    return 0;
+}
+
+std::string joined(const std::string& dir, const std::string& name) {
+    return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// The absolute path with every link that exists resolved.
+std::filesystem::path resolvedPath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return {};
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : resolved;
+}
 }  // namespace
 
 std::string numberedName(std::string_view stem, int64_t number, std::string_view ext) {
@@ -37,25 +69,66 @@ bool isNumberedName(std::string_view name, std::string_view stem, std::string_vi
     return digits.size() >= NUMBER_DIGITS;
 }
 
+bool insideDirectory(const std::string& path, const std::string& dir) {
+    std::filesystem::path file = resolvedPath(path), folder = resolvedPath(dir);
+    if (file.empty() || folder.empty()) return false;
+    auto f = file.begin();
+    for (auto d = folder.begin(); d != folder.end(); ++d, ++f) {
+        if (d->empty()) continue;  // a trailing slash
+        if (f == file.end() || *f != *d) return false;
+    }
+    return f != file.end();
+}
+
+DirectoryOutput::~DirectoryOutput() {
+    if (!staging_.empty() || lockFd_ >= 0) removeCreated();
+}
+
 bool DirectoryOutput::open(const std::string& dir, std::string& why) {
     dir_ = dir;
-    std::error_code error;
-    madeDirectory_ = std::filesystem::create_directories(dir, error);
-    if (error) {
-        why = "cannot use " + shownPath(dir) + " as the output directory: " + error.message();
+    auto refuse = [&](int error) {
+        why = "cannot use " + shownPath(dir) + " as the output directory: " + std::strerror(error);
+        removeCreated();
+        return false;
+    };
+    if (int error = makeDirectories(dir, madeDirectory_); error != 0) return refuse(error);
+    lockFd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lockFd_ < 0) return refuse(errno);
+    if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) return refuse(errno);
+        why = shownPath(dir) +
+              " is being written by another capture; run this one when that has finished, "
+              "or choose another directory";
+        removeCreated();
         return false;
     }
+    int unused = -1;
+    if (int error =
+            makeTemporary(joined(dir, STAGING_PATTERN), true, stagingGuard_, unused, staging_);
+        error != 0)
+        return refuse(error);
     return true;
 }
 
 std::string DirectoryOutput::pathOf(const std::string& name) const {
-    return dir_.empty() || dir_.back() == '/' ? dir_ + name : dir_ + "/" + name;
+    return joined(staging_, name);
 }
 
-void DirectoryOutput::wrote(const std::string& name, bool created) {
+void DirectoryOutput::wrote(const std::string& name) {
     std::lock_guard lock(mutex_);
     written_.insert(name);
-    if (created) created_.insert(name);
+}
+
+bool DirectoryOutput::moveIntoPlace(std::string& why) {
+    std::lock_guard lock(mutex_);
+    for (const std::string& name : written_) {
+        std::string from = pathOf(name), to = joined(dir_, name);
+        if (std::rename(from.c_str(), to.c_str()) != 0) {
+            why = "cannot move " + shownPath(from) + " into place: " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
 }
 
 std::set<std::string> DirectoryOutput::listNames() const {
@@ -68,17 +141,32 @@ std::set<std::string> DirectoryOutput::listNames() const {
 }
 
 void DirectoryOutput::removeName(const std::string& name, std::string& failures) {
-    std::string path = pathOf(name);
+    std::string path = joined(dir_, name);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         failures += "cannot remove " + shownPath(path) + ": " + std::strerror(errno) + "\n";
 }
 
-std::string DirectoryOutput::removeCreated() {
-    std::lock_guard lock(mutex_);
+std::string DirectoryOutput::finish() {
     std::string failures;
-    for (const std::string& name : created_) removeName(name, failures);
-    created_.clear();
+    if (!staging_.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(staging_, error);
+        if (error)
+            failures = "cannot remove " + shownPath(staging_) + ": " + error.message() + "\n";
+        staging_.clear();
+    }
+    stagingGuard_.forget();
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+    return failures;
+}
+
+std::string DirectoryOutput::removeCreated() {
+    std::string failures = finish();
+    std::lock_guard lock(mutex_);
+    written_.clear();
     if (madeDirectory_) ::rmdir(dir_.c_str());  // only if now empty
+    madeDirectory_ = false;
     return failures;
 }
 

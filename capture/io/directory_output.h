@@ -1,8 +1,10 @@
-// directory_output.h: a job whose output is a directory of files (png, frames, content). Each
-// file is written as every output is (see output_file.h); the directory remembers which names
-// this run made, so that a failed or interrupted run takes away only those, and a complete run
-// takes away the files of its own naming that it did not write again (the frames of a longer
-// run before).
+// directory_output.h: a job whose output is a directory of files (png, frames, content). The
+// directory is replaced whole or not at all: the run writes into a staging folder inside it
+// (each file as every output is, see output_file.h), and only a complete run moves its files
+// into place and takes away the files of its own naming that it did not write again (the
+// frames of a longer run before). A failed or interrupted run leaves the directory as it was;
+// files of other names are never touched. While a run writes a directory, it holds a lock on
+// it: a second run into the same directory is refused.
 #pragma once
 
 #include <cstdint>
@@ -11,40 +13,62 @@
 #include <string>
 #include <string_view>
 
+#include "capture/io/capture_signals.h"
+
 namespace qf {
 
 // stem-NNNNNN.ext (six digits or more): the numbered files of the png and frames jobs.
 std::string numberedName(std::string_view stem, int64_t number, std::string_view ext);
 bool isNumberedName(std::string_view name, std::string_view stem, std::string_view ext);
 
+// True when path (a file that may not exist yet) lies inside the directory dir, through links
+// too: a second output there would be taken for, or replaced with, the directory's own files.
+bool insideDirectory(const std::string& path, const std::string& dir);
+
 class DirectoryOutput {
 public:
-    // Makes the directory when it is missing. False with *why.
+    DirectoryOutput() = default;
+    ~DirectoryOutput();  // a run not committed is removed
+    DirectoryOutput(const DirectoryOutput&) = delete;
+    DirectoryOutput& operator=(const DirectoryOutput&) = delete;
+
+    // Makes the directory when it is missing, locks it and makes the staging folder. False
+    // with *why.
     bool open(const std::string& dir, std::string& why);
+    // Where this run writes the file called name: in the staging folder.
     std::string pathOf(const std::string& name) const;
-    // Thread-safe: a file of this name was written, created says whether the name was new.
-    void wrote(const std::string& name, bool created);
-    // After a complete run: removes the files for which ours(name) holds and that were not
-    // written in this run. Returns what could not be removed, a line each ("" when all was).
+    // Thread-safe: a file of this name was written.
+    void wrote(const std::string& name);
+    // After a complete run: moves the files written into place, then removes the files for
+    // which ours(name) holds and that were not written in this run. False with *why when the
+    // new files could not be moved in; otherwise *why holds what could not be removed, a line
+    // each ("" when all was).
     template <typename Ours>
-    std::string removeStale(Ours ours) {
-        std::string failures;
+    bool commit(Ours ours, std::string& why) {
+        CaptureSignalHold hold;  // a second signal waits for the move to end
+        why.clear();
+        if (!moveIntoPlace(why)) return false;
         for (const std::string& name : listNames())
-            if (ours(std::string_view(name)) && !written_.count(name)) removeName(name, failures);
-        return failures;
+            if (ours(std::string_view(name)) && !written_.count(name)) removeName(name, why);
+        why += finish();
+        return true;
     }
-    // After a failed or interrupted run: removes the files this run made, and the directory
-    // when this run made it and it is empty now. Returns what could not be removed, as above.
+    // After a failed or interrupted run: the staging folder goes, and the directory when this
+    // run made it and it is empty now. Returns what could not be removed, as above.
     std::string removeCreated();
 
 private:
+    bool moveIntoPlace(std::string& why);
     std::set<std::string> listNames() const;
     void removeName(const std::string& name, std::string& failures);
+    std::string finish();  // the staging folder removed, the lock let go; what failed
 
-    std::string dir_;
+    std::string dir_, staging_;
     bool madeDirectory_ = false;
+    int lockFd_ = -1;
+    CaptureTemporary stagingGuard_;
     std::mutex mutex_;
-    std::set<std::string> written_, created_;
+    std::set<std::string> written_;
 };
 
 }  // namespace qf

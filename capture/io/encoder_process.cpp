@@ -2,6 +2,7 @@
 #include "capture/io/encoder_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,8 @@
 #include <utility>
 
 #include "base/argv.h"
+#include "base/steady_nanos.h"
+#include "capture/io/capture_signals.h"
 
 extern char** environ;
 
@@ -24,7 +27,11 @@ namespace qf {
 
 namespace {
 constexpr std::size_t ERROR_TAIL_BYTES = 16 * 1024;
-constexpr int FIRST_PRIVATE_FD = 10;  // our pipe ends live above the child's 0..3
+constexpr int FIRST_PRIVATE_FD = ENCODER_AUDIO_FD + 1;  // our pipe ends live above the child's
+// Once the encoder has been reaped, what it wrote last is read for this long at most: a process
+// it left behind outside its group (setsid) may hold the error stream open for good.
+constexpr int64_t ERROR_DRAIN_NANOS = 500'000'000;
+constexpr int ERROR_POLL_MS = 50;
 constexpr const char* DEFAULT_PATH = "/bin:/usr/bin";
 // Frames are megabytes each: a pipe this big moves them in a few large steps instead of
 // hundreds of 64 KB ones (the kernel may give less; then the default stays).
@@ -44,13 +51,19 @@ void closeFd(int& fd) {
 bool makePipe(int ends[2]) {
     int raw[2];
     if (pipe2(raw, O_CLOEXEC) != 0) return false;
+    int error = 0;
     for (int k = 0; k < 2; k++) {
-        ends[k] = fcntl(raw[k], F_DUPFD_CLOEXEC, FIRST_PRIVATE_FD);
-        ::close(raw[k]);
+        ends[k] =
+            raw[k] >= FIRST_PRIVATE_FD ? raw[k] : fcntl(raw[k], F_DUPFD_CLOEXEC, FIRST_PRIVATE_FD);
+        // A limit at or below the first private number refuses it as out of range: no
+        // descriptor is left, all the same.
+        if (ends[k] < 0 && error == 0) error = errno == EINVAL ? EMFILE : errno;
+        if (ends[k] != raw[k]) ::close(raw[k]);
     }
     if (ends[0] >= 0 && ends[1] >= 0) return true;
     closeFd(ends[0]);
     closeFd(ends[1]);
+    errno = error;
     return false;
 }
 }  // namespace
@@ -94,6 +107,7 @@ EncoderProcess::~EncoderProcess() {
     }
     closeFd(videoFd_);
     closeFd(audioFd_);
+    drainUntil_.store(steadyNanos() + ERROR_DRAIN_NANOS);
     if (errorReader_.joinable()) errorReader_.join();
     closeFd(errorFd_);
 }
@@ -146,6 +160,7 @@ bool EncoderProcess::start(const std::string& program, const std::vector<std::st
     {
         std::lock_guard lock(pidMutex_);
         pid_ = pid;
+        guardCaptureChildGroup(pid);
     }
 
     closeFd(video[0]);
@@ -168,6 +183,12 @@ bool EncoderProcess::start(const std::string& program, const std::vector<std::st
 void EncoderProcess::readErrors() {
     char buffer[4096];
     for (;;) {
+        int64_t until = drainUntil_.load();
+        if (until != 0 && steadyNanos() > until) return;
+        pollfd ready{errorFd_, POLLIN, 0};
+        int polled = poll(&ready, 1, ERROR_POLL_MS);
+        if (polled < 0 && errno != EINTR) return;
+        if (polled <= 0) continue;
         ssize_t n = ::read(errorFd_, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
@@ -228,13 +249,15 @@ int EncoderProcess::wait() {
                errno == EINTR) {
         }
         std::lock_guard lock(pidMutex_);
-        ::kill(-pid, SIGKILL);  // anything it started and left behind
+        ::kill(-pid, SIGKILL);          // anything it started and left behind
+        releaseCaptureChildGroup(pid);  // before the number can be anyone else's
         while (waitpid(pid, &status_, 0) < 0 && errno == EINTR) {
         }
         pid_ = -1;
     }
-    // The encoder is gone, so its error stream ends: the reader has everything. (Something it
-    // left holding the stream was killed with its group.)
+    // The encoder is gone, so its error stream ends: the reader has everything. Something it
+    // left in its group was killed with it; something that left the group is not waited for.
+    drainUntil_.store(steadyNanos() + ERROR_DRAIN_NANOS);
     if (errorReader_.joinable()) errorReader_.join();
     closeFd(errorFd_);
     return status_;

@@ -7,8 +7,10 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -75,6 +77,7 @@ private:
     int videoFd_ = -1, audioFd_ = -1, errorFd_ = -1;
     int status_ = 0;
     std::thread errorReader_;
+    std::atomic<int64_t> drainUntil_{0};  // steady nanoseconds; 0 while the encoder runs
     std::mutex errorMutex_;
     std::string errors_;
 };

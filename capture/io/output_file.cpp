@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +27,9 @@ constexpr std::size_t SHOWN_HEAD = 120, SHOWN_TAIL = 60;
 constexpr const char* TEMPORARY_SUFFIX = ".partial-XXXXXX";
 constexpr mode_t NEW_FILE_MODE = 0666;
 constexpr mode_t DEFAULT_UMASK = 022;
+constexpr std::size_t TEMPLATE_LETTERS = 6;  // the XXXXXX of a temporary name
+constexpr int TEMPORARY_ATTEMPTS = 100;
+constexpr mode_t TEMPORARY_FOLDER_MODE = 0700;
 
 std::string directoryOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
@@ -119,6 +124,21 @@ std::string temporaryPattern(const std::string& target) {
 
 std::string systemReason(int error) { return std::strerror(error); }
 
+// Six letters or digits where the pattern ends in XXXXXX.
+void fillTemporaryName(std::string& name) {
+    static const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<uint64_t> counter{0};
+    uint64_t seed =
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    uint64_t x = seed ^ (static_cast<uint64_t>(getpid()) << 32) ^
+                 (counter.fetch_add(1) * 0x9E3779B97F4A7C15u);
+    for (std::size_t k = name.size() - TEMPLATE_LETTERS; k < name.size(); k++) {
+        x ^= x >> 33;
+        x *= 0xFF51AFD7ED558CCDu;
+        name[k] = LETTERS[x % (sizeof LETTERS - 1)];
+    }
+}
+
 }  // namespace
 
 std::string shownPath(const std::string& path) {
@@ -132,6 +152,32 @@ std::string shownPath(const std::string& path) {
     while (tail < path.size() && continuation(tail)) tail++;
     return path.substr(0, head) + "..." + path.substr(tail) + " (" + std::to_string(path.size()) +
            " bytes)";
+}
+
+int makeTemporary(const std::string& pattern, bool folder, CaptureTemporary& guard, int& fd,
+                  std::string& path) {
+    // The name is made known first and only then taken, so that no moment exists in which a
+    // second stop signal would find a temporary it does not know of.
+    std::string name = pattern;
+    for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; attempt++) {
+        fillTemporaryName(name);
+        guard.name(name, folder);
+        int error = 0;
+        if (folder) {
+            fd = -1;
+            if (mkdir(name.c_str(), TEMPORARY_FOLDER_MODE) != 0) error = errno;
+        } else {
+            fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+            if (fd < 0) error = errno;
+        }
+        if (error == 0) {
+            path = name;
+            return 0;
+        }
+        guard.forget();
+        if (error != EEXIST) return error;
+    }
+    return EEXIST;
 }
 
 bool sameOutput(const std::string& a, const std::string& b) {
@@ -230,12 +276,12 @@ bool OutputFile::prepare(const std::string& path, bool forUs, std::string& why) 
     case Found::NEW_NAME:
     case Found::REGULAR: {
         kind_ = Kind::REPLACE;
-        std::string pattern = temporaryPattern(target_);
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        fd_ = mkostemp(name.data(), O_CLOEXEC);
-        if (fd_ < 0) return refuse(errno);
-        writePath_ = name.data();
+        // As cp: a file the user may not write is not replaced, though its folder allows it.
+        if (r.found == Found::REGULAR && access(target_.c_str(), W_OK) != 0) return refuse(errno);
+        if (int error =
+                makeTemporary(temporaryPattern(target_), false, temporary_, fd_, writePath_);
+            error != 0)
+            return refuse(error);
         start_ = 0;
         // The new file gets what the old one had, or what a new file would get.
         static const mode_t mask = processUmask();
@@ -339,6 +385,7 @@ bool OutputFile::commit(std::string& why) {
             created_ = !existed;
         }
         writePath_.clear();
+        temporary_.forget();
     } else if (fd_ >= 0) {
         int fd = fd_;
         fd_ = -1;
@@ -356,6 +403,7 @@ void OutputFile::closeFd() {
 void OutputFile::discard() {
     closeFd();
     if (kind_ == Kind::REPLACE && !writePath_.empty()) ::unlink(writePath_.c_str());
+    temporary_.forget();
     writePath_.clear();
     buffer_.clear();
     kind_ = Kind::NONE;

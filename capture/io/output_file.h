@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "capture/io/capture_signals.h"
+
 namespace qf {
 
 // The name as messages show it: a very long one is cut in the middle.
@@ -29,6 +31,11 @@ bool sameOutput(const std::string& a, const std::string& b);
 // A whole output at once; *created as for OutputFile::created. False with *why.
 bool writeOutputFile(const std::string& path, const void* data, std::size_t bytes, std::string& why,
                      bool* created = nullptr);
+
+// A new temporary file or folder (pattern ends in XXXXXX), named to the signal handler before
+// it exists (see CaptureTemporary): 0, with fd open on a file, or errno.
+int makeTemporary(const std::string& pattern, bool folder, CaptureTemporary& guard, int& fd,
+                  std::string& path);
 
 class OutputFile {
 public:
@@ -79,6 +86,7 @@ private:
 
     Kind kind_ = Kind::NONE;
     std::string path_, target_, writePath_;
+    CaptureTemporary temporary_;
     int fd_ = -1;
     off_t start_ = -1;  // where this output begins in a file that can seek
     int error_ = 0;

@@ -54,9 +54,8 @@ struct Writer {
 
     bool file(const std::string& name, const void* data, std::size_t bytes) {
         if (!failure.empty() || captureStopSignal() != 0) return false;
-        bool created = false;
-        if (!writeOutputFile(dir.pathOf(name), data, bytes, failure, &created)) return false;
-        dir.wrote(name, created);
+        if (!writeOutputFile(dir.pathOf(name), data, bytes, failure)) return false;
+        dir.wrote(name);
         return true;
     }
     bool text(const char* name, const std::string& s) { return file(name, s.data(), s.size()); }
@@ -70,10 +69,9 @@ struct Writer {
     }
     bool png(const std::string& name, int width, int height, const uint8_t* pixels) {
         if (!failure.empty() || captureStopSignal() != 0) return false;
-        bool created = false;
-        if (!writePngIndexed(dir.pathOf(name), width, height, pixels, Palette, &failure, &created))
+        if (!writePngIndexed(dir.pathOf(name), width, height, pixels, Palette, &failure))
             return false;
-        dir.wrote(name, created);
+        dir.wrote(name);
         return true;
     }
 };
@@ -135,6 +133,12 @@ int dumpContent(const std::string& path) {
         captureError(w.failure);
         return 1;
     }
+    // The names are fixed: nothing of an older run is left over to remove.
+    if (!dir.commit([](std::string_view) { return false; }, why)) {
+        captureError(why);
+        return 1;
+    }
+    captureErrors(why);
     return 0;
 }
 

@@ -1,6 +1,9 @@
 // ffmpeg's arguments for a video capture, by container and --lossless.
 #include "capture/jobs/ffmpeg_command.h"
 
+#include <cstring>
+#include <fstream>
+
 #include "base/timing.h"
 #include "capture/io/encoder_process.h"
 #include "capture/jobs/video_metadata.h"
@@ -63,6 +66,18 @@ std::vector<std::string> ffmpegArguments(const CaptureOptions& o, const std::str
     if (container == "mp4") add({"-movflags", "+faststart"});
     a.insert(a.end(), {"-f", container == "mp4" ? "mp4" : "matroska", target});
     return a;
+}
+
+bool startsAsContainer(const std::string& path, const std::string& container) {
+    static constexpr unsigned char EBML_MAGIC[] = {0x1A, 0x45, 0xDF, 0xA3};
+    static constexpr char MP4_FILE_TYPE[] = {'f', 't', 'y', 'p'};
+    constexpr std::size_t MP4_BOX_TYPE_AT = 4;  // after the box's 32-bit size
+    std::ifstream in(path, std::ios::binary);
+    char head[MP4_BOX_TYPE_AT + sizeof MP4_FILE_TYPE] = {};
+    if (!in.read(head, sizeof head)) return false;
+    if (container == "mp4")
+        return std::memcmp(head + MP4_BOX_TYPE_AT, MP4_FILE_TYPE, sizeof MP4_FILE_TYPE) == 0;
+    return std::memcmp(head, EBML_MAGIC, sizeof EBML_MAGIC) == 0;
 }
 
 }  // namespace qf

@@ -30,6 +30,11 @@ constexpr const char* VIDEO_YEAR = "2026";  // the year this re-creation was mad
 std::vector<std::string> ffmpegArguments(const CaptureOptions& options, const std::string& target,
                                          const ChapterMarks& chapters = {});
 
+// Whether the file at path begins as a video of this container ("mkv", "mp4") does: the EBML
+// header, or the MP4 file type box (first, since the index moves to the front). An encoder
+// that reported success may still have written nothing.
+bool startsAsContainer(const std::string& path, const std::string& container);
+
 // Whether the video the options ask for plays in web browsers (lossless .mp4 does not).
 bool playsInBrowsers(const CaptureOptions& options);
 

@@ -28,6 +28,7 @@ constexpr const char* FRAME_STEM = "frame";
 constexpr const char* DAC_STEM = "dac";
 constexpr const char* SCREEN_STEM = "screen";
 constexpr const char* TIMELINE_NAME = "timeline.txt";
+constexpr int USAGE_STATUS = 2;  // as a bad option: the passes asked for hold none
 
 std::string framesAbout() {
     char about[1024];
@@ -45,9 +46,8 @@ std::string framesAbout() {
 
 bool writeOne(DirectoryOutput& dir, const std::string& name, const void* data, std::size_t size,
               std::string* why) {
-    bool created = false;
-    if (!writeOutputFile(dir.pathOf(name), data, size, *why, &created)) return false;
-    dir.wrote(name, created);
+    if (!writeOutputFile(dir.pathOf(name), data, size, *why)) return false;
+    dir.wrote(name);
     return true;
 }
 
@@ -63,11 +63,10 @@ bool writePass(DirectoryOutput& dir, int32_t n, std::string* why) {
     uint8_t palette[DAC_BYTES];
     for (int i = 0; i < DAC_BYTES; i++) palette[i] = dacTo8Bit(dac[i]);
     std::string png = numberedName(SCREEN_STEM, n, "png");
-    bool created = false;
     if (!writePngPalette(dir.pathOf(png), SCREEN_WIDTH, SCREEN_HEIGHT, offlineVideoMemory(),
-                         palette, MODE_13H_PIXELS, why, &created))
+                         palette, MODE_13H_PIXELS, why))
         return false;
-    dir.wrote(png, created);
+    dir.wrote(png);
     return true;
 }
 
@@ -91,8 +90,12 @@ int captureFrames(const std::string& path, int32_t clockRate, const PassRange& r
         captureErrors(dir.removeCreated());
         return 1;
     }
+    int32_t lastPassDrawn = 0;
+    bool selected = false;
     int status = runSilentShow(clockRate, [&] {
         const PassRecord& p = lastPass;
+        lastPassDrawn = p.pass;
+        selected = selected || range.selects(p.pass);
         char line[96];
         int n = std::snprintf(line, sizeof line, "%d %u %u %d %u\n", p.pass, p.tick, p.musicTime,
                               p.partIndex, p.partTick);
@@ -108,18 +111,27 @@ int captureFrames(const std::string& path, int32_t clockRate, const PassRange& r
         captureError("interrupted; the files this run made are removed");
         return interruptedStatus();
     }
-    bool created = false;
-    if (why.empty() && timeline.commit(why)) {
-        created = timeline.created();
-        dir.wrote(TIMELINE_NAME, created);
+    // Only the show knows where it ends at this clock; nothing was written in its place.
+    if (why.empty() && status == 0 && !selected) {
+        timeline.discard();
+        captureErrors(dir.removeCreated());
+        captureError("--passes " + std::to_string(range.first) + ":" + std::to_string(range.last) +
+                     " holds no pass: at --clock " + std::to_string(clockRate) +
+                     " the show ends after pass " + std::to_string(lastPassDrawn));
+        return USAGE_STATUS;
     }
+    if (why.empty() && timeline.commit(why)) dir.wrote(TIMELINE_NAME);
     if (!why.empty() || status != 0) {
         timeline.discard();
         captureErrors(dir.removeCreated());
         captureError(!why.empty() ? why : "the show ended with status " + std::to_string(status));
         return 1;
     }
-    captureErrors(dir.removeStale(ourNumberedFile));
+    if (!dir.commit(ourNumberedFile, why)) {
+        captureError(why);
+        return 1;
+    }
+    captureErrors(why);
     return 0;
 }
 

@@ -45,13 +45,24 @@ public:
         why = failure_;
         return ok;
     }
-    bool commit(std::string&) override {
+    bool commit(std::string& why) override {
         // The frames of a longer run before would look like part of this one.
-        captureErrors(dir_.removeStale(
-            [](std::string_view name) { return isNumberedName(name, FRAME_STEM, FRAME_EXT); }));
+        if (!dir_.commit(
+                [](std::string_view name) { return isNumberedName(name, FRAME_STEM, FRAME_EXT); },
+                why))
+            return false;
+        captureErrors(why);
+        why.clear();
         return true;
     }
-    bool commitPartial() override { return true; }  // every frame written is whole
+    // Every frame written is whole: they are moved into place, and nothing of a run before
+    // is removed.
+    bool commitPartial() override {
+        std::string why;
+        bool moved = dir_.commit([](std::string_view) { return false; }, why);
+        captureErrors(why);
+        return moved;
+    }
     void discard() override { captureErrors(dir_.removeCreated()); }
     std::string interruptedNote(bool kept) const override {
         return kept ? "interrupted; the frames so far are kept"
@@ -62,10 +73,8 @@ public:
 private:
     bool write(int64_t frame, const uint8_t* rgb) {
         std::string name = numberedName(FRAME_STEM, frame, FRAME_EXT), reason;
-        bool created = false;
-        bool ok =
-            writePngRgb(dir_.pathOf(name), options_.width, options_.height, rgb, &reason, &created);
-        if (ok) dir_.wrote(name, created);
+        bool ok = writePngRgb(dir_.pathOf(name), options_.width, options_.height, rgb, &reason);
+        if (ok) dir_.wrote(name);
         bytes_ += fileBytes(dir_.pathOf(name));
         std::lock_guard lock(failureMutex_);
         if (!ok && failure_.empty()) failure_ = reason;

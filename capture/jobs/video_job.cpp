@@ -199,6 +199,14 @@ bool EncodedVideo::finish(const CaptureResult& result, bool keep, std::string& w
     int status = encoder_.wait();
     encoderDone_.store(true);
     encoded_ = exitedCleanly(status);
+    // A file of ours can be looked at before it replaces the old one.
+    std::string container = videoContainer(options_.output);
+    if (encoded_ && !inPlace_ && !startsAsContainer(output_.writePath(), container)) {
+        encoded_ = false;
+        why = "ffmpeg ended as if it had succeeded (" + describeExit(status) + ") but wrote no " +
+              container + " video (" + std::to_string(fileBytes(output_.writePath())) + " bytes)";
+        return false;
+    }
     if (picturesFed && soundFed && encoded_) return true;
     std::string tail = encoder_.errorTail(ERROR_LINES_SHOWN);
     why = "ffmpeg failed (" + describeExit(status) + ")" + (tail.empty() ? "" : ":\n" + tail);

@@ -6,6 +6,7 @@
 
 #include "base/platform.h"
 #include "platform/common/window_size.h"
+#include "platform/sdl/sdl_driver_guard.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace qf {
@@ -103,6 +104,7 @@ bool openWindow() {
         SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                          SDL_WINDOWPOS_CENTERED_DISPLAY(display), size.width, size.height, flags);
     if (!sdlWindow.window) return cannotOpen(SDL_GetError());
+    DriverCrashGuard guard;
     // Vsync: a frame is put on the screen whole, between two refreshes, never torn.
     // The GL drivers SDL tries have their own say on the error stream, too.
     beginQuietProbe();

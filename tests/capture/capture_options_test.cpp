@@ -37,6 +37,11 @@ TEST(CaptureOptions, UsageErrors) {
         {CaptureKind::VIDEO, {"--to", "-5", "a.mkv"}, "bad value '-5' for --to"},
         {CaptureKind::VIDEO, {"--from", "10:00", "a.mkv"}, "--from 10:00 is past the show's end"},
         {CaptureKind::AUDIO, {"--to", "200", "a.wav"}, "--to 200 is past the show's end"},
+        // Between the last frame (2:43.200, ending 2:43.214) and the song's nominal end.
+        {CaptureKind::AUDIO, {"--from", "2:43.3", "a.wav"}, "past the show's end (2:43.214)"},
+        {CaptureKind::AUDIO, {"--to", "0", "a.wav"}, "holds no frame"},
+        {CaptureKind::PNG, {"--from-position", "10", "--to", "0:05", "dir"}, "holds no frame"},
+        {CaptureKind::VIDEO, {"--from", "1:00", "--to-position", "3", "a.mkv"}, "holds no frame"},
         {CaptureKind::VIDEO, {"--part", "9", "a.mkv"}, "bad value '9' for --part"},
         {CaptureKind::VIDEO, {"--part", "0", "a.mkv"}, "bad value"},
         {CaptureKind::VIDEO, {"--part", "Cloud", "a.mkv"}, "bad value 'Cloud' for --part"},
@@ -78,7 +83,7 @@ TEST(CaptureOptions, ValuesAndNames) {
                      "60",
                      "--from-position",
                      "3",
-                     "--to-position=4",
+                     "--to-position=40",
                      "--from",
                      "1:30.5",
                      "--to=100",
@@ -102,7 +107,7 @@ TEST(CaptureOptions, ValuesAndNames) {
     EXPECT_EQ(o.height, 480);
     EXPECT_EQ(o.fps, 60);
     EXPECT_EQ(o.stretch.fromPosition, 3);
-    EXPECT_EQ(o.stretch.toPosition, 4);
+    EXPECT_EQ(o.stretch.toPosition, 40);
     EXPECT_EQ(o.stretch.fromTick, 6335);  // 90.5 s, 70 ticks a second
     EXPECT_EQ(o.stretch.toTick, 7000);
     EXPECT_TRUE(o.stereo && o.lossless && o.keepPartial && o.quiet);

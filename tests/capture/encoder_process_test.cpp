@@ -148,6 +148,27 @@ TEST_F(EncoderProcessTest, StopEndsAnEncoderAndWhatItStartedEvenIfItIgnoresSigte
     }
 }
 
+TEST_F(EncoderProcessTest, AnErrorStreamHeldByAProcessThatLeftTheGroupIsNotWaitedFor) {
+    // The encoder ends, but a process it started in a session of its own keeps its error
+    // stream open for twenty seconds: what the encoder said is still read, the rest not waited
+    // for.
+    EncoderProcess encoder;
+    std::string why;
+    ASSERT_TRUE(encoder.start(script("escapes",
+                                     "setsid sleep 20 </dev/null >/dev/null &\n"
+                                     "echo $! > \"$FAKE_ENCODER_OUT/escaped\"\n"
+                                     "echo 'last words' >&2\n"
+                                     "exit 3\n"),
+                              {"escapes"}, false, -1, why))
+        << why;
+    auto begun = std::chrono::steady_clock::now();
+    EXPECT_EQ(describeExit(encoder.wait()), "exit status 3");
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(2));
+    EXPECT_EQ(encoder.errorTail(1), "last words");
+    std::string escaped = read("escaped");
+    if (!escaped.empty()) ::kill(std::stoi(escaped), SIGKILL);
+}
+
 TEST_F(EncoderProcessTest, FindsOnlyExecutablesOnPath) {
     script("tool", "exit 0\n");
     std::ofstream(dir / "plain") << "not a program";

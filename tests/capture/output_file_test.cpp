@@ -148,9 +148,24 @@ TEST_F(OutputFileTest, FailuresSayTheSystemsReason) {
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
         EXPECT_LT(why.size(), 400u) << "a long name is cut in the message";
     }
-    // A name that nearly fills a directory entry still has room for its temporary beside it.
+    // A file the user may not write, in a folder they may: refused as cp refuses it, but for
+    // root, who may write anything.
+    fs::path guarded = dir / "guarded.wav";
+    put(guarded, "old");
+    fs::permissions(guarded,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     OutputFile out;
     std::string why;
+    bool opened = out.open(guarded, why);
+    if (geteuid() == 0) {
+        EXPECT_TRUE(opened) << why;
+    } else {
+        EXPECT_FALSE(opened);
+        EXPECT_NE(why.find("Permission denied"), std::string::npos) << why;
+    }
+    out.discard();
+    EXPECT_EQ(read(guarded), "old");
+    // A name that nearly fills a directory entry still has room for its temporary beside it.
     fs::path longest = dir / std::string(NAME_MAX, 'n');
     ASSERT_TRUE(out.open(longest, why)) << why;
     ASSERT_TRUE(out.commit(why)) << why;
@@ -184,48 +199,88 @@ TEST_F(OutputFileTest, SameOutputSeesThroughNamesAndLinks) {
     EXPECT_FALSE(sameOutput((dir / "a").string(), "-"));
 }
 
-TEST_F(OutputFileTest, ADirectoryOutputTakesAwayOnlyItsOwn) {
+TEST_F(OutputFileTest, ADirectoryIsReplacedWholeOrNotAtAll) {
     put(dir / "notes.txt", "mine");
     put(dir / "frame-000000.png", "older frame 0");
     put(dir / "frame-000007.png", "older frame 7");
     put(dir / "frame-7.png", "not of this naming");
+    auto ours = [](std::string_view name) { return isNumberedName(name, "frame", "png"); };
+    auto write = [&](DirectoryOutput& out, const std::string& name) {
+        std::string why;
+        ASSERT_TRUE(writeOutputFile(out.pathOf(name), "new", 3, why)) << why;
+        out.wrote(name);
+    };
+    std::size_t before = entries();
+
+    // Failed or interrupted: nothing of the run is left, nothing that was there is changed.
+    {
+        DirectoryOutput failed;
+        std::string why;
+        ASSERT_TRUE(failed.open(dir.string(), why)) << why;
+        write(failed, "frame-000000.png");
+        write(failed, "frame-000002.png");
+        EXPECT_EQ(read(dir / "frame-000000.png"), "older frame 0") << "untouched while open";
+        failed.removeCreated();
+    }
+    EXPECT_EQ(read(dir / "frame-000000.png"), "older frame 0");
+    EXPECT_FALSE(fs::exists(dir / "frame-000002.png"));
+    EXPECT_EQ(entries(), before) << "a staging folder was left";
+
+    // Dropped without a word (an exception, an early return): the same.
+    {
+        DirectoryOutput dropped;
+        std::string why;
+        ASSERT_TRUE(dropped.open(dir.string(), why)) << why;
+        write(dropped, "frame-000003.png");
+    }
+    EXPECT_EQ(entries(), before);
+
+    // Complete: exactly the new set of its own naming; other names stay.
     DirectoryOutput out;
     std::string why;
     ASSERT_TRUE(out.open(dir.string(), why)) << why;
-    auto write = [&](const std::string& name) {
-        bool created = false;
-        ASSERT_TRUE(writeOutputFile(out.pathOf(name), "new", 3, why, &created)) << why;
-        out.wrote(name, created);
-    };
-    write("frame-000000.png");
-    write("frame-000001.png");
-    auto ours = [](std::string_view name) { return isNumberedName(name, "frame", "png"); };
-
-    // Failed or interrupted: the new name goes, the replaced one and all others stay.
-    DirectoryOutput failed;
-    ASSERT_TRUE(failed.open(dir.string(), why));
-    bool created = false;
-    ASSERT_TRUE(writeOutputFile(failed.pathOf("frame-000002.png"), "x", 1, why, &created));
-    failed.wrote("frame-000002.png", created);
-    failed.removeCreated();
-    EXPECT_FALSE(fs::exists(dir / "frame-000002.png"));
-    EXPECT_TRUE(fs::exists(dir / "frame-000007.png"));
-
-    // Complete: the older frames of its own naming that it did not write go.
-    out.removeStale(ours);
+    write(out, "frame-000000.png");
+    write(out, "frame-000001.png");
+    ASSERT_TRUE(out.commit(ours, why)) << why;
     EXPECT_EQ(read(dir / "frame-000000.png"), "new");
     EXPECT_EQ(read(dir / "frame-000001.png"), "new");
     EXPECT_FALSE(fs::exists(dir / "frame-000007.png"));
     EXPECT_EQ(read(dir / "frame-7.png"), "not of this naming");
     EXPECT_EQ(read(dir / "notes.txt"), "mine");
+    EXPECT_EQ(entries(), 4u);
 
     // A directory made by a run that did not complete goes too, once empty.
-    DirectoryOutput fresh;
-    ASSERT_TRUE(fresh.open((dir / "made" / "deeper").string(), why)) << why;
-    ASSERT_TRUE(writeOutputFile(fresh.pathOf("frame-000000.png"), "x", 1, why, &created));
-    fresh.wrote("frame-000000.png", created);
-    fresh.removeCreated();
+    {
+        DirectoryOutput fresh;
+        ASSERT_TRUE(fresh.open((dir / "made" / "deeper").string(), why)) << why;
+        write(fresh, "frame-000000.png");
+        fresh.removeCreated();
+    }
     EXPECT_FALSE(fs::exists(dir / "made" / "deeper"));
+}
+
+TEST_F(OutputFileTest, ASecondRunIntoADirectoryBeingWrittenIsRefused) {
+    DirectoryOutput first, second;
+    std::string why;
+    ASSERT_TRUE(first.open(dir.string(), why)) << why;
+    EXPECT_FALSE(second.open(dir.string(), why));
+    EXPECT_NE(why.find("is being written by another capture"), std::string::npos) << why;
+    ASSERT_TRUE(first.commit([](std::string_view) { return false; }, why)) << why;
+    DirectoryOutput third;
+    EXPECT_TRUE(third.open(dir.string(), why)) << "the lock outlived the run: " << why;
+}
+
+TEST_F(OutputFileTest, InsideDirectorySeesThroughNamesAndLinks) {
+    fs::create_directory(dir / "frames");
+    fs::create_directory_symlink(dir / "frames", dir / "link");
+    const std::string d = (dir / "frames").string();
+    EXPECT_TRUE(insideDirectory(d + "/frame-000003.png", d));
+    EXPECT_TRUE(insideDirectory(d + "/new/deeper.log", d));
+    EXPECT_TRUE(insideDirectory((dir / "link" / "x.log").string(), d));
+    EXPECT_TRUE(insideDirectory(d + "/x.log", (dir / "link").string() + "/"));
+    EXPECT_FALSE(insideDirectory((dir / "frames.log").string(), d));
+    EXPECT_FALSE(insideDirectory((dir / "x.log").string(), d));
+    EXPECT_FALSE(insideDirectory(d, d)) << "the directory itself is another rule's";
 }
 
 }  // namespace

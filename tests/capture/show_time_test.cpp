@@ -65,6 +65,11 @@ TEST(ShowTimeline, PositionsFromTheSong) {
     // 64 rows at speed 3, tempo 141: a row lasts 3 · 2.5 / 141 s, a position 238.3 ticks.
     EXPECT_NEAR(static_cast<double>(ticks[1]), 64 * 3 * 2.5 / 141 * 70, 1.0);
     EXPECT_EQ(showEndTick(), ticks[SHOW_END_POSITION]);
+    // Where the player really gets there: a whole number of samples per song tick makes it
+    // run ahead of the nominal time, a tick every four positions; the capture's last frame is
+    // tick 11424.
+    EXPECT_EQ(ticks[47], 11187);
+    EXPECT_EQ(showEndTick(), 11425);
 }
 
 }  // namespace

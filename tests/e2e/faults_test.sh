@@ -22,7 +22,7 @@ no_errors() {
 
 echo "--- no sound output: the show runs on \"No Sound\", on the player's timing"
 # The poller is ready before the show starts: the first part's flash comes with the window.
-xwindow poll name:quarterframe 0.03 "$work/polls" &
+poll_window name:quarterframe 0.03 "$work/polls" &
 helper_pids+=($!)
 if SDL_AUDIODRIVER=nonexistent start_show quarterframe; then
   xdotool windowsize --sync "$window" 320 240
@@ -134,6 +134,48 @@ expect_exit_or_skip() {
   fi
 }
 expect_exit_or_skip
+
+echo "--- short of threads or memory: a stop signal ends the show within two seconds, or one line"
+# The software GL driver may hang or crash making its renderer when it cannot start its own
+# threads (a process limit, as for an ordinary user: the limit counts the user's processes, so
+# the show runs as nobody) or its memory is short. Whatever it does, SIGTERM ends the show
+# within two seconds with 143, or it ends by itself with 1 and a line of its own.
+short_of() {  # short_of WHAT LIMITED-COMMAND...
+  local what=$1
+  shift
+  ("$@" "$show" -nosound >"$work/out" 2>"$work/err") &
+  show_pid=$!
+  sleep 4
+  kill -TERM "$show_pid" 2>/dev/null
+  local signalled
+  signalled=$(now)
+  for _ in $(seq 40); do kill -0 "$show_pid" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$show_pid" 2>/dev/null; then
+    fail "$what: still running 2 s after SIGTERM"
+    kill -KILL "$show_pid"
+  fi
+  wait "$show_pid"
+  local status=$?
+  show_pid=""
+  if grep -q Sanitizer "$work/err"; then
+    echo "SKIP: $what: a sanitizer build does not start so limited"
+  elif [ "$status" -eq 1 ]; then
+    grep -q '^quarterframe: ' "$work/err" || fail "$what: exit 1 but no word why: $(cat "$work/err")"
+  elif [ "$status" -ne 143 ]; then
+    fail "$what: exit status $status, $(elapsed "$signalled" "$(now)") s after SIGTERM: $(tail -c 300 "$work/err")"
+  fi
+}
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  chmod 0755 "$work"
+  for n in 7 8 9 11 12; do
+    short_of "--nproc=$n" setpriv --reuid=nobody --regid=nogroup --clear-groups prlimit --nproc=$n
+  done
+else
+  echo "SKIP: a process limit for a user of its own needs root"
+fi
+for k in 1 2 3 4; do
+  short_of "ulimit -v 1200000 ($k)" bash -c 'ulimit -v 1200000 && exec "$0" "$@"'
+done
 
 # Last: the display goes with it.
 echo "--- the X server goes away as the show starts: exit 1 at once, one line on stderr"

@@ -7,6 +7,7 @@
 set -uo pipefail
 set -m  # background jobs keep SIGINT, as they would when started from a terminal
 capture="$(realpath "$2")"
+here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 mounted=""
 cleanup() {
@@ -15,50 +16,17 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-PRECIOUS="an older file, kept byte for byte"
-echo "$PRECIOUS" >precious.ref
-kept() { cmp -s precious.ref "$1"; }  # the older file, byte for byte
-
-# run_job STATUS MESSAGE CMD...: runs a capture to its end; its status must be STATUS and its
-# error stream must hold MESSAGE (an extended regular expression, "" for anything).
-run_job() {
-  local want=$1 message=$2
-  shift 2
-  "$@" >job.out 2>job.err
-  local status=$?
-  [ "$status" = "$want" ] || fail "$*: exit status $status, expected $want ($(head -c 600 job.err))"
-  [ -z "$message" ] || grep -qE -e "$message" job.err || fail "$*: no '$message' in: $(head -c 600 job.err)"
-}
-# no_temporaries DIR: nothing half made is left.
-no_temporaries() {
-  local left
-  left=$(find "$1" -name '*.partial-*' | head -3)
-  [ -z "$left" ] || fail "temporary files left: $left"
-}
+source "$here/output_checks.bash"
 
 # --- Fake encoders: each a small script, first on PATH -------------------------------------------
 # Each writes its pid where the test finds it, and (but the first) writes into its output, as
 # ffmpeg does once it has opened it.
-make_fake() {  # make_fake NAME BODY
-  mkdir -p "fake-$1"
-  cat >"fake-$1/ffmpeg" <<EOF
-#!/bin/sh
-echo \$\$ > "$work/encoder.pid"
-for a; do out="\$a"; done
-out="\${out#file:}"
-$2
-EOF
-  chmod +x "fake-$1/ffmpeg"
-}
 make_fake fails-at-once 'echo "fake: cannot open the output" >&2; exit 1'
 make_fake fails-after-reading \
   'echo "half a video" > "$out"; head -c 500000 >/dev/null; echo "fake: write error" >&2; exit 1'
 make_fake stops-reading 'echo "half a video" > "$out"; head -c 500000 >/dev/null; exec sleep 600'
 make_fake never-exits \
   'echo "half a video" > "$out"; trap "" TERM; cat >/dev/null; cat <&3 >/dev/null; while :; do sleep 1; done'
-with_fake() { env PATH="$work/fake-$1:/usr/bin:/bin" "${@:2}"; }
 
 echo "--- encoders that fail: exit 1 with their message, an older file kept, no new one"
 for fake in fails-at-once fails-after-reading; do
@@ -203,7 +171,7 @@ kept frames/notes.txt || fail "the png job touched a file not its own"
 echo "$PRECIOUS" >frames/frame-999999.png
 "$capture" png --size 64x48 frames-new 2>/dev/null &
 pid=$!
-for _ in $(seq 400); do [ "$(ls frames-new 2>/dev/null | wc -l)" -gt 20 ] && break; sleep 0.05; done
+for _ in $(seq 400); do [ "$(find frames-new -name 'frame-*' 2>/dev/null | wc -l)" -gt 20 ] && break; sleep 0.05; done
 kill -INT "$pid"
 wait "$pid"
 [ $? = 130 ] || fail "png, SIGINT: not 130"

@@ -26,7 +26,7 @@ POLL_SECONDS=0.03
 # disk file's size. Started before the show, so that the first part's flash (visible for half
 # a second) is seen even when starting the poller takes longer than that.
 watch_show() {
-  xwindow poll name:quarterframe "$POLL_SECONDS" "$work/polls" "$SDL_DISKAUDIOFILE" &
+  poll_window name:quarterframe "$POLL_SECONDS" "$work/polls" "$SDL_DISKAUDIOFILE" &
   poller_pid=$!
   helper_pids+=("$poller_pid")
 }

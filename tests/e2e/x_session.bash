@@ -3,6 +3,7 @@
 #   fail WHAT              counts a failure
 #   now / elapsed A B      wall time in seconds since the epoch / B − A
 #   xwindow ARGS...        the libX11 helper x11_window.py
+#   poll_window ARGS...    its poll, at a higher priority where it may
 #   start_show NAME ARGS...  starts $show (argv[0] = NAME) and waits for its window: sets
 #                          show_pid, window and started_at; stdout and stderr go to $work/out
 #                          and $work/err
@@ -14,6 +15,12 @@ set -m  # background jobs keep SIGINT, as they would when started from a termina
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 xwindow() { python3 "$here/x11_window.py" "$@"; }
+# poll_window ARGS...: xwindow poll, ahead of the show and of whatever else loads the machine
+# where the system allows it (root): a first grab that waits behind them misses the flash that
+# opens the show, on screen for less than a second.
+poll_window() {
+  if [ "$(id -u)" = 0 ]; then nice -n -10 python3 "$here/x11_window.py" poll "$@"; else xwindow poll "$@"; fi
+}
 
 work="$(mktemp -d)"
 xvfb_pid=""

@@ -4,9 +4,11 @@
 #include <csignal>
 #include <exception>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "base/platform.h"
+#include "base/standard_output.h"
 #include "platform/sdl/sdl_display_errors.h"
 #include "platform/sdl/sdl_platform.h"
 #include "show/run_program.h"
@@ -14,7 +16,7 @@
 int main(int argc, char** argv) {
     using namespace qf;
     // Help and version are answered before anything starts: no window, no sound, no count.
-    if (answerInformationSwitch(argc, argv)) return 0;
+    if (answerInformationSwitch(argc, argv)) return finishStandardOutput("quarterframe", 0);
     readSdlOptions(argc, argv);
     // SIGINT and SIGTERM stop the show as a key does; SDL must not turn them into its own
     // quit events (it would, once any of its subsystems is up).
@@ -26,15 +28,23 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     int status = 1;
-    std::thread show([&] {
-        try {
-            status = runProgram(argc, argv);
-        } catch (const std::exception& error) {
-            platformSetTextMode();
-            platformErrorWrite(std::string("quarterframe: ") + error.what() + "\n");
-        }
-        markShowFinished();
-    });
+    std::thread show;
+    try {
+        show = std::thread([&] {
+            try {
+                status = runProgram(argc, argv);
+            } catch (const std::exception& error) {
+                platformSetTextMode();
+                platformErrorWrite(std::string("quarterframe: ") + error.what() + "\n");
+            }
+            markShowFinished();
+        });
+    } catch (const std::system_error& error) {
+        // A process limit (ulimit -u) refuses the show its thread: one line, not an abort.
+        platformErrorWrite(std::string("quarterframe: cannot start the show: ") + error.what() +
+                           "\n");
+        return 1;
+    }
     runDisplayLoop();
     show.join();
     SDL_Quit();

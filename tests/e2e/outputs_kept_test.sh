@@ -1,0 +1,251 @@
+#!/usr/bin/env bash
+# What a capture must never do to what the user had, tried as a hostile user would: stretches
+# with no frame, folder outputs interrupted or failing, a log inside a folder output, encoders
+# that succeed without a video, stop signals in quick succession, an encoder's escaped
+# grandchild, write-protected outputs, runs racing into one folder, a standard output that
+# cannot be written and no descriptors left. Each case is one line of a table where it can be.
+# $1 quarterframe, $2 quarterframe-capture, $3 the build directory (unused).
+# After a pipe, grep and not grep -q: under pipefail a writer that grep -q cuts short fails it.
+set -uo pipefail
+set -m  # background jobs keep SIGINT, as they would when started from a terminal
+show="$(realpath "$1")"
+capture="$(realpath "$2")"
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+escaped=""
+cleanup() {
+  [ -n "$escaped" ] && kill -KILL $escaped 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+source "$here/output_checks.bash"
+# A folder's names and contents, to tell it is byte for byte as it was.
+folder_sum() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha1sum); }
+# Gives a folder of older frames (32x24, the first position): the png job's own names, and a
+# file of the user's.
+old_frames() {
+  rm -rf "$1"
+  "$capture" png --size 32x24 --to-position 0 -q "$1" || fail "the png job made no frames to keep"
+  echo "$PRECIOUS" >"$1/notes.txt"
+  folder_sum "$1" >"$1.sum"
+}
+folder_kept() { cmp -s <(folder_sum "$1") "$1.sum"; }
+
+echo "--- a stretch with no frame: exit 2 naming the show's end, the old output untouched"
+old_frames empty-png
+old_frames empty-frames
+echo "$PRECIOUS" >keep.wav
+echo "$PRECIOUS" >keep.mp4
+while IFS='|' read -r what output args; do
+  # shellcheck disable=SC2086
+  run_job 2 "holds no (frame|pass)|past the show's end" "$capture" $args "$output"
+  case "$output" in
+  *.wav | *.mp4) kept "$output" || fail "$what: the old output was changed" ;;
+  *) folder_kept "$output" || fail "$what: the old folder was changed" ;;
+  esac
+  no_temporaries . "$what"
+done <<'EOF'
+audio --to 0|keep.wav|audio --to 0
+audio between the last frame and the song's end|keep.wav|audio --from 2:43.3
+video past the last frame|keep.mp4|video --size 64x48 --from 163.3
+png past the last frame|empty-png|png --size 32x24 --from 2:43.3
+png, positions after the time|empty-png|png --size 32x24 --from-position 10 --to 0:05
+frames past the show's last pass|empty-frames|frames --passes 20000:20001
+EOF
+# The end the summary prints is the end the errors name.
+"$capture" audio whole.wav 2>job.err >/dev/null
+summary_end=$(sed -n 's/.*wrote whole.wav: 0:00.000 to \([0-9:.]*\) .*/\1/p' job.err)
+"$capture" audio --from 2:43.3 x.wav 2>job.err
+error_end=$(sed -n "s/.*past the show's end (\([0-9:.]*\)).*/\1/p" job.err)
+[ -n "$summary_end" ] && [ "$summary_end" = "$error_end" ] ||
+  fail "the summary ends the show at '$summary_end', the error at '$error_end'"
+# The last frame itself is a stretch of one frame.
+run_job 0 "" "$capture" audio -q --from 2:43.2 last.wav
+[ "$(stat -c %s last.wav)" = $((44 + 630 * 2)) ] || fail "the last frame's sound is not one tick"
+
+echo "--- a png run interrupted or failing over older frames: the folder as it was"
+for signal in INT TERM HUP; do
+  old_frames sig-png
+  "$capture" png --size 40x30 sig-png 2>/dev/null &  # other pictures than the older frames
+  pid=$!
+  sleep 1.5
+  kill -"$signal" "$pid"
+  wait "$pid"
+  status=$?
+  [ "$status" = $((128 + $(kill -l "$signal"))) ] || fail "png, SIG$signal: exit status $status"
+  folder_kept sig-png || fail "png, SIG$signal: the older frames were changed"
+  no_temporaries . "png, SIG$signal"
+done
+# With --keep-partial, the frames made so far are moved into place over the older ones.
+old_frames partial-png
+"$capture" png --size 40x30 --keep-partial partial-png 2>/dev/null &
+pid=$!
+sleep 1.5
+kill -INT "$pid"
+wait "$pid"
+status=$?
+[ "$status" = 130 ] || fail "png --keep-partial, SIGINT: exit status $status"
+! folder_kept partial-png && [ -s partial-png/frame-000000.png ] ||
+  fail "png --keep-partial, SIGINT: the frames made were not kept"
+kept partial-png/notes.txt || fail "png --keep-partial, SIGINT: the user's file was changed"
+no_temporaries . "png --keep-partial"
+old_frames limited-png
+run_job 1 "File too large" bash -c "ulimit -f 8 && exec \"$capture\" png --size 320x240 --to-position 0 limited-png"
+folder_kept limited-png || fail "png under a file-size limit: the older frames were changed"
+old_frames limited-frames
+run_job 1 "File too large" bash -c "ulimit -f 32 && exec \"$capture\" frames --passes 1:3 limited-frames"
+folder_kept limited-frames || fail "frames under a file-size limit: the older files were changed"
+no_temporaries . "a file-size limit"
+# A complete run leaves exactly its own set, and the user's file.
+old_frames whole-png
+run_job 0 "" "$capture" png --size 32x24 --to-position 1 -q --log whole.log whole-png
+made=$(awk '$1 == "frames" { print $2 }' whole.log)
+[ "$(ls whole-png | grep -c '^frame-')" = "$made" ] && [ -e "whole-png/frame-$(printf %06d $((made - 1))).png" ] ||
+  fail "a complete png run did not leave exactly its $made frames"
+kept whole-png/notes.txt || fail "a complete png run touched the user's file"
+
+echo "--- a log inside a folder output: refused, exit 2"
+old_frames log-png
+for log in log-png/frame-000003.png log-png/run.log ./log-png/new/run.log; do
+  run_job 2 "inside the output directory" "$capture" png --size 32x24 --to-position 0 --log "$log" log-png
+done
+ln -sfn log-png log-link
+run_job 2 "inside the output directory" "$capture" png --size 32x24 --to-position 0 --log log-link/x.log log-png
+folder_kept log-png || fail "a refused log changed the folder"
+
+echo "--- an encoder that succeeds without a video: exit 1, the old file kept"
+make_fake writes-nothing 'cat >/dev/null; cat <&3 >/dev/null; exit 0'
+make_fake writes-no-header 'cat >/dev/null; cat <&3 >/dev/null; echo "not a video" >"$out"; exit 0'
+for fake in writes-nothing writes-no-header; do
+  for ext in mkv mp4; do
+    echo "$PRECIOUS" >"silent.$ext"
+    run_job 1 "wrote no $ext video" with_fake "$fake" "$capture" video --size 64x48 --to-position 0 "silent.$ext"
+    kept "silent.$ext" || fail "$fake, .$ext: the old file was changed"
+    no_temporaries . "$fake"
+  done
+done
+
+echo "--- two stop signals in quick succession: ended, nothing half made left"
+# twice FIRST SECOND GAP STARTED CMD...: runs CMD; once a file matching STARTED is there and
+# half a second more has passed, sends FIRST, and SECOND GAP seconds later. Sets status.
+twice() {
+  local first=$1 second=$2 gap=$3 started=$4
+  shift 4
+  "$@" 2>/dev/null &
+  local pid=$!
+  for _ in $(seq 200); do compgen -G "$started" >/dev/null && break; sleep 0.05; done
+  sleep 0.5
+  kill -"$first" "$pid"
+  sleep "$gap"
+  kill -"$second" "$pid" 2>/dev/null
+  wait "$pid"
+  status=$?
+}
+for gap in 0 0.003 0.03 0.3; do
+  echo "$PRECIOUS" >twice.mkv
+  twice INT INT "$gap" 'twice.mkv.partial-*' "$capture" video --size 160x120 twice.mkv
+  what="video, two SIGINTs $gap s apart"
+  [ "$status" = 130 ] || fail "$what: exit status $status"
+  kept twice.mkv || fail "$what: the old file was changed"
+  no_temporaries . "$what"
+  old_frames twice-png
+  twice INT TERM "$gap" 'twice-png/.*/frame-*' "$capture" png --size 64x48 twice-png
+  what="png, SIGINT then SIGTERM $gap s apart"
+  [ "$status" = 130 ] || [ "$status" = 143 ] || fail "$what: exit status $status"
+  folder_kept twice-png || fail "$what: the older frames were changed"
+  no_temporaries . "$what"
+done
+sleep 0.5
+left=$(ps -eo pid=,comm=,args= | awk '$2 == "ffmpeg" && /twice[.]mkv/')
+[ -z "$left" ] || fail "an encoder outlived its capture: $left"
+
+echo "--- an encoder's escaped grandchild holding its error stream: the capture ends at once"
+make_fake escapes 'setsid sleep 40 </dev/null >/dev/null 3</dev/null &
+echo $! >"'"$work"'/escaped.pid"
+echo "half a video" > "$out"; trap "" TERM; cat >/dev/null; cat <&3 >/dev/null; while :; do sleep 1; done'
+rm -f escaped.pid
+PATH="$work/fake-escapes:/usr/bin:/bin" "$capture" video --size 160x120 --to-position 0 esc.mkv 2>/dev/null &
+pid=$!
+for _ in $(seq 200); do [ -s escaped.pid ] && break; sleep 0.05; done
+escaped=$(cat escaped.pid 2>/dev/null)
+sleep 1
+kill -TERM "$pid"
+signalled=$(date +%s%N)
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+took=$((($(date +%s%N) - signalled) / 1000000))
+kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
+wait "$pid"
+status=$?
+[ "$status" = 143 ] || fail "an escaped grandchild: exit status $status, expected 143"
+[ "$took" -le 2000 ] || fail "an escaped grandchild: the capture ended $took ms after SIGTERM"
+no_temporaries . "an escaped grandchild"
+
+echo "--- a write-protected output in a writable folder: refused as cp refuses it"
+mkdir -p guarded
+for f in guarded.wav guarded.mkv; do
+  echo "$PRECIOUS" >"guarded/$f"
+  chmod 0444 "guarded/$f"
+done
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  chown -R nobody guarded
+  chmod 0755 "$work"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+run_job 1 "guarded.wav: Permission denied" "${as_user[@]}" "$capture" audio --to-position 0 guarded/guarded.wav
+run_job 1 "guarded.mkv: Permission denied" "${as_user[@]}" "$capture" video --size 64x48 --to-position 0 guarded/guarded.mkv
+for f in guarded.wav guarded.mkv; do kept "guarded/$f" || fail "a write-protected $f was changed"; done
+no_temporaries guarded "a write-protected output"
+if [ "$(id -u)" = 0 ]; then
+  run_job 0 "" "$capture" audio -q --to-position 0 guarded/guarded.wav  # root may, as with cp
+fi
+
+echo "--- eight png runs into one folder at once: one complete set, the others refused"
+mkdir -p race
+pids=()
+for k in $(seq 0 7); do
+  "$capture" png --size 32x24 --to-position "$k" -q --log "race-$k.log" race 2>"race-$k.err" &
+  pids+=($!)
+done
+complete=()
+for k in $(seq 0 7); do
+  wait "${pids[$k]}"
+  case $? in
+  0) complete+=("$(awk '$1 == "frames" { print $2 }' "race-$k.log")") ;;
+  1) grep -q "is being written by another capture" "race-$k.err" || fail "race run $k: $(cat "race-$k.err")" ;;
+  *) fail "race run $k: exit status $? ($(cat "race-$k.err"))" ;;
+  esac
+done
+count=$(ls race | grep -c '^frame-')
+last=$(ls race | grep '^frame-' | sort | tail -1 | tr -dc 0-9 | sed 's/^0*//')
+[ "${#complete[@]}" -ge 1 ] || fail "no png run of the eight completed"
+[ "$count" = "$((${last:-0} + 1))" ] || fail "the raced folder has holes: $count frames, the last $last"
+printf '%s\n' "${complete[@]}" | grep -qx "$count" ||
+  fail "the raced folder's $count frames are no complete run's (${complete[*]})"
+no_temporaries . "the race"
+
+echo "--- standard output that cannot be written: exit 1 with a word, in both programs"
+if [ -w /dev/full ]; then
+  while read -r what; do
+    # shellcheck disable=SC2086
+    $what >/dev/full 2>job.err
+    status=$?
+    [ "$status" = 1 ] && [ -s job.err ] || fail "$what >/dev/full: exit status $status, said '$(cat job.err)'"
+  done <<EOF
+$capture --help
+$capture --version
+$capture audio --help
+$capture frames --help
+$capture content --help
+$show --help
+$show --version
+EOF
+fi
+
+echo "--- no descriptors left: the real cause"
+run_job 1 "cannot make a pipe: Too many open files" bash -c "ulimit -n 8 && exec \"$capture\" video --size 64x48 --to-position 0 fds.mkv"
+[ ! -e fds.mkv ] || fail "out of descriptors: a file was left"
+
+[ "$failures" -eq 0 ] && echo "outputs kept: all checks passed"
+[ "$failures" -eq 0 ]
