@@ -17,15 +17,16 @@ WEB_PACKAGES=(
   emscripten nodejs dpkg-dev python3 libcli11-dev
 )
 # Everything else a developer runs: the capture tool (libpng, ffmpeg), the unit and end-to-end
-# tests (on X11, on weston's Wayland and through PulseAudio), the second S3M reader,
-# sanitizers and fuzzers (clang), building and checking the
+# tests (on X11, on weston's Wayland with the window decorations a desktop has, and through
+# PulseAudio), the second S3M reader, sanitizers and fuzzers (clang), building and checking the
 # package, and the browser the page's tests drive.
 TEST_PACKAGES=(
   git libpng-dev libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils openbox imagemagick python3
   libebur128-dev
-  weston pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
+  weston libdecor-0-plugin-1-cairo pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber
+  dbus-daemon
   ffmpeg libxmp-dev xmp sox
   clang clang-format libclang-rt-14-dev
   dpkg-dev debhelper lintian desktop-file-utils appstream
