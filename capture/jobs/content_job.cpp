@@ -16,6 +16,7 @@
 #include "capture/io/directory_output.h"
 #include "capture/io/output_file.h"
 #include "capture/io/png_writer.h"
+#include "capture/jobs/folder_job.h"
 #include "capture/jobs/job_entries.h"
 #include "content/random.h"
 #include "content/table_texture.h"
@@ -90,9 +91,7 @@ int dumpContent(const std::string& path) {
     resetOfflinePlatform();
     offlineScript().keyWaiting = [] { return true; };
     if (int status = runProgram({"quarterframe", "-nosound"}); status != 0) {
-        captureErrors(dir.removeCreated());
-        captureError("the start-up ended with status " + std::to_string(status));
-        return 1;
+        return abandonFolder(dir, "the start-up ended with status " + std::to_string(status), 1);
     }
     std::string progress = offlineConsoleLog();
     if (progress.rfind(SWITCH_LINE, 0) == 0) progress.erase(0, SWITCH_LINE.size());
@@ -123,23 +122,10 @@ int dumpContent(const std::string& path) {
     w.png("image-b.png", IMAGE_WIDTH, IMAGE_HEIGHT, imageB);
     w.png("font.png", IMAGE_WIDTH, IMAGE_HEIGHT, fontImage);
     w.png("table-texture.png", TABLE_TEXTURE_WIDTH, TABLE_TEXTURE_HEIGHT, TABLE_TEXTURE);
-    if (captureStopSignal() != 0) {
-        captureErrors(dir.removeCreated());
-        captureError("interrupted; the files this run made are removed");
-        return interruptedStatus();
-    }
-    if (!w.failure.empty()) {
-        captureErrors(dir.removeCreated());
-        captureError(w.failure);
-        return 1;
-    }
+    if (captureStopSignal() != 0) return abandonInterruptedFolder(dir);
+    if (!w.failure.empty()) return abandonFolder(dir, w.failure, 1);
     // The names are fixed: nothing of an older run is left over to remove.
-    if (!dir.commit([](std::string_view) { return false; }, why)) {
-        captureError(why);
-        return 1;
-    }
-    captureErrors(why);
-    return 0;
+    return commitFolder(dir, [](std::string_view) { return false; });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "capture/io/directory_output.h"
 #include "capture/io/output_file.h"
 #include "capture/io/png_writer.h"
+#include "capture/jobs/folder_job.h"
 #include "capture/jobs/job_entries.h"
 #include "capture/run/silent_show.h"
 #include "platform/common/dac.h"
@@ -107,32 +108,25 @@ int captureFrames(const std::string& path, int32_t clockRate, const PassRange& r
     });
     if (captureStopSignal() != 0) {
         timeline.discard();
-        captureErrors(dir.removeCreated());
-        captureError("interrupted; the files this run made are removed");
-        return interruptedStatus();
+        return abandonInterruptedFolder(dir);
     }
     // Only the show knows where it ends at this clock; nothing was written in its place.
     if (why.empty() && status == 0 && !selected) {
         timeline.discard();
-        captureErrors(dir.removeCreated());
-        captureError("--passes " + std::to_string(range.first) + ":" + std::to_string(range.last) +
-                     " holds no pass: at --clock " + std::to_string(clockRate) +
-                     " the show ends after pass " + std::to_string(lastPassDrawn));
-        return USAGE_STATUS;
+        return abandonFolder(dir,
+                             "--passes " + std::to_string(range.first) + ":" +
+                                 std::to_string(range.last) + " holds no pass: at --clock " +
+                                 std::to_string(clockRate) + " the show ends after pass " +
+                                 std::to_string(lastPassDrawn),
+                             USAGE_STATUS);
     }
     if (why.empty() && timeline.commit(why)) dir.wrote(TIMELINE_NAME);
     if (!why.empty() || status != 0) {
         timeline.discard();
-        captureErrors(dir.removeCreated());
-        captureError(!why.empty() ? why : "the show ended with status " + std::to_string(status));
-        return 1;
+        return abandonFolder(
+            dir, !why.empty() ? why : "the show ended with status " + std::to_string(status), 1);
     }
-    if (!dir.commit(ourNumberedFile, why)) {
-        captureError(why);
-        return 1;
-    }
-    captureErrors(why);
-    return 0;
+    return commitFolder(dir, ourNumberedFile);
 }
 
 }  // namespace
