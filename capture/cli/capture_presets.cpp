@@ -8,6 +8,23 @@
 
 namespace qf {
 
+namespace {
+void setUpload(CaptureOptions& o) {
+    o.width = UPLOAD_WIDTH;
+    o.height = UPLOAD_HEIGHT;
+    o.fps = UPLOAD_FPS;
+    o.stereo = true;
+    o.preset = UPLOAD_X264_PRESET;
+    o.crf = UPLOAD_CRF;
+    // A build that cannot measure leaves the sound as it is.
+    if (loudnessMeterAvailable()) o.loudness = UPLOAD_LOUDNESS_LUFS;
+    o.chapters = true;
+    o.metadata = true;
+}
+void setWeb(CaptureOptions&) {}
+void setArchive(CaptureOptions& o) { o.lossless = true; }
+}  // namespace
+
 const std::vector<CapturePreset>& capturePresets() {
     static const std::vector<CapturePreset> presets = {
         {"upload", "a video site, which re-encodes it",
@@ -15,18 +32,20 @@ const std::vector<CapturePreset>& capturePresets() {
          "SSIM 0.988 against the exact frames (1:00 to 1:20). The whole show: 2.0 GB (100 "
          "Mbit/s), SSIM 0.990, 8.2 cores' CPU time a second of show: real time wants 9 free "
          "cores. Superfast CRF 18: 155 Mbit/s, 0.993; veryfast CRF 22: 83 Mbit/s, 0.982 but 18 "
-         "cores' CPU time."},
-        {"web", "a page of one's own: the defaults", ""},
-        {"archive", "the exact frames and sound", ""},
+         "cores' CPU time.",
+         setUpload},
+        {"web", "a page of one's own: the defaults", "", setWeb},
+        {"archive", "the exact frames and sound", "", setArchive},
     };
     return presets;
 }
 
 bool applyCapturePreset(std::string_view name, CaptureOptions& o) {
     const std::vector<CapturePreset>& presets = capturePresets();
-    if (std::none_of(presets.begin(), presets.end(),
-                     [&](const CapturePreset& p) { return name == p.name; }))
-        return false;
+    auto preset = std::find_if(presets.begin(), presets.end(),
+                               [&](const CapturePreset& p) { return name == p.name; });
+    if (preset == presets.end()) return false;
+    // Every setting any preset sets goes back to its default first: the last --for wins whole.
     const CaptureOptions defaults;
     o.width = defaults.width;
     o.height = defaults.height;
@@ -38,20 +57,7 @@ bool applyCapturePreset(std::string_view name, CaptureOptions& o) {
     o.loudness = defaults.loudness;
     o.chapters = defaults.chapters;
     o.metadata = defaults.metadata;
-    if (name == "upload") {
-        o.width = UPLOAD_WIDTH;
-        o.height = UPLOAD_HEIGHT;
-        o.fps = UPLOAD_FPS;
-        o.stereo = true;
-        o.preset = UPLOAD_X264_PRESET;
-        o.crf = UPLOAD_CRF;
-        // A build that cannot measure leaves the sound as it is.
-        if (loudnessMeterAvailable()) o.loudness = UPLOAD_LOUDNESS_LUFS;
-        o.chapters = true;
-        o.metadata = true;
-    } else if (name == "archive") {
-        o.lossless = true;
-    }
+    preset->set(o);
     return true;
 }
 

@@ -24,6 +24,7 @@ struct CapturePreset {
     const char* name;
     const char* purpose;
     const char* measured;  // what its x264 setting was measured to give; "" for none
+    void (*set)(CaptureOptions& options);  // what it changes of the defaults
 };
 
 // upload, web (today's defaults, for a page of one's own), archive (--lossless).
