@@ -72,6 +72,7 @@ void removeTemporaries() {
         bool folder = slot.folder;
         if (slot.version.load() != before) continue;
         path[PATH_MAX - 1] = '\0';
+        if (path[0] == '\0') continue;
         if (folder)
             sweepFolder(path);
         else
@@ -144,6 +145,9 @@ void CaptureTemporary::forget() {
     if (slot_ < 0) return;
     Slot& slot = slots[slot_];
     slot.version.fetch_add(1);
+    // Emptied, so that a handler that finds the slot claimed again before the new name is in
+    // removes nothing rather than a name this capture gave up.
+    slot.path[0] = '\0';
     slot.used.store(false);
     slot.version.fetch_add(1);
     slot_ = -1;
