@@ -153,15 +153,21 @@ bool EncoderProcess::start(const std::string& program, const std::vector<std::st
 
     std::vector<char*> argv = argvOf(args);
     pid_t pid = -1;
-    int error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    int error;
+    {
+        // A second stop signal between the child's start and its naming would end the capture
+        // and leave the encoder running: it waits until the group is named.
+        CaptureSignalHold untilNamed;
+        error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+        if (error == 0) {
+            std::lock_guard lock(pidMutex_);
+            pid_ = pid;
+            guardCaptureChildGroup(pid);
+        }
+    }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (error != 0) return fail(("cannot start " + program).c_str(), error);
-    {
-        std::lock_guard lock(pidMutex_);
-        pid_ = pid;
-        guardCaptureChildGroup(pid);
-    }
 
     closeFd(video[0]);
     closeFd(audio[0]);

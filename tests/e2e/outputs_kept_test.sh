@@ -30,7 +30,8 @@ old_frames() {
   echo "$PRECIOUS" >"$1/notes.txt"
   folder_sum "$1" >"$1.sum"
 }
-folder_kept() { cmp -s <(folder_sum "$1") "$1.sum"; }
+# (cmp stops at the first difference: what sha1sum still writes then goes nowhere.)
+folder_kept() { cmp -s <(folder_sum "$1" 2>/dev/null) "$1.sum"; }
 
 echo "--- a stretch with no frame: exit 2 naming the show's end, the old output untouched"
 old_frames empty-png

@@ -40,10 +40,12 @@ now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 
 # A screen of known size (1280x1024 unless the script sets QF_SCREEN_WIDTH and
-# QF_SCREEN_HEIGHT) on a free display number, chosen by the server itself.
+# QF_SCREEN_HEIGHT) on a free display number, chosen by the server itself. The server never
+# resets: by default it does each time its last client leaves, and a client that connects
+# meanwhile (the next show, a window poller) is refused.
 SCREEN_WIDTH=${QF_SCREEN_WIDTH:-1280}
 SCREEN_HEIGHT=${QF_SCREEN_HEIGHT:-1024}
-Xvfb -displayfd 9 -screen 0 ${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24 -nolisten tcp \
+Xvfb -displayfd 9 -screen 0 ${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24 -nolisten tcp -noreset \
   9>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
@@ -72,27 +74,6 @@ start_window_manager() {
 }
 
 start_show() {
-  local attempt
-  for attempt in 1 2; do
-    start_show_once "$@" && return 0
-    # Now and then (a few starts in a hundred, on a busy machine) SDL finds no X display at
-    # all while the server is up and other clients connect fine: start once more, and say so.
-    if [ "$attempt" -eq 1 ] && ! kill -0 "$show_pid" 2>/dev/null &&
-      grep -q '^quarterframe: cannot open the display' "$work/err" &&
-      kill -0 "$xvfb_pid" 2>/dev/null; then
-      wait "$show_pid"
-      echo "NOTE: the show found no display although Xvfb is up ($(cat "$work/err")); again"
-      continue
-    fi
-    break
-  done
-  fail "no window appeared"
-  cat "$work/err"
-  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb is gone:"; cat "$work/xvfb.log"; }
-  return 1
-}
-
-start_show_once() {
   local name=$1
   shift
   started_at=$(now)
@@ -107,7 +88,12 @@ start_show_once() {
     kill -0 "$show_pid" 2>/dev/null || break
     sleep 0.02
   done
-  [ -n "$window" ] || return 1
+  if [ -z "$window" ]; then
+    fail "no window appeared"
+    cat "$work/err"
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb is gone:"; cat "$work/xvfb.log"; }
+    return 1
+  fi
   echo "window after $(elapsed "$started_at" "$(now)") s"
 }
 
