@@ -83,8 +83,8 @@ ScreenScale planScreenScale(int width, int height) {
 }
 
 namespace {
-// One screen row blended across: for every picture column and component, the horizontal
-// bilinear mix of its two neighbouring pixels. The vertical mix then only blends two of these.
+// One screen row blended across: for every picture column and component, the horizontal mix
+// of its two screen pixels. The vertical mix then only blends two of these.
 SCALER_CLONES
 void blendRowAcross(const ScreenScale& plan, const uint8_t* screenRow, const double (*colours)[3],
                     double* out) {
