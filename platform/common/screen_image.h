@@ -3,8 +3,9 @@
 // Mode 13h pixels are 1.2 times as tall as wide: 320×200 fills a 4:3 screen. The picture is
 // scaled to the final 4:3 size by area: every output pixel takes of each screen pixel the share
 // of it that the screen pixel covers, so a whole-factor size is exact copies and the edge
-// between two screen pixels is at most one blended row or column (crisp, never soft). It is
-// centred on black bars when the output is not 4:3 itself.
+// between two screen pixels is at most one blended row or column (crisp, never soft); an axis
+// smaller than the screen's is blended bilinearly. The picture is centred on black bars when
+// the output is not 4:3 itself.
 #pragma once
 
 #include <cstdint>
