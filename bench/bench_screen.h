@@ -23,9 +23,11 @@ struct BenchScreen {
     }
 };
 
-// The frame sizes the scalers are timed at: the capture's default, full HD and the smallest.
+// The frame sizes the scalers are timed at: the capture's default, full HD, the smallest and
+// the upload size.
 inline void videoFrameSizes(benchmark::internal::Benchmark* b) {
-    b->Args({1440, 1080})->Args({1920, 1080})->Args({640, 480})->Unit(benchmark::kMillisecond);
+    b->Args({1440, 1080})->Args({1920, 1080})->Args({640, 480})->Args({3840, 2160});
+    b->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace qf

@@ -151,9 +151,9 @@ std::vector<CaptureOption> outputOptions() {
     return {
         {"--size", PICTURE_JOBS, G::OUTPUT, "WxH", 1, MAX_SIDE,
          std::to_string(CaptureOptions{}.width) + "x" + std::to_string(CaptureOptions{}.height),
-         "picture size, 4:3 with black bars otherwise ({default}); 3840x2160 for uploads: sites "
-         "give 4K their better encodes (a 2880x2160 picture, every pixel 9x9, one blended row "
-         "or column between)",
+         "picture size, 4:3 with black bars otherwise ({default}), crisp: each screen pixel a "
+         "block, one blended row or column at most between two; 3840x2160 for uploads: sites "
+         "give 4K their better encodes (a 2880x2160 picture, every pixel 9 columns wide)",
          [](const C&, std::string_view v, O& o) { return parseSize(v, o.width, o.height); }},
         {"--fps", PICTURE_JOBS, G::OUTPUT, "N", 1, RETRACE_RATE, std::to_string(RETRACE_RATE),
          "frames per second, 1.." + std::to_string(RETRACE_RATE) +

@@ -42,13 +42,13 @@ int64_t roundedDivide(int64_t n, int64_t d) {
 }
 
 // One axis of the scale, placed as the RGB scaler places it, the weight in whole numbers.
-void placeAxis(int size, int scaled, int factor, std::vector<int>& first, std::vector<int>& second,
+void placeAxis(int size, int screen, std::vector<int>& first, std::vector<int>& second,
                std::vector<int>& weight) {
     for (int i = 0; i < size; i++) {
-        AxisPlace p = placeOnAxis(i, size, scaled);
+        AxisPlace p = placeOnAxis(i, size, screen);
         int64_t w = roundedDivide(p.offset * YUV_WEIGHT_ONE, p.unit);
-        first.push_back(p.first / factor);
-        second.push_back(p.second / factor);
+        first.push_back(p.first);
+        second.push_back(p.second);
         weight.push_back(static_cast<int>(std::clamp<int64_t>(w, 0, YUV_WEIGHT_ONE)));
     }
 }
@@ -134,11 +134,8 @@ YuvScale planYuvScale(int width, int height) {
     plan.picture = screenPictureRect(width, height);
     const ScreenRect& r = plan.picture;
     if (r.width <= 0 || r.height <= 0) return plan;
-    ScreenSize upscale = screenIntegerUpscale(r);
-    placeAxis(r.width, upscale.width, upscale.width / SCREEN_WIDTH, plan.column0, plan.column1,
-              plan.columnWeight);
-    placeAxis(r.height, upscale.height, upscale.height / SCREEN_HEIGHT, plan.row0, plan.row1,
-              plan.rowWeight);
+    placeAxis(r.width, SCREEN_WIDTH, plan.column0, plan.column1, plan.columnWeight);
+    placeAxis(r.height, SCREEN_HEIGHT, plan.row0, plan.row1, plan.rowWeight);
     return plan;
 }
 

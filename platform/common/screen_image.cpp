@@ -37,11 +37,20 @@ ScreenSize screenIntegerUpscale(const ScreenRect& picture) {
             SCREEN_HEIGHT * std::max(1, picture.height / SCREEN_HEIGHT)};
 }
 
-AxisPlace placeOnAxis(int i, int size, int scaled) {
+AxisPlace placeOnAxis(int i, int size, int screen) {
+    if (size >= screen) {
+        // In 1/size of a screen pixel, output pixel i spans [i·screen, (i + 1)·screen): one
+        // screen pixel's border at most lies inside it.
+        const int64_t begin = static_cast<int64_t>(i) * screen, end = begin + screen;
+        const int64_t first = begin / size, border = (first + 1) * size;
+        const int64_t second = end > border ? first + 1 : first;
+        return {static_cast<int>(first), static_cast<int>(second),
+                std::max<int64_t>(0, end - border), screen};
+    }
     const int64_t unit = 2 * static_cast<int64_t>(size);
-    int64_t at = (2 * static_cast<int64_t>(i) + 1) * scaled - size;  // the position · unit
-    int64_t first = at < 0 ? 0 : std::min<int64_t>(at / unit, scaled - 1);
-    int64_t second = std::min<int64_t>(first + 1, scaled - 1);
+    int64_t at = (2 * static_cast<int64_t>(i) + 1) * screen - size;  // the centre · unit
+    int64_t first = at < 0 ? 0 : std::min<int64_t>(at / unit, screen - 1);
+    int64_t second = std::min<int64_t>(first + 1, screen - 1);
     return {static_cast<int>(first), static_cast<int>(second), at - first * unit, unit};
 }
 
@@ -53,36 +62,29 @@ ScreenScale planScreenScale(int width, int height) {
     const ScreenRect& r = plan.picture;
     if (r.width <= 0 || r.height <= 0) return plan;
 
-    // Step 1: the largest whole-number upscale, nearest neighbour: integer-scaled pixel i is
-    // screen pixel i / factor.
-    ScreenSize upscale = screenIntegerUpscale(r);
-    int sx = upscale.width / SCREEN_WIDTH, sy = upscale.height / SCREEN_HEIGHT;
-
-    // Step 2: one bilinear step from the integer-scaled picture to the final rectangle, pixel
-    // centres aligned. Each output position falls between two integer-scaled pixels; the
-    // weight is the position's distance past the first, in doubles as the picture was made.
-    auto place = [](int i, int scaled, int size, int factor, std::vector<int>& first,
-                    std::vector<int>& second, std::vector<double>& weight,
-                    std::vector<double>& rest) {
-        AxisPlace p = placeOnAxis(i, size, scaled);
-        double f = (i + 0.5) * scaled / size - 0.5;
-        double w = std::clamp(f - p.first, 0.0, 1.0);
-        first.push_back(p.first / factor);
-        second.push_back(p.second / factor);
+    // The weights in doubles, as the picture is blended; a centre past either end of the
+    // screen (shrinking) takes the pixel there alone.
+    auto place = [](int i, int size, int screen, std::vector<int>& first, std::vector<int>& second,
+                    std::vector<double>& weight, std::vector<double>& rest) {
+        AxisPlace p = placeOnAxis(i, size, screen);
+        double w =
+            std::clamp(static_cast<double>(p.offset) / static_cast<double>(p.unit), 0.0, 1.0);
+        first.push_back(p.first);
+        second.push_back(p.second);
         weight.push_back(w);
         rest.push_back(1 - w);
     };
     for (int x = 0; x < r.width; x++)
-        place(x, upscale.width, r.width, sx, plan.column0, plan.column1, plan.columnWeight,
+        place(x, r.width, SCREEN_WIDTH, plan.column0, plan.column1, plan.columnWeight,
               plan.columnRest);
     for (int y = 0; y < r.height; y++)
-        place(y, upscale.height, r.height, sy, plan.row0, plan.row1, plan.rowWeight, plan.rowRest);
+        place(y, r.height, SCREEN_HEIGHT, plan.row0, plan.row1, plan.rowWeight, plan.rowRest);
     return plan;
 }
 
 namespace {
-// One screen row blended across: for every picture column and component, the horizontal
-// bilinear mix of its two neighbouring pixels. The vertical mix then only blends two of these.
+// One screen row blended across: for every picture column and component, the horizontal mix
+// of its two screen pixels. The vertical mix then only blends two of these.
 SCALER_CLONES
 void blendRowAcross(const ScreenScale& plan, const uint8_t* screenRow, const double (*colours)[3],
                     double* out) {

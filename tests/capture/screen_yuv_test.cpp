@@ -44,11 +44,13 @@ TEST(ScreenYuv, TheRgbPictureInYuvAndBlackBars) {
     std::vector<uint8_t> pixels;
     uint8_t dac[DAC_BYTES];
     testScreen(pixels, dac);
-    // Full 4:3, whole-factor only, pillarboxed and letterboxed (the last with the picture on
-    // odd rows and columns, so chroma blocks straddle picture and bar).
+    // Full 4:3, whole-factor copies only, pillarboxed (the upload size among them), letterboxed
+    // (the last with the picture on odd rows and columns, so chroma blocks straddle picture and
+    // bar) and shrunk across.
     struct Size {
         int width, height;
-    } sizes[] = {{1440, 1080}, {640, 480}, {640, 400}, {854, 480}, {322, 246}};
+    } sizes[] = {{1440, 1080}, {640, 480},   {1600, 1200}, {640, 400},
+                 {854, 480},   {3840, 2160}, {322, 246},   {300, 226}};
     for (Size size : sizes) {
         const int w = size.width, h = size.height;
         std::vector<uint8_t> rgb;

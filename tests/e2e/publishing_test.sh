@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # quarterframe-capture video for publishing: --for upload makes a 4K, 60 fps, stereo video at
 # -14 LUFS with its true peak under -1 dBTP, chapters at the parts' first frames and the
-# credits in its metadata; 60 fps frames are the 70 fps frames a 60 Hz screen shows; without
+# credits in its metadata; 60 fps frames are the 70 fps frames a 60 Hz screen shows; a 4K
+# picture is crisp, nine columns a screen pixel and one blended row at most between two; without
 # --loudness the sound is the music as mixed.
 set -euo pipefail
 capture="$2"
@@ -81,6 +82,30 @@ awk 'NR == FNR { seventy[NR - 1] = $0; next }
      { want = seventy[int((FNR - 1) * 70 / 60)]
        if ($0 != want) { print "frame " FNR - 1 " is not frame " int((FNR - 1) * 70 / 60); bad = 1; exit } }
      END { exit bad }' 70.md5 60.md5 || fail "the 60 fps frames do not follow the 70 fps ones"
+
+# --- 4K: every screen pixel nine columns wide, and only the row an edge falls in blended ------
+"$capture" video -q --lossless --size 3840x2160 --from 0:12 --to 0:12.1 exact4k.mkv \
+  || fail "the 4K lossless capture failed"
+ffmpeg -v error -i exact4k.mkv -map 0:v -f rawvideo -pix_fmt rgb24 - | python3 -c '
+import sys
+W, H, LEFT, PICTURE, SCREEN_W, SCREEN_H = 3840, 2160, 480, 2880, 320, 200
+frames = 0
+while True:
+    frame = sys.stdin.buffer.read(W * H * 3)
+    if len(frame) < W * H * 3:
+        break
+    rows = [frame[3 * (y * W + LEFT):3 * (y * W + LEFT + PICTURE)] for y in range(H)]
+    for row in set(rows):
+        if row != b"".join(row[27 * x:27 * x + 3] * 9 for x in range(SCREEN_W)):
+            sys.exit("frame %d: a row is not nine columns a screen pixel" % frames)
+    for j in range(SCREEN_H):  # screen row j covers output rows [j*10.8, (j+1)*10.8)
+        inside = range(-(-j * H // SCREEN_H), (j + 1) * H // SCREEN_H)
+        if any(rows[y] != rows[inside[0]] for y in inside):
+            sys.exit("frame %d: the rows wholly in screen row %d differ" % (frames, j))
+    frames += 1
+if frames != 7:
+    sys.exit("%d frames, not 7" % frames)
+' || fail "the 4K picture is not crisp"
 
 # --- The sound: as mixed without --loudness, one gain with it --------------------------------
 "$capture" audio -q --stereo --part 2 plain.wav || fail "the plain audio capture failed"

@@ -1,9 +1,11 @@
 // The screen picture at any size: the planned scaler must give exactly the picture of the
-// straightforward per-pixel formula, letterbox bars black, at every size a user can ask for.
+// straightforward per-pixel definition (by area up, bilinear down), letterbox bars black, at
+// every size a user can ask for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/screen.h"
@@ -14,6 +16,38 @@ namespace qf {
 
 namespace {
 
+// Along one axis of `outputs` pixels over `screen` ones: output pixel i's two screen pixels
+// and the weight of the second, worked out on its own, as the definition says.
+struct Mix {
+    int first, second;
+    double weight;
+};
+Mix referenceMix(int i, int outputs, int screen) {
+    if (outputs >= screen) {
+        // By area: in 1/outputs of a screen pixel, output pixel i spans [i·screen,
+        // (i + 1)·screen) and screen pixel j [j·outputs, (j + 1)·outputs).
+        const int64_t begin = int64_t{i} * screen, end = begin + screen;
+        std::vector<std::pair<int, int64_t>> covering;
+        for (int j = 0; j < screen; j++) {
+            int64_t overlap =
+                std::min(end, int64_t{j + 1} * outputs) - std::max(begin, int64_t{j} * outputs);
+            if (overlap > 0) covering.push_back({j, overlap});
+        }
+        EXPECT_LE(covering.size(), 2u);
+        if (covering.size() == 1) return {covering[0].first, covering[0].first, 0.0};
+        return {covering[0].first, covering[1].first,
+                static_cast<double>(covering[1].second) / static_cast<double>(screen)};
+    }
+    // Shrinking: bilinear, pixel centres aligned; the centre of output pixel i is at
+    // at / (2·outputs) of a screen pixel past the first one's centre, and one past either end
+    // takes the pixel there alone.
+    const int64_t unit = 2 * int64_t{outputs}, at = (2 * int64_t{i} + 1) * screen - outputs;
+    if (at <= 0) return {0, 0, 0.0};
+    const int first = static_cast<int>(at / unit);
+    if (first >= screen - 1) return {screen - 1, screen - 1, 0.0};
+    return {first, first + 1, static_cast<double>(at - first * unit) / static_cast<double>(unit)};
+}
+
 // The picture worked out pixel by pixel, every weight computed where it is used: the
 // definition the planned scaler has to match byte for byte.
 std::vector<uint8_t> referencePicture(const uint8_t* videoMemory, const uint8_t* dac, int width,
@@ -21,26 +55,20 @@ std::vector<uint8_t> referencePicture(const uint8_t* videoMemory, const uint8_t*
     std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * height * 3, 0);
     ScreenRect r = screenPictureRect(width, height);
     if (r.width <= 0 || r.height <= 0) return rgb;
-    ScreenSize up = screenIntegerUpscale(r);
-    int iw = up.width, ih = up.height, sx = iw / SCREEN_WIDTH, sy = ih / SCREEN_HEIGHT;
     auto sample = [&](int x, int y, int c) {
-        return dacTo8Bit(dac[3 * videoMemory[(y / sy) * SCREEN_WIDTH + x / sx] + c]);
+        return dacTo8Bit(dac[3 * videoMemory[y * SCREEN_WIDTH + x] + c]);
     };
     for (int y = 0; y < r.height; y++) {
-        double fy = (y + 0.5) * ih / r.height - 0.5;
-        int y0 = std::clamp(static_cast<int>(fy < 0 ? -1 : fy), 0, ih - 1);
-        int y1 = std::min(y0 + 1, ih - 1);
-        double wy = std::clamp(fy - y0, 0.0, 1.0);
+        Mix my = referenceMix(y, r.height, SCREEN_HEIGHT);
         for (int x = 0; x < r.width; x++) {
-            double fx = (x + 0.5) * iw / r.width - 0.5;
-            int x0 = std::clamp(static_cast<int>(fx < 0 ? -1 : fx), 0, iw - 1);
-            int x1 = std::min(x0 + 1, iw - 1);
-            double wx = std::clamp(fx - x0, 0.0, 1.0);
+            Mix mx = referenceMix(x, r.width, SCREEN_WIDTH);
             uint8_t* out = &rgb[(static_cast<std::size_t>(r.y + y) * width + r.x + x) * 3];
             for (int c = 0; c < 3; c++) {
-                double top = sample(x0, y0, c) * (1 - wx) + sample(x1, y0, c) * wx;
-                double bottom = sample(x0, y1, c) * (1 - wx) + sample(x1, y1, c) * wx;
-                out[c] = static_cast<uint8_t>(top * (1 - wy) + bottom * wy + 0.5);
+                double top = sample(mx.first, my.first, c) * (1 - mx.weight) +
+                             sample(mx.second, my.first, c) * mx.weight;
+                double bottom = sample(mx.first, my.second, c) * (1 - mx.weight) +
+                                sample(mx.second, my.second, c) * mx.weight;
+                out[c] = static_cast<uint8_t>(top * (1 - my.weight) + bottom * my.weight + 0.5);
             }
         }
     }
@@ -64,13 +92,15 @@ TEST(ScreenImage, PlannedScalerMatchesThePerPixelFormula) {
     struct Size {
         int width, height;
     } sizes[] = {
-        {1440, 1080},  // the capture default: 4× across, 5× down, then the smooth step
-        {320, 240},    // factor 1 in both directions
-        {640, 480},    // 2× exactly, then 1.2 down
+        {1440, 1080},  // the capture default: 4.5 across, 5.4 down
+        {320, 240},    // copies across, 1.2 down
+        {640, 480},    // 2× exactly across, 2.4 down
+        {1600, 1200},  // copies both ways: 5× across, 6× down
         {1920, 1080},  // pillarboxed
         {1280, 1024},  // letterboxed
         {321, 241},    // odd sizes, centres off the grid
-        {100, 75},     // smaller than the screen: shrinks, factor stays 1
+        {100, 75},     // smaller than the screen: shrinks both ways
+        {300, 225},    // shrinks across, grows down
         {2, 2},        // a picture of one row
         {1, 1},        // no room for a picture at all
     };
