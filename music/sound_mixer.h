@@ -28,7 +28,8 @@ SoundError mixerStartModule(const std::vector<uint8_t>& s3mFile, int startPositi
 void mixerStopModule();
 bool mixerPlaying();
 
-void mixerStartRetrace(int framesPerRetrace, void (*callback)());
+// Returns the frame count at which the first callback falls due.
+int64_t mixerStartRetrace(int framesPerRetrace, void (*callback)());
 void mixerStopRetrace();
 bool mixerRetraceRunning();
 
