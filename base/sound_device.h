@@ -43,6 +43,13 @@ std::span<const SoundDevice* const> platformSoundDevices();
 // changes against it; a platform that needs it not does nothing.
 void platformSongPositionBegins(int position, int64_t frame);
 
+// The retrace timer of an output that plays on its own clock: `step` runs on a thread of the
+// platform's until the timer is stopped, and says how many nanoseconds to wait before it runs
+// again. False when the platform has no thread for it (the page): the mixing then drives the
+// timer. One timer at a time; stopping waits until no step runs.
+bool platformStartSoundTimer(int64_t (*step)());
+void platformStopSoundTimer();
+
 // Fault injection: true when the platform wants the named sound system call to fail. The
 // real-time platform never does; the offline platform does on a test's request.
 bool platformSoundCallRefused(std::string_view call);

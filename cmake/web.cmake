@@ -67,7 +67,7 @@ add_custom_target(qf_web_page ALL DEPENDS ${QF_WEB_PAGE_OUTPUTS} ${QF_WEB_WORKER
 # The offline platform under Node: WebAssembly without threads, so one core, and "No Sound"
 # is never opened (the capture's own output always is); Node's umask at start.
 target_sources(qf_platform_offline PRIVATE platform/offline/node/node_core_count.cpp
-  platform/common/threads/no_sound_device.cpp)
+  platform/common/threads/no_sound_device.cpp platform/common/threads/sound_timer.cpp)
 
 # The capture program for Node, on the real file system. Threads are not there: the capture's
 # parallel work runs on the calling thread, and jobs that start another process (ffmpeg) say

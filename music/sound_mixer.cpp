@@ -176,11 +176,12 @@ bool mixerPlaying() {
     return mixer.module != nullptr;
 }
 
-void mixerStartRetrace(int framesPerRetrace, void (*callback)()) {
+int64_t mixerStartRetrace(int framesPerRetrace, void (*callback)()) {
     std::lock_guard guard(mixer.lock);
     mixer.framesPerRetrace = framesPerRetrace;
     mixer.nextRetrace = mixer.framesMixed.load() + framesPerRetrace;
     mixer.retrace = callback;
+    return mixer.nextRetrace;
 }
 
 void mixerStopRetrace() {

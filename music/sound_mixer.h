@@ -4,7 +4,8 @@
 // The device pulls frames; the mixer renders them with the module player, notes which order
 // position and row each stretch of frames belongs to, and calls the retrace callback each time
 // the frame count passes a multiple of the retrace period. Picture and music therefore share
-// one clock: the device's sample clock.
+// one clock: the device's sample clock (for an output on its own clock the sound system
+// times the callbacks by what is heard, and the mixer's own does nothing).
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,8 @@ SoundError mixerStartModule(const std::vector<uint8_t>& s3mFile, int startPositi
 void mixerStopModule();
 bool mixerPlaying();
 
-void mixerStartRetrace(int framesPerRetrace, void (*callback)());
+// Returns the frame count at which the first callback falls due.
+int64_t mixerStartRetrace(int framesPerRetrace, void (*callback)());
 void mixerStopRetrace();
 bool mixerRetraceRunning();
 

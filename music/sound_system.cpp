@@ -2,6 +2,7 @@
 #include "music/sound_system.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 #include "base/platform.h"
@@ -30,18 +31,42 @@ constexpr int64_t NANOS_PER_SECOND = 1'000'000'000;
 // longer than any server's buffering is. A removed output says so itself (lost()).
 constexpr int64_t STALLED_OUTPUT_NANOS = 10 * NANOS_PER_SECOND;
 
+// The retrace timer of a real-time output waits for what is heard, checking at least this
+// often (a server that stops pulling holds the played position still), and at most this
+// often while the next retrace is near.
+constexpr int64_t HEARD_TIMER_MAX_WAIT_NANOS = 4'000'000;
+constexpr int64_t HEARD_TIMER_MIN_WAIT_NANOS = 200'000;
+
 const SoundDevice* detected;  // the device detectSoundDevice kept
 const SoundDevice* device;    // the device that is open and pulling
 int64_t framesBeforeDevice;   // frames mixed before the current device took over
+// Held where the show's thread changes the output while the retrace timer's thread asks
+// what is heard.
+std::mutex outputLock;
 PlayInfo playerInfo;
+
+// The retrace timer on what is heard: only its own thread touches these while it runs.
+struct HeardRetrace {
+    void (*callback)() = nullptr;
+    int64_t period = 0;     // frames per retrace
+    int64_t nextFrame = 0;  // the heard frame at which the next retrace falls due
+};
+HeardRetrace heardRetrace;
+bool heardRetraceRunning = false;
 
 bool refused(const char* call) { return platformSoundCallRefused(call); }
 
 void noRetraceCallback() {}
 
+void stopRetraces() {
+    if (heardRetraceRunning) platformStopSoundTimer();
+    heardRetraceRunning = false;
+    mixerStopRetrace();
+}
+
 // Closes whatever is open, in the reverse order of starting it.
 void closeWhatWasStarted() {
-    mixerStopRetrace();
+    stopRetraces();
     mixerStopModule();
     releaseInstrumentsAndBlocks();
     if (device) device->close();
@@ -93,6 +118,7 @@ void replaceLostOutput() {
     bool stalled = device->realTime && silentNanos > STALLED_OUTPUT_NANOS;
     bool lost = device->lost();
     if (!lost && !stalled) return;
+    std::lock_guard guard(outputLock);
     std::string why =
         lost ? "went away"
              : "took no music for " + std::to_string(silentNanos / NANOS_PER_SECOND) + " s";
@@ -105,8 +131,22 @@ void replaceLostOutput() {
 }
 
 int64_t framesHeard() {
+    std::lock_guard guard(outputLock);
     if (!device) return mixerFramesMixed();
     return std::min(framesBeforeDevice + device->framesHeard(), mixerFramesMixed());
+}
+
+// A real-time output plays what it pulled a buffer or a server's burst later: its retraces
+// come as what is heard passes each period, so the ticks keep to the music the listener hears
+// however the output pulls. Returns how long to wait before looking again.
+int64_t stepHeardRetrace() {
+    int64_t heard = framesHeard();
+    while (heard >= heardRetrace.nextFrame) {
+        heardRetrace.nextFrame += heardRetrace.period;
+        heardRetrace.callback();
+    }
+    int64_t untilNext = (heardRetrace.nextFrame - heard) * NANOS_PER_SECOND / mixingRate;
+    return std::clamp(untilNext, HEARD_TIMER_MIN_WAIT_NANOS, HEARD_TIMER_MAX_WAIT_NANOS);
 }
 
 [[noreturn]] void report(const char* prefix, SoundError code) {
@@ -170,7 +210,17 @@ SoundError startRetraceTimer(int32_t period, void (*beforeRetrace)()) {
     int64_t frames =
         (static_cast<int64_t>(mixingRate) * period + NANOS_PER_SECOND / 2) / NANOS_PER_SECOND;
     if (frames <= 0) return SOUND_ERROR_TIMER;
-    mixerStartRetrace(static_cast<int>(frames), beforeRetrace ? beforeRetrace : noRetraceCallback);
+    void (*callback)() = beforeRetrace ? beforeRetrace : noRetraceCallback;
+    stopRetraces();
+    if (device->realTime) {
+        // The mixer keeps the period (it ends its stretches there, as ever), the heard
+        // timer calls back; a platform without a thread for it leaves both to the mixer.
+        int64_t first = mixerStartRetrace(static_cast<int>(frames), noRetraceCallback);
+        heardRetrace = {callback, frames, first};
+        heardRetraceRunning = platformStartSoundTimer(stepHeardRetrace);
+        if (heardRetraceRunning) return SOUND_OK;
+    }
+    mixerStartRetrace(static_cast<int>(frames), callback);
     return SOUND_OK;
 }
 
@@ -189,7 +239,7 @@ SoundError getPlayInfo(PlayInfo** info) {
 
 SoundError stopRetraceTimer() {
     if (refused("stopRetraceTimer") || !mixerRetraceRunning()) return SOUND_ERROR_TIMER_NOT_RUNNING;
-    mixerStopRetrace();
+    stopRetraces();
     return SOUND_OK;
 }
 

@@ -31,7 +31,9 @@ SoundError initSound();
 SoundError playModule(ModuleImage* module);
 // The same, starting at an order position other than the first (row 0 of it).
 SoundError playModuleFrom(ModuleImage* module, int position);
-// Calls beforeRetrace once per refresh period, on the audio clock.
+// Calls beforeRetrace once per refresh period, on the audio clock: as the period's frames are
+// heard from an output that plays on its own clock, as they are mixed for one that renders
+// on demand.
 SoundError startRetraceTimer(int32_t period, void (*beforeRetrace)());
 // Points *info at the player's record of what is being heard now.
 SoundError getPlayInfo(PlayInfo** info);

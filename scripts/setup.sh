@@ -17,13 +17,15 @@ WEB_PACKAGES=(
   emscripten nodejs dpkg-dev python3 libcli11-dev
 )
 # Everything else a developer runs: the capture tool (libpng, ffmpeg), the unit and end-to-end
-# tests (on X11, on weston's Wayland with the window decorations a desktop has, and through
-# PulseAudio), the second S3M reader, sanitizers and fuzzers (clang), building and checking the
-# package, and the browser the page's tests drive.
+# tests (on X11, also with two monitors through Xorg's dummy driver, on weston's Wayland with
+# the window decorations a desktop has, and through PulseAudio), the second S3M reader,
+# sanitizers and fuzzers (clang), building and checking the package, and the browser the
+# page's tests drive.
 TEST_PACKAGES=(
   git libpng-dev libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils openbox imagemagick python3
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   libebur128-dev
   weston libdecor-0-plugin-1-cairo pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber
   dbus-daemon

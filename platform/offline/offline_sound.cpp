@@ -1,6 +1,7 @@
 // The offline platform's sound outputs: a capture buffer that renders only when asked, then
 // "No Sound"; and the fault injection of the sound system's calls.
 #include <algorithm>
+#include <atomic>
 
 #include "base/sound_device.h"
 #include "platform/offline/offline_platform.h"
@@ -13,10 +14,11 @@ struct Capture {
     int channels = 0;
     SoundPull pull = nullptr;
     void* user = nullptr;
-    int64_t pulled = 0;
     std::vector<int16_t> audio;
 };
 Capture capture;
+// Frames rendered since open; the real-time output's retrace timer reads it from its thread.
+std::atomic<int64_t> capturePulled{0};
 
 bool detectCapture() {
     OfflineSoundCard card = offlineScript().soundCard;
@@ -26,19 +28,20 @@ bool detectRealTime() { return offlineScript().soundCard == OfflineSoundCard::RE
 
 bool openCapture(int, int channels, SoundPull pull, void* user) {
     if (offlineScript().soundCard == OfflineSoundCard::UNOPENABLE || capture.open) return false;
-    capture = Capture{true, channels, pull, user, 0, {}};
+    capture = Capture{true, channels, pull, user, {}};
+    capturePulled.store(0);
     return true;
 }
 
 void closeCapture() { capture.open = false; }
 
 int64_t captureFramesHeard() {
-    return std::max<int64_t>(0, capture.pulled - offlineScript().soundCardLatency);
+    return std::max<int64_t>(0, capturePulled.load() - offlineScript().soundCardLatency);
 }
 
 bool captureLost() {
     int64_t lostAfter = offlineScript().soundCardLostAfter;
-    return lostAfter >= 0 && capture.pulled >= lostAfter;
+    return lostAfter >= 0 && capturePulled.load() >= lostAfter;
 }
 
 const char* captureOpenFailure() {
@@ -75,13 +78,16 @@ int offlineRenderAudio(int frames) {
     std::size_t start = capture.audio.size();
     capture.audio.resize(start + static_cast<std::size_t>(frames) * capture.channels);
     capture.pull(capture.audio.data() + start, frames, capture.user);
-    capture.pulled += frames;
+    capturePulled.fetch_add(frames);
     return frames;
 }
 
 const std::vector<int16_t>& offlineCapturedAudio() { return capture.audio; }
 int offlineCapturedChannels() { return capture.channels; }
 bool offlineSoundCardOpen() { return capture.open; }
-void resetOfflineSound() { capture = Capture{}; }
+void resetOfflineSound() {
+    capture = Capture{};
+    capturePulled.store(0);
+}
 
 }  // namespace qf

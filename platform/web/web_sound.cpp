@@ -133,6 +133,10 @@ std::span<const SoundDevice* const> platformSoundDevices() { return DEVICES; }
 
 bool platformSoundCallRefused(std::string_view) { return false; }
 
+// The page's outputs pull on the show's own thread: the mixing drives the retrace timer.
+bool platformStartSoundTimer(int64_t (*)()) { return false; }
+void platformStopSoundTimer() {}
+
 // The mixer counts from the moment the output opened, as Web Audio's queue does: the page
 // measures how far the picture's part changes are from the sound's with it.
 void platformSongPositionBegins(int position, int64_t frame) {

@@ -289,13 +289,21 @@ def check_stereo(polls_path, disk_path):
 SERVER_PACE_MIN = 0.99
 SERVER_PACE_MAX = 1.01
 ONE_TICK_SECONDS = 1 / TICKS_PER_SECOND
-# A part begins on the first pass that reads its position, its fade counted in whole ticks of
-# the retrace timer, which are not in step with the song's rows: one tick. Seeing it costs
-# about one more: the frame on the screen is up to a display refresh old when it is grabbed,
-# and the grabs' wall times are taken just before them. Measured through PulseAudio: parts
-# 1..7 within -5..+18 ms of their median, part 0 (which begins as the output starts, before
-# the server has played anything) 10..13 ms early.
-PART_START_SECONDS = 2 * ONE_TICK_SECONDS
+# A part begins on the first pass that reads its position, its fade counted from the retrace
+# tick in which that pass fell; the ticks are not in step with the song's rows, so the fade
+# starts up to one tick before the position: every part within one tick of its position means
+# one latency for which all the part starts fall in a window one tick wide.
+PART_START_SECONDS = ONE_TICK_SECONDS
+
+
+def seeing_jitter(run):
+    """How much the latency of a flash's grabs varied, in seconds: each grab dates the part's
+    start from the tick count it shows, which is a whole tick coarse, so a constant latency
+    spreads the grabs' dates over less than one tick; the rest of their spread is the time
+    from the pass that drew a frame to the grab that saw it, varying (the frame waits for the
+    next display refresh, the grab behind the machine's load)."""
+    dates = [start for start, _t, _size, _age in run]
+    return max(0.0, max(dates) - min(dates) - ONE_TICK_SECONDS)
 
 
 def locate(recording, reference, frame, guess, radius):
@@ -320,9 +328,10 @@ def check_server(polls_path, recording_path, reference_path, positions_path,
 
     The recording's wall-time line carries the server's own latencies (the sink renders ahead,
     the monitor delivers late), the same for the whole run; the picture must keep to one
-    offset from it, each part within one tick of it and one more for seeing it. Each position
-    is found in the recording itself, so that a moment the server dropped or repeated moves
-    only what follows it; such moments are told."""
+    offset from it, each part within one tick of it: all part starts within a window one tick
+    wide, and no wider than what the grabs' own latency is seen to vary (seeing_jitter). Each
+    position is found in the recording itself, so that a moment the server dropped or
+    repeated moves only what follows it; such moments are told."""
     checks = Checks()
     polls = read_polls(polls_path)
     recording = read_samples(recording_path)
@@ -361,18 +370,26 @@ def check_server(polls_path, recording_path, reference_path, positions_path,
     starts = flashes(polls)
     checks.expect(len(starts) == parts, f"{len(starts)} part starts seen, expected {parts}")
     lates = []
-    for part, ((wall_start, _run), position) in enumerate(zip(starts, PART_POSITIONS[:parts])):
+    for part, ((wall_start, run), position) in enumerate(zip(starts, PART_POSITIONS[:parts])):
         if position in found:
-            lates.append((part, position, (clock.frames_at(wall_start) - found[position]) / RATE))
+            late = (clock.frames_at(wall_start) - found[position]) / RATE
+            lates.append((late, part, position, seeing_jitter(run)))
     if lates:
-        latency = sorted(late for _pa, _po, late in lates)[len(lates) // 2]
+        latency = sorted(lates)[len(lates) // 2][0]
         checks.expect(abs(latency) <= TOLERANCE_SECONDS,
                       f"the picture keeps {latency * 1000:+.0f} ms from the recording")
-        for part, position, late in lates:
-            checks.expect(abs(late - latency) <= PART_START_SECONDS,
-                          f"part {part} began {(late - latency) * 1000:+.1f} ms from the "
-                          f"recording's position {position} (allowed: "
-                          f"{PART_START_SECONDS * 1000:.1f} ms)")
+        for late, part, position, jitter in lates:
+            print(f"part {part} began {(late - latency) * 1000:+.1f} ms from the recording's "
+                  f"position {position}, as seen by grabs whose latency varied by "
+                  f"{jitter * 1000:.1f} ms")
+        earliest, latest = min(lates), max(lates)
+        seeing = max(earliest[3], latest[3])
+        window = latest[0] - earliest[0]
+        checks.expect(window <= PART_START_SECONDS + seeing,
+                      f"the part starts fall within {window * 1000:.1f} ms (part "
+                      f"{earliest[1]} the earliest, {latest[1]} the latest; allowed: one tick, "
+                      f"{PART_START_SECONDS * 1000:.1f} ms, and the {seeing * 1000:.1f} ms "
+                      f"their grabs varied by)")
     return 1 if checks.failures else 0
 
 

@@ -4,7 +4,7 @@
 # in Xvfb. PulseAudio, the whole show as started without switches: the music reaches the sink
 # and plays to position 48 (no "No Sound" when the server pulls slowly), the show ends by
 # itself with status 0 and nothing on the error stream, and every part begins within one tick
-# of where the recording is at the part's order position (and one more for seeing it).
+# of where the recording is at the part's order position (the grabs' own varying latency apart).
 # PipeWire's PulseAudio server: the first four parts, ended by a key.
 # $1 quarterframe, $2 quarterframe-capture (unused), $3 the build directory.
 set -uo pipefail

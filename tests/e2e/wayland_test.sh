@@ -151,5 +151,32 @@ keys Escape
 expect_exit 0 "Esc in a window"
 no_errors "the window"
 
+echo "--- closing the window ends the show"
+# weston draws no frames of its own: the close button is libdecor's, in the title bar SDL has
+# it draw, found in the output's picture and pressed with the pointer weston's seat follows.
+# (xdotool sends a real press through XTEST; one sent to the output's window would be
+# synthetic, which weston's x11 backend does not take.)
+weston_pid=${helper_pids[-1]}
+start_shown_show
+button=""
+for each in "${outputs[@]}"; do
+  button=$(xwindow close-button "$each") && { button="$each $button"; break; }
+done
+if [ -z "$button" ]; then
+  fail "no title bar with a close button on any output"
+  kill -KILL "$show_pid" 2>/dev/null
+  wait "$show_pid"
+else
+  read -r each x y <<<"$button"
+  echo "close button at $x,$y on output $each"
+  xdotool mousemove --window "$each" "$x" "$y"
+  sleep 0.3
+  kill -0 "$show_pid" 2>/dev/null || fail "the show ended before the close button was pressed"
+  xdotool click 1
+  expect_exit 0 "closing the window" 5
+  no_errors "closing the window"
+  kill -0 "$weston_pid" 2>/dev/null || fail "weston went away: it was not the close that ended it"
+fi
+
 [ "$failures" -eq 0 ] && echo "all Wayland checks passed"
 [ "$failures" -eq 0 ]

@@ -15,6 +15,11 @@
                                         again after hiding, though it did not move
   x11_window.py close WINDOW            presses the window's close button (WM_DELETE_WINDOW,
                                         what a window manager sends)
+  x11_window.py close-button WINDOW     prints "X Y", the middle of the close button of the
+                                        topmost title bar drawn inside WINDOW (a Wayland
+                                        compositor's output, where the client draws its own
+                                        decorations: libdecor's dark bar with light buttons
+                                        at its right end); exit status 1 when there is none
   x11_window.py watch WINDOW SECONDS MIN_EXACT [SAVE.ppm]
                                         grabs the window again and again until a grab shows a
                                         picture that fills its 4:3 area; checks every grab
@@ -281,6 +286,50 @@ def grab(display, window):
     return width, height, rows, rgb
 
 
+# libdecor's title bar of a focused window: a solid dark band, its buttons' glyphs light on it.
+TITLE_BAR_DARKEST = 24
+TITLE_BAR_MIN_WIDTH = 100
+GLYPH_LIGHTEST = 160
+# The close button is the last of the bar's buttons: its glyph lies in this many pixels
+# from the bar's right end, within the bar's first rows.
+CLOSE_BUTTON_REACH = 40
+TITLE_BAR_ROWS = 20
+
+
+def close_button(display, window):
+    """The middle of the topmost title bar's close glyph, as (x, y) in the window, or None."""
+    shot = grab(display, window)
+    if not shot:
+        return None
+    width, height, rows, rgb = shot
+
+    def dark(pixel):
+        return max(rgb(pixel)) <= TITLE_BAR_DARKEST
+
+    for y in range(height):
+        row = rows[y]
+        x = 0
+        while x < width:
+            if not dark(row[x]):
+                x += 1
+                continue
+            start = x
+            while x < width and dark(row[x]):
+                x += 1
+            # A bar across the whole output is the shell's panel, not a window's.
+            if x - start < TITLE_BAR_MIN_WIDTH or (start == 0 and x == width):
+                continue
+            glyph = [(gx, gy) for gy in range(y, min(height, y + TITLE_BAR_ROWS))
+                     for gx in range(max(start, x - CLOSE_BUTTON_REACH), x)
+                     if min(rgb(rows[gy][gx])) >= GLYPH_LIGHTEST]
+            if not glyph:
+                continue
+            xs = [gx for gx, _ in glyph]
+            ys = [gy for _, gy in glyph]
+            return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
+    return None
+
+
 def check(shot, min_exact):
     """(problem or None, proves geometry, description, the picture's colour counts)"""
     width, height, rows, rgb = shot
@@ -508,6 +557,12 @@ def main(argv):
                         argv[5] if len(argv) > 5 else None)
         if command == "close":
             close(display, window)
+            return 0
+        if command == "close-button":
+            found = close_button(display, window)
+            if not found:
+                return 1
+            print(*found)
             return 0
         if command == "watch":
             return watch(display, window, float(argv[3]), float(argv[4]),

@@ -1,5 +1,5 @@
 # x_session.bash: sourced by the e2e scripts that run the real-time show in a real X server.
-# Starts Xvfb on a free display, cleans up on exit, and offers:
+# Starts Xvfb (or Xorg, see below) on a free display, cleans up on exit, and offers:
 #   fail WHAT              counts a failure
 #   now / elapsed A B      wall time in seconds since the epoch / B − A
 #   xwindow ARGS...        the libX11 helper x11_window.py
@@ -40,15 +40,22 @@ now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 
 # A screen of known size (1280x1024 unless the script sets QF_SCREEN_WIDTH and
-# QF_SCREEN_HEIGHT) on a free display number, chosen by the server itself. The server never
-# resets: by default it does each time its last client leaves, and a client that connects
-# meanwhile (the next show, a window poller) is refused.
+# QF_SCREEN_HEIGHT) on a free display number, chosen by the server itself. A script that
+# sets QF_XORG_CONFIG gets Xorg with that configuration instead (the dummy driver's monitors,
+# which RandR reports one by one, where Xvfb has one per screen). The server never resets: by
+# default it does each time its last client leaves, and a client that connects meanwhile (the
+# next show, a window poller) is refused.
 SCREEN_WIDTH=${QF_SCREEN_WIDTH:-1280}
 SCREEN_HEIGHT=${QF_SCREEN_HEIGHT:-1024}
-Xvfb -displayfd 9 -screen 0 ${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24 -nolisten tcp -noreset \
-  9>"$work/display" 2>"$work/xvfb.log" &
+if [ -n "${QF_XORG_CONFIG:-}" ]; then
+  Xorg -displayfd 9 -config "$QF_XORG_CONFIG" -noreset -nolisten tcp -novtswitch -sharevts \
+    -logfile "$work/xorg.log" 9>"$work/display" >"$work/xvfb.log" 2>&1 &
+else
+  Xvfb -displayfd 9 -screen 0 ${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24 -nolisten tcp -noreset \
+    9>"$work/display" 2>"$work/xvfb.log" &
+fi
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 # In a sanitizer build: D-Bus and the GL driver SDL loads keep allocations until exit, the
@@ -57,7 +64,11 @@ export DISPLAY=":$(cat "$work/display")"
 export LSAN_OPTIONS="detect_leaks=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # A session's runtime directory, so that SDL's look for a Wayland display fails quietly.
 export XDG_RUNTIME_DIR="$work"
-echo "Xvfb on $DISPLAY, ${SCREEN_WIDTH}x${SCREEN_HEIGHT}"
+if [ -n "${QF_XORG_CONFIG:-}" ]; then
+  echo "Xorg on $DISPLAY with $(basename "$QF_XORG_CONFIG")"
+else
+  echo "Xvfb on $DISPLAY, ${SCREEN_WIDTH}x${SCREEN_HEIGHT}"
+fi
 
 start_window_manager() {
   # Its own configuration only: nothing from the machine's user.

@@ -111,6 +111,51 @@ TEST_F(ShowWithSoundTest, TheShowFollowsThePlayerToPositionFortyEight) {
     EXPECT_LT(endPeak, 33) << "the show's last 100 ms of sound";
 }
 
+// An output on its own clock plays what it pulled a while later (a sound server by seconds):
+// its retraces come as what is heard passes them, so the ticks and the music's position of a
+// pass agree, and a fade never runs ahead of the music it belongs to.
+TEST_F(ShowWithSoundTest, ARealTimeOutputsTicksFollowWhatIsHeardNotWhatIsMixed) {
+    constexpr int LATENCY_TICKS = 10;
+    constexpr int LAST_TICK = 40;
+    // The music time of each tick where what is mixed is heard at once.
+    recordPasses(FRAMES_PER_RETRACE);
+    offlineScript().keyWaiting = [] { return lastPass.tick >= LAST_TICK; };
+    ASSERT_EQ(runShow({"quarterframe"}), 0);
+    std::vector<uint16_t> musicTimeAtTick(LAST_TICK + 1);
+    for (const PassRecord& p : passes) musicTimeAtTick.at(p.tick) = p.musicTime;
+
+    resetOfflinePlatform();
+    passes.clear();
+    offlineScript().soundCard = OfflineSoundCard::REAL_TIME;
+    offlineScript().soundCardLatency = LATENCY_TICKS * FRAMES_PER_RETRACE;
+    int64_t renderedTicks = 0;
+    auto heardTicks = [&] { return std::max<int64_t>(0, renderedTicks - LATENCY_TICKS); };
+    std::vector<int64_t> heardBefore;  // what was heard before each pass, in retraces
+    bool caughtUp = true;
+    offlineScript().framePresented = [&] {
+        passes.push_back(lastPass);
+        heardBefore.push_back(heardTicks());
+        renderedTicks += offlineRenderAudio(FRAMES_PER_RETRACE) / FRAMES_PER_RETRACE;
+        // The timer runs on a thread of its own: the next pass reads what it has told by then.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (caughtUp && frameCounter.load() != heardTicks() &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        caughtUp = caughtUp && frameCounter.load() == heardTicks();
+    };
+    offlineScript().keyWaiting = [] { return lastPass.tick >= LAST_TICK; };
+    ASSERT_EQ(runShow({"quarterframe"}), 0);
+    EXPECT_EQ(offlineErrorLog(), "");
+    EXPECT_TRUE(caughtUp) << "the timer tells every heard retrace";
+    ASSERT_EQ(passes.size(), static_cast<std::size_t>(LAST_TICK + LATENCY_TICKS + 1));
+    for (std::size_t i = 0; i < passes.size(); i++) {
+        EXPECT_EQ(passes[i].tick, heardBefore[i]) << "pass " << i << ": the ticks heard";
+        EXPECT_EQ(passes[i].musicTime, musicTimeAtTick.at(passes[i].tick))
+            << "pass " << i << ": the music of that tick";
+    }
+    expectAllClosed("after the show");
+}
+
 TEST_F(ShowWithSoundTest, OutputModeAndDeviceFollowTheSwitchesAndTheMachine) {
     struct Case {
         std::vector<std::string> args;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -22,12 +23,15 @@ namespace qf {
 
 namespace {
 
-int retraces;
-int64_t firstRetraceFrame = -1, lastRetraceFrame = -1;
-// Runs on SDL's audio thread, inside the mix: the mixer's count is exactly this tick's frame.
+std::atomic<int> retraces;
+std::atomic<int64_t> firstRetraceFrame = -1, lastRetraceFrame = -1;
+bool retracesInOrder = true;
+// Runs on the sound system's timer thread, as what is heard passes each retrace's frame.
 void countRetrace() {
-    lastRetraceFrame = mixerFramesMixed();
-    if (retraces++ == 0) firstRetraceFrame = lastRetraceFrame;
+    int64_t heard = soundSystemStatus().framesHeard;
+    retracesInOrder = retracesInOrder && heard >= lastRetraceFrame;
+    lastRetraceFrame = heard;
+    if (retraces++ == 0) firstRetraceFrame = heard;
 }
 
 TEST(SdlAudioDeviceTest, PlaysTheModuleIntoTheDiskDriversFile) {
@@ -84,9 +88,12 @@ TEST(SdlAudioDeviceTest, PlaysTheModuleIntoTheDiskDriversFile) {
     // The driver paces itself like a sound card: about a second of audio in a second.
     EXPECT_GT(mixed, 44100 / 2);
     EXPECT_LT(mixed, 44100 * 2);
-    // One tick every 630 frames of audio, however SDL slices its pulls.
+    // One tick every 630 frames heard, however SDL slices its pulls: each when its frame is
+    // heard, give or take the step by which the heard position moves (under a buffer).
     ASSERT_GT(retraces, 1);
-    EXPECT_EQ(lastRetraceFrame - firstRetraceFrame, int64_t{630} * (retraces - 1));
+    EXPECT_TRUE(retracesInOrder);
+    EXPECT_GT(lastRetraceFrame - firstRetraceFrame, int64_t{630} * (retraces - 2));
+    EXPECT_LT(lastRetraceFrame - firstRetraceFrame, int64_t{630} * retraces);
     EXPECT_LE(lastRetraceFrame, mixed);
 
     // What the file holds against what the mixer makes of the song, rendered again here. How

@@ -1,0 +1,58 @@
+// The sound system's timer thread: it wakes when the step asks, and at once when stopped.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "base/sound_device.h"
+
+namespace qf {
+
+namespace {
+struct SoundTimer {
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable stopped;
+    bool running = false;  // under lock
+};
+SoundTimer timer;
+
+void runSteps(int64_t (*step)()) {
+    std::unique_lock guard(timer.lock);
+    while (timer.running) {
+        guard.unlock();
+        auto wait = std::chrono::nanoseconds(step());
+        guard.lock();
+        timer.stopped.wait_for(guard, wait, [] { return !timer.running; });
+    }
+}
+}  // namespace
+
+bool platformStartSoundTimer(int64_t (*step)()) {
+    platformStopSoundTimer();
+    {
+        std::lock_guard guard(timer.lock);
+        timer.running = true;
+    }
+    try {
+        timer.thread = std::thread(runSteps, step);
+    } catch (const std::system_error&) {
+        // No thread to be had (a process limit): the caller times it another way.
+        std::lock_guard guard(timer.lock);
+        timer.running = false;
+        return false;
+    }
+    return true;
+}
+
+void platformStopSoundTimer() {
+    {
+        std::lock_guard guard(timer.lock);
+        timer.running = false;
+    }
+    timer.stopped.notify_all();
+    if (timer.thread.joinable()) timer.thread.join();
+}
+
+}  // namespace qf
