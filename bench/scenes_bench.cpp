@@ -8,6 +8,9 @@
 #include "content/mesh.h"
 #include "content/random.h"
 #include "content/tables.h"
+#include "scenes/background.h"
+#include "scenes/background_lanes.h"
+#include "scenes/map_tracers.h"
 #include "scenes/object_pipeline.h"
 #include "scenes/part_recipes.h"
 #include "scenes/parts.h"
@@ -75,6 +78,31 @@ void TraceBackground(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
+
+// The busiest backgrounds cell by cell, for comparing with their eight-cell versions above
+// (TraceBackground/6 and 7 where the processor has AVX2).
+void TraceCellByCell(benchmark::State& state, BackgroundTracer cellLoop, int part) {
+    prepareShowMemory();
+    const Moment m = MOMENTS[part];
+    const PartRecipe& recipe = partRecipe(static_cast<int16_t>(part));
+    int32_t frames = 0;
+    uint16_t tick = m.partTick;
+    for (auto _ : state) {
+        Phase phase = phaseOf(++frames);
+        int16_t t = static_cast<int16_t>(tick++);
+        setRenderPhase(phase);
+        cellLoop(aimViewRays(phase, recipe.view(t)), phase, t, renderTarget);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_CAPTURE(TraceCellByCell, 6, &traceBackgroundWith<traceCubeMap>, 6)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(TraceCellByCell, 7, &traceBackgroundWith<traceFloorOverSky>, 7)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 // The lit torus of part 5 without its background: transform, sort, shade (the fillers apart).
 void SortedTorus(benchmark::State& state) {

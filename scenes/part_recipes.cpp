@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "scenes/background_lanes.h"
 #include "scenes/map_tracers.h"
 #include "scenes/plane_tracers.h"
 
@@ -34,11 +35,11 @@ constexpr PartRecipe PART_RECIPES[] = {
     {PartMesh::TORUS, TRACE<traceCircularTunnel>, steadySpinView, ObjectMotion::SWAY,
      ObjectDrawer::SORTED_FACES, Overlay::NONE},
     // TABLE
-    {PartMesh::TABLE, TRACE<traceCubeMap>, swayAheadView, ObjectMotion::TABLE_SPIN,
+    {PartMesh::TABLE, traceCubeMapBackground, swayAheadView, ObjectMotion::TABLE_SPIN,
      ObjectDrawer::SORTED_FACES, Overlay::NONE},
     // GREETINGS
-    {PartMesh::NONE, TRACE<traceFloorOverSky>, lowSwayView, ObjectMotion::SWAY, ObjectDrawer::NONE,
-     Overlay::GREETINGS},
+    {PartMesh::NONE, traceFloorOverSkyBackground, lowSwayView, ObjectMotion::SWAY,
+     ObjectDrawer::NONE, Overlay::GREETINGS},
 };
 static_assert(std::size(PART_RECIPES) == PART_COUNT, "one recipe for every part");
 
