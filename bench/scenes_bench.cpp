@@ -14,6 +14,7 @@
 #include "scenes/object_pipeline.h"
 #include "scenes/part_recipes.h"
 #include "scenes/parts.h"
+#include "scenes/plane_tracers.h"
 #include "scenes/render_part.h"
 #include "scenes/scene_meshes.h"
 #include "scenes/view_rays.h"
@@ -80,7 +81,7 @@ void TraceBackground(benchmark::State& state) {
 }
 
 // The busiest backgrounds cell by cell, for comparing with their eight-cell versions above
-// (TraceBackground/6 and 7 where the processor has AVX2).
+// (TraceBackground/1 to 7 where the processor has AVX2).
 void TraceCellByCell(benchmark::State& state, BackgroundTracer cellLoop, int part) {
     prepareShowMemory();
     const Moment m = MOMENTS[part];
@@ -95,6 +96,26 @@ void TraceCellByCell(benchmark::State& state, BackgroundTracer cellLoop, int par
         benchmark::ClobberMemory();
     }
 }
+BENCHMARK_CAPTURE(TraceCellByCell, 1, &traceBackgroundWith<traceSideWalls>, 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(TraceCellByCell, 2, &traceBackgroundWith<traceInvertedBox>, 2)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(TraceCellByCell, 3, &traceBackgroundWith<traceSquareTunnel>, 3)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(TraceCellByCell, 4, &traceBackgroundWith<traceCrossedPlanes>, 4)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(TraceCellByCell, 5, &traceBackgroundWith<traceCircularTunnel>, 5)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(TraceCellByCell, 6, &traceBackgroundWith<traceCubeMap>, 6)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)

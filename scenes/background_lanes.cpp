@@ -1,8 +1,13 @@
-// The sky and the sky under the floor eight cells at a time. Every branch of
-// the cell tracers (map_tracers.h) becomes a select between the values of both ways, computed for
-// every lane; every table read is a gather; every product, sum and shift is the same 32-bit one.
-// The lanes of a row are its cells x .. x + 7, their rays the row start plus k column steps, which
-// is what k additions give in 32-bit wrap-around.
+// The backgrounds eight cells at a time. A tracer is split in two: its arithmetic (the plane or
+// face choice, the products and shifts, the texture indexes, the fog rows) runs on the eight
+// cells of a group in 32-bit lanes, and its reads of the textures, maps and the BlendTable run
+// cell by cell on what the lanes found. Gathers of single bytes cost more than the loads they
+// replace, so only the reciprocal and the tunnel maps, which the arithmetic needs, are gathered.
+//
+// The lanes compute what the cell tracers (plane_tracers.h, map_tracers.h) compute: every branch
+// becomes a select or a marker the cell step tests, every product, sum and shift is the same
+// 32-bit one, and the lanes of a row are its cells x .. x + 7 with the rays the row start plus
+// k column steps, which is what k additions give in 32-bit wrap-around.
 #include "scenes/background_lanes.h"
 
 #include "base/colour_cube.h"
@@ -12,6 +17,7 @@
 #include "scenes/background.h"
 #include "scenes/blend_mix.h"
 #include "scenes/map_tracers.h"
+#include "scenes/plane_tracers.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QF_BACKGROUND_LANES 1
@@ -31,7 +37,12 @@ using Lanes = __m256i;
 constexpr int LANE_COUNT = 8;
 constexpr int GROUPS_PER_ROW = GRID_WIDTH / LANE_COUNT;  // 20
 static_assert(GRID_WIDTH % LANE_COUNT == 0, "a grid row is whole groups of eight cells");
-constexpr int GATHER_BYTES = 4;  // a gather reads a 32-bit word where a byte is wanted
+
+// Markers the lanes leave for the cell step: an index of −1 where nothing is read (no plane,
+// the tunnel's far end, the sky above the floor), a fog offset of 0 where the colour is not
+// fogged (a fog row, 255 or more, never starts at 0).
+constexpr int32_t NOTHING_READ = -1;
+constexpr int32_t NO_FOG = 0;
 
 LANES inline Lanes splat(int32_t v) { return _mm256_set1_epi32(v); }
 LANES inline Lanes add(Lanes a, Lanes b) { return _mm256_add_epi32(a, b); }
@@ -44,6 +55,9 @@ LANES inline Lanes magnitude(Lanes a) { return _mm256_abs_epi32(a); }
 LANES inline Lanes greater(Lanes a, Lanes b) { return _mm256_cmpgt_epi32(a, b); }
 // where ? a : b, lane by lane (where is all ones or all zeros per lane).
 LANES inline Lanes select(Lanes where, Lanes a, Lanes b) { return _mm256_blendv_epi8(b, a, where); }
+LANES inline Lanes orNothingRead(Lanes read, Lanes index) {
+    return select(read, index, splat(NOTHING_READ));
+}
 
 // ints[index] of a table of 32-bit entries.
 LANES inline Lanes gatherInts(const int32_t* ints, Lanes index) {
@@ -53,32 +67,138 @@ LANES inline Lanes gatherInts(const int32_t* ints, Lanes index) {
 // bytes[index] of a block of `size` bytes. The word is read inside the block: at the last word
 // for the last three bytes, shifted down to the byte wanted.
 LANES inline Lanes gatherBytes(const uint8_t* bytes, Lanes index, int32_t size) {
+    constexpr int32_t WORD_BYTES = 4;
     index = _mm256_max_epi32(index, _mm256_setzero_si256());
-    Lanes at = _mm256_min_epi32(index, splat(size - GATHER_BYTES));
+    Lanes at = _mm256_min_epi32(index, splat(size - WORD_BYTES));
     Lanes word = _mm256_i32gather_epi32(reinterpret_cast<const int*>(bytes), at, 1);
     return bitAnd(_mm256_srlv_epi32(word, shl(sub(index, at), 3)), 0xFF);
 }
 
-// mix(row, colour): BlendTable row `row`, column `colour`.
-LANES inline Lanes mix(Lanes row, Lanes colour) {
-    return gatherBytes(BlendTable, add(shl(row, 8), colour), BLEND_TABLE_BYTES);
-}
-
-LANES inline Lanes applyFog(const DistanceFog& fog, Lanes d, Lanes colour) {
+// Where the colour passes through the fog's BlendTable row: the row's offset, or NO_FOG.
+LANES inline Lanes fogOffset(const DistanceFog& fog, Lanes d) {
     Lanes steps = sar(sub(d, splat(fog.offset)), fog.shift);
     Lanes row = fog.direction > 0 ? add(splat(fog.baseRow), steps) : sub(splat(fog.baseRow), steps);
-    return select(greater(d, splat(fog.threshold)), mix(row, colour), colour);
+    return _mm256_and_si256(greater(d, splat(fog.threshold)), shl(row, 8));
 }
 
-// texture[(u·128 + v + scroll) & 0x3FFF].
-LANES inline Lanes texel(const uint8_t* texture, Lanes u, Lanes v, int32_t scroll) {
-    Lanes index = bitAnd(add(add(shl(u, 7), v), splat(scroll)), TEXTURE_INDEX_MASK);
-    return gatherBytes(texture, index, TEXTURE_BYTES);
+// (u·128 + v + scroll) & 0x3FFF.
+LANES inline Lanes textureIndex(Lanes u, Lanes v, int32_t scroll) {
+    return bitAnd(add(add(shl(u, 7), v), splat(scroll)), TEXTURE_INDEX_MASK);
 }
 
 LANES inline Lanes planeCoordinate(Lanes c, Lanes r, int shift) {
     return sar(mul(sar(c, FRACBITS), r), shift);
 }
+
+// The blocks the cell step reads, fetched once per frame: the stores into the frame buffer
+// cannot change them.
+struct Blocks {
+    const uint8_t* textureA;
+    const uint8_t* textureB;
+    const uint8_t* blend;
+    const uint8_t* floor;
+    const uint8_t* cube;  // the six faces as one block
+};
+
+inline uint8_t fogged(const Blocks& blocks, int32_t fogAt, uint8_t colour) {
+    return fogAt == NO_FOG ? colour : blocks.blend[fogAt + colour];
+}
+inline uint8_t mixed(const Blocks& blocks, uint8_t a, uint8_t b) {
+    return blocks.blend[a * BLEND_TABLE_COLUMNS + b];
+}
+
+// A tracer in two steps: lanes(rx, ry, rz, t, out) leaves VALUES numbers per cell, and
+// cell(blocks, values, i) turns cell i's numbers into its colour.
+using CellValues = int32_t[LANE_COUNT];
+
+// The plane lookup of plane_lookup.h: `hit` all ones where the ray meets the pair.
+struct PlaneHitLanes {
+    Lanes hit, r, u, v;
+};
+
+template <PlanePair pair>
+LANES inline PlaneHitLanes lookupPlanePair(Lanes rx, Lanes ry, Lanes rz, int shift) {
+    Lanes yPair = pair == PlanePair::Y ? splat(-1) : _mm256_setzero_si256();
+    if (pair == PlanePair::SMALLER) yPair = greater(magnitude(rx), magnitude(ry));
+    if (pair == PlanePair::LARGER) yPair = greater(magnitude(ry), magnitude(rx));
+    Lanes ck = select(yPair, ry, rx), cu = select(yPair, rx, ry);
+    Lanes hit = _mm256_or_si256(greater(splat(-PLANE_LIMIT), ck), greater(ck, splat(PLANE_LIMIT)));
+    Lanes r = gatherInts(ReciprocalTable, sar(magnitude(ck), FRACBITS));
+    return {hit, r, bitAnd(planeCoordinate(cu, r, shift), TEXTURE_MASK),
+            bitAnd(planeCoordinate(rz, r, shift), TEXTURE_MASK)};
+}
+
+// traceMixedPlanes: textureA's index (or nothing read), textureB's, the fog.
+template <const PlaneScene& scene>
+struct MixedPlanes {
+    static constexpr bool READS_CUBE_MAP = false;
+    static constexpr int VALUES = 3;
+    LANES static void lanes(Lanes rx, Lanes ry, Lanes rz, int16_t t, Lanes out[VALUES]) {
+        PlaneHitLanes hit = lookupPlanePair<scene.pair>(rx, ry, rz, scene.shift);
+        out[0] = orNothingRead(hit.hit, textureIndex(hit.u, hit.v, t));
+        out[1] = scene.second == SecondTexture::TRANSPOSED ? textureIndex(hit.v, hit.u, t)
+                                                           : textureIndex(hit.u, hit.v, -t);
+        out[2] = fogOffset(scene.fog, hit.r);
+    }
+    static uint8_t cell(const Blocks& blocks, const CellValues values[VALUES], int i) {
+        if (values[0][i] == NOTHING_READ) return scene.noPlane;
+        uint8_t colour =
+            mixed(blocks, blocks.textureA[values[0][i]], blocks.textureB[values[1][i]]);
+        return fogged(blocks, values[2][i], colour);
+    }
+};
+
+// traceCrossedPlanes: per layer its texture's index (or nothing read) and its fog.
+struct CrossedPlanes {
+    static constexpr bool READS_CUBE_MAP = false;
+    static constexpr int VALUES = 4;
+    template <PlanePair pair>
+    LANES static void layer(Lanes rx, Lanes ry, Lanes rz, int16_t t, Lanes out[2]) {
+        PlaneHitLanes hit = lookupPlanePair<pair>(rx, ry, rz, WIDE_TEXELS);
+        out[0] = orNothingRead(hit.hit, textureIndex(hit.u, hit.v, t));
+        out[1] = fogOffset(FOG_BLACK_LAYER, hit.r);
+    }
+    LANES static void lanes(Lanes rx, Lanes ry, Lanes rz, int16_t t, Lanes out[VALUES]) {
+        layer<PlanePair::Y>(rx, ry, rz, t, out);
+        layer<PlanePair::X>(rx, ry, rz, t, out + 2);
+    }
+    static uint8_t layerColour(const Blocks& blocks, const uint8_t* texture, int32_t index,
+                               int32_t fogAt) {
+        return index == NOTHING_READ ? CUBE_BLACK : fogged(blocks, fogAt, texture[index]);
+    }
+    static uint8_t cell(const Blocks& blocks, const CellValues values[VALUES], int i) {
+        return mixed(blocks, layerColour(blocks, blocks.textureA, values[0][i], values[1][i]),
+                     layerColour(blocks, blocks.textureB, values[2][i], values[3][i]));
+    }
+};
+
+// traceCircularTunnel: the tunnel maps and the reciprocal are gathered, the textures read per
+// cell; textureA's index is nothing read at the far end.
+struct CircularTunnel {
+    static constexpr bool READS_CUBE_MAP = false;
+    static constexpr int VALUES = 3;
+    LANES static void lanes(Lanes rx, Lanes ry, Lanes rz, int16_t t, Lanes out[VALUES]) {
+        Lanes column = add(sar(rx, TUNNEL_RAY_SHIFT), splat(TUNNEL_MAP_CENTRE));
+        Lanes row = add(sar(ry, TUNNEL_RAY_SHIFT), splat(TUNNEL_MAP_CENTRE));
+        Lanes mapCell = add(shl(row, 7), column);
+        Lanes d = gatherBytes(TunnelDistanceMap, mapCell, TEXTURE_BYTES);
+        Lanes angle = bitAnd(gatherBytes(TunnelAngleMap, mapCell, TEXTURE_BYTES), TEXTURE_MASK);
+        Lanes depth =
+            sar(mul(sar(rz, FRACBITS), gatherInts(ReciprocalTable, d)), TUNNEL_DEPTH_SHIFT);
+        Lanes m = magnitude(depth);
+        Lanes along = bitAnd(depth, TEXTURE_MASK);
+        Lanes nearEnd = greater(splat(TUNNEL_END_DEPTH), m);
+        out[0] = orNothingRead(nearEnd, textureIndex(angle, along, t));
+        out[1] = textureIndex(along, angle, -t * TEXTURE_SIZE);
+        out[2] = fogOffset(FOG_WHITE_TUNNEL, m);
+    }
+    static uint8_t cell(const Blocks& blocks, const CellValues values[VALUES], int i) {
+        if (values[0][i] == NOTHING_READ) return CUBE_WHITE;
+        uint8_t colour =
+            mixed(blocks, blocks.textureA[values[0][i]], blocks.textureB[values[1][i]]);
+        return fogged(blocks, values[2][i], colour);
+    }
+};
 
 LANES inline Lanes cubeFaceCoordinate(Lanes c, Lanes r) {
     Lanes value = add(planeCoordinate(c, r, CUBE_FACE_SHIFT), splat(CUBE_FACE_CENTRE));
@@ -90,8 +210,8 @@ LANES inline Lanes cubeFaceCoordinate(Lanes c, Lanes r) {
     return add(value, _mm256_and_si256(bit7, fix));
 }
 
-// The CubeMap faces as one block, face f at f·16384 (checked before the lanes run).
-LANES inline Lanes cubeMap(Lanes rx, Lanes ry, Lanes rz, int16_t = 0) {
+// The index into the CubeMap faces as one block (face f at f·16384) of traceCubeMap's texel.
+LANES inline Lanes cubeMapIndex(Lanes rx, Lanes ry, Lanes rz) {
     Lanes ax = magnitude(rx), ay = magnitude(ry), az = magnitude(rz);
     Lanes zero = _mm256_setzero_si256();
     Lanes onZ = _mm256_and_si256(greater(az, ax), greater(az, ay));
@@ -105,40 +225,45 @@ LANES inline Lanes cubeMap(Lanes rx, Lanes ry, Lanes rz, int16_t = 0) {
     Lanes rowFrom = select(onX, rz, rx);
     Lanes columnFrom = select(onXorZ, ry, rz);
     Lanes r = gatherInts(ReciprocalTable, sar(largest, FRACBITS));
-    Lanes index = add(add(shl(face, 14), shl(cubeFaceCoordinate(rowFrom, r), 7)),
-                      cubeFaceCoordinate(columnFrom, r));
-    return gatherBytes(CubeMap[0], index, CUBE_MAP_FACES * TEXTURE_BYTES);
+    return add(add(shl(face, 14), shl(cubeFaceCoordinate(rowFrom, r), 7)),
+               cubeFaceCoordinate(columnFrom, r));
 }
 
-LANES inline Lanes floorOverSky(Lanes rx, Lanes ry, Lanes rz, int16_t t) {
-    Lanes sky = cubeMap(rx, ry, rz, t);
-    Lanes down = greater(splat(-PLANE_LIMIT), ry);
-    Lanes r = gatherInts(ReciprocalTable, sar(magnitude(ry), FRACBITS));
-    Lanes u = bitAnd(planeCoordinate(rx, r, FLOOR_SHIFT), FLOOR_COORDINATE_MASK);
-    Lanes v = bitAnd(planeCoordinate(rz, r, FLOOR_SHIFT), FLOOR_COORDINATE_MASK);
-    const uint8_t* floor = TextureBank + FLOOR_TEXTURE_SLOT * TEXTURE_BYTES;
-    Lanes c = applyFog(FOG_BLACK_FLOOR, r, texel(floor, v, u, t));
-    return select(down, mix(sky, c), sky);
-}
+struct CubeMapSky {
+    static constexpr bool READS_CUBE_MAP = true;
+    static constexpr int VALUES = 1;
+    LANES static void lanes(Lanes rx, Lanes ry, Lanes rz, int16_t, Lanes out[VALUES]) {
+        out[0] = cubeMapIndex(rx, ry, rz);
+    }
+    static uint8_t cell(const Blocks& blocks, const CellValues values[VALUES], int i) {
+        return blocks.cube[values[0][i]];
+    }
+};
 
-// Eight colours 0..255 into the eight cells at stride 2 from `cell`. The bytes between the
-// cells belong to the other phases: the 16 bytes are read and written back with them unchanged.
-// The last group of a row ends its 16 bytes at its own last cell, so that no store passes the
-// row's last cell.
-LANES inline void storeCells(uint8_t* cell, Lanes colours, bool lastOfRow) {
-    __m128i words =
-        _mm_packus_epi32(_mm256_castsi256_si128(colours), _mm256_extracti128_si256(colours, 1));
-    uint8_t* at = lastOfRow ? cell - 1 : cell;
-    __m128i keep = _mm_set1_epi16(lastOfRow ? 0x00FF : static_cast<int16_t>(0xFF00));
-    if (lastOfRow) words = _mm_slli_epi16(words, 8);
-    __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(old, keep), words));
-}
+// traceFloorOverSky: the sky's index, the floor's (or nothing read above it) and its fog.
+struct FloorOverSky {
+    static constexpr bool READS_CUBE_MAP = true;
+    static constexpr int VALUES = 3;
+    LANES static void lanes(Lanes rx, Lanes ry, Lanes rz, int16_t t, Lanes out[VALUES]) {
+        out[0] = cubeMapIndex(rx, ry, rz);
+        Lanes down = greater(splat(-PLANE_LIMIT), ry);
+        Lanes r = gatherInts(ReciprocalTable, sar(magnitude(ry), FRACBITS));
+        Lanes u = bitAnd(planeCoordinate(rx, r, FLOOR_SHIFT), FLOOR_COORDINATE_MASK);
+        Lanes v = bitAnd(planeCoordinate(rz, r, FLOOR_SHIFT), FLOOR_COORDINATE_MASK);
+        out[1] = orNothingRead(down, textureIndex(v, u, t));
+        out[2] = fogOffset(FOG_BLACK_FLOOR, r);
+    }
+    static uint8_t cell(const Blocks& blocks, const CellValues values[VALUES], int i) {
+        uint8_t sky = blocks.cube[values[0][i]];
+        if (values[1][i] == NOTHING_READ) return sky;
+        return mixed(blocks, sky, fogged(blocks, values[2][i], blocks.floor[values[1][i]]));
+    }
+};
 
-using LaneTracer = Lanes (*)(Lanes rx, Lanes ry, Lanes rz, int16_t t);
-
-template <LaneTracer trace>
-LANES void traceRows(const ViewRays& rays, int16_t t, uint8_t* target) {
+template <typename Tracer>
+LANES void traceRows(const ViewRays& rays, int16_t t, uint8_t* __restrict target) {
+    const Blocks blocks{textureA, textureB, BlendTable,
+                        TextureBank + FLOOR_TEXTURE_SLOT * TEXTURE_BYTES, CubeMap[0]};
     const Lanes lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const Vec3 colStep = rays.colStep, rowStep = rays.rowStep;
     const Lanes laneX = mul(lane, splat(colStep.x)), laneY = mul(lane, splat(colStep.y)),
@@ -146,13 +271,19 @@ LANES void traceRows(const ViewRays& rays, int16_t t, uint8_t* target) {
     const Lanes groupX = splat(wrapMul(colStep.x, LANE_COUNT)),
                 groupY = splat(wrapMul(colStep.y, LANE_COUNT)),
                 groupZ = splat(wrapMul(colStep.z, LANE_COUNT));
+    alignas(32) CellValues values[Tracer::VALUES];
     Vec3 rowStart = rays.topLeft;
     for (int y = 0; y < GRID_HEIGHT; y++) {
         Lanes rx = add(splat(rowStart.x), laneX), ry = add(splat(rowStart.y), laneY),
               rz = add(splat(rowStart.z), laneZ);
         uint8_t* cell = target + y * GRID_ROW_STRIDE;
         for (int g = 0; g < GROUPS_PER_ROW; g++) {
-            storeCells(cell, trace(rx, ry, rz, t), g == GROUPS_PER_ROW - 1);
+            Lanes out[Tracer::VALUES];
+            Tracer::lanes(rx, ry, rz, t, out);
+            for (int k = 0; k < Tracer::VALUES; k++)
+                _mm256_store_si256(reinterpret_cast<Lanes*>(values[k]), out[k]);
+            for (int i = 0; i < LANE_COUNT; i++)
+                cell[i * GRID_COLUMN_STRIDE] = Tracer::cell(blocks, values, i);
             cell += LANE_COUNT * GRID_COLUMN_STRIDE;
             rx = add(rx, groupX);
             ry = add(ry, groupY);
@@ -170,12 +301,12 @@ bool cubeFacesInOneBlock() {
     return true;
 }
 
-// The lane tracer where the processor has the lanes and the cube map faces are one block, else
-// the cell tracer.
-template <auto cellTracer, LaneTracer laneTracer>
+// The lanes where the processor has them (and, for the sky, the cube map faces are one block),
+// else the cell tracer.
+template <auto cellTracer, typename Tracer>
 void traceEitherWay(const ViewRays& rays, Phase phase, int16_t t, uint8_t* target) {
-    if (backgroundLanesAvailable() && cubeFacesInOneBlock())
-        traceRows<laneTracer>(rays, t, target);
+    if (backgroundLanesAvailable() && (!Tracer::READS_CUBE_MAP || cubeFacesInOneBlock()))
+        traceRows<Tracer>(rays, t, target);
     else
         traceBackgroundWith<cellTracer>(rays, phase, t, target);
 }
@@ -187,22 +318,36 @@ bool backgroundLanesAvailable() {
     return available;
 }
 
-#define EITHER_WAY(cellTracer, laneTracer) \
-    traceEitherWay<cellTracer, laneTracer>(rays, phase, t, target)
+#define EITHER_WAY(cellTracer, Tracer) traceEitherWay<cellTracer, Tracer>(rays, phase, t, target)
 
 #else
 
 bool backgroundLanesAvailable() { return false; }
 
-#define EITHER_WAY(cellTracer, laneTracer) traceBackgroundWith<cellTracer>(rays, phase, t, target)
+#define EITHER_WAY(cellTracer, Tracer) traceBackgroundWith<cellTracer>(rays, phase, t, target)
 
 #endif
 
+void traceSideWallsBackground(const ViewRays& rays, Phase phase, int16_t t, uint8_t* target) {
+    EITHER_WAY(traceSideWalls, MixedPlanes<SIDE_WALLS>);
+}
+void traceInvertedBoxBackground(const ViewRays& rays, Phase phase, int16_t t, uint8_t* target) {
+    EITHER_WAY(traceInvertedBox, MixedPlanes<INVERTED_BOX>);
+}
+void traceSquareTunnelBackground(const ViewRays& rays, Phase phase, int16_t t, uint8_t* target) {
+    EITHER_WAY(traceSquareTunnel, MixedPlanes<SQUARE_TUNNEL>);
+}
+void traceCrossedPlanesBackground(const ViewRays& rays, Phase phase, int16_t t, uint8_t* target) {
+    EITHER_WAY(traceCrossedPlanes, CrossedPlanes);
+}
+void traceCircularTunnelBackground(const ViewRays& rays, Phase phase, int16_t t, uint8_t* target) {
+    EITHER_WAY(traceCircularTunnel, CircularTunnel);
+}
 void traceCubeMapBackground(const ViewRays& rays, Phase phase, int16_t t, uint8_t* target) {
-    EITHER_WAY(traceCubeMap, cubeMap);
+    EITHER_WAY(traceCubeMap, CubeMapSky);
 }
 void traceFloorOverSkyBackground(const ViewRays& rays, Phase phase, int16_t t, uint8_t* target) {
-    EITHER_WAY(traceFloorOverSky, floorOverSky);
+    EITHER_WAY(traceFloorOverSky, FloorOverSky);
 }
 
 }  // namespace qf

@@ -20,19 +20,19 @@ constexpr PartRecipe PART_RECIPES[] = {
     {PartMesh::POINT_CLOUD, TRACE<traceWarpedPlane>, steadySpinView, ObjectMotion::PULSING_SWAY,
      ObjectDrawer::GLOWS, Overlay::CREDITS},
     // TITLE
-    {PartMesh::NONE, TRACE<traceSideWalls>, steadySpinView, ObjectMotion::SWAY, ObjectDrawer::NONE,
-     Overlay::PICTURES},
+    {PartMesh::NONE, traceSideWallsBackground, steadySpinView, ObjectMotion::SWAY,
+     ObjectDrawer::NONE, Overlay::PICTURES},
     // INVERTED_BOX
-    {PartMesh::NONE, TRACE<traceInvertedBox>, steadySpinView, ObjectMotion::SWAY,
+    {PartMesh::NONE, traceInvertedBoxBackground, steadySpinView, ObjectMotion::SWAY,
      ObjectDrawer::NONE, Overlay::NONE},
     // SHADOW_TORUS
-    {PartMesh::TORUS, TRACE<traceSquareTunnel>, steadySpinView, ObjectMotion::SWAY,
+    {PartMesh::TORUS, traceSquareTunnelBackground, steadySpinView, ObjectMotion::SWAY,
      ObjectDrawer::BLENDED_FACES, Overlay::NONE},
     // CROSSED_PLANES
-    {PartMesh::CLEARED, TRACE<traceCrossedPlanes>, steadySpinView, ObjectMotion::SWAY,
+    {PartMesh::CLEARED, traceCrossedPlanesBackground, steadySpinView, ObjectMotion::SWAY,
      ObjectDrawer::NONE, Overlay::NONE},
     // LIT_TORUS
-    {PartMesh::TORUS, TRACE<traceCircularTunnel>, steadySpinView, ObjectMotion::SWAY,
+    {PartMesh::TORUS, traceCircularTunnelBackground, steadySpinView, ObjectMotion::SWAY,
      ObjectDrawer::SORTED_FACES, Overlay::NONE},
     // TABLE
     {PartMesh::TABLE, traceCubeMapBackground, swayAheadView, ObjectMotion::TABLE_SPIN,

@@ -1,4 +1,4 @@
-// The sky backgrounds eight cells at a time store what the cell loop stores, and nothing else.
+// The backgrounds eight cells at a time store what the cell loop stores, and nothing else.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "scenes/background.h"
 #include "scenes/background_lanes.h"
 #include "scenes/map_tracers.h"
+#include "scenes/plane_tracers.h"
 #include "tests/scenes/scene_fixture.h"
 
 namespace qf {
@@ -23,6 +24,10 @@ struct BackgroundLanesTest : SceneFixture {
             TextureBank[i] = static_cast<uint8_t>(nextRandom());
         for (std::size_t i = 0; i < IMAGE_BANK_BYTES; i++)
             ImageBank[i] = static_cast<uint8_t>(nextRandom());
+        for (int i = 0; i < 16384; i++) {
+            textureA[i] = static_cast<uint8_t>(nextRandom());
+            textureB[i] = static_cast<uint8_t>(nextRandom());
+        }
     }
 
     // The whole frame buffer after one background: the other phases' bytes must stay.
@@ -54,10 +59,25 @@ struct BackgroundLanesTest : SceneFixture {
     }
 };
 
-TEST_F(BackgroundLanesTest, SkyAndFloorStoreWhatTheCellLoopStores) {
+TEST_F(BackgroundLanesTest, EveryBackgroundStoresWhatTheCellLoopStores) {
     if (!backgroundLanesAvailable()) std::cout << "(no AVX2 here: both ways are the cell loop)\n";
-    expectSameAsCellLoop(traceCubeMapBackground, traceBackgroundWith<traceCubeMap>);
-    expectSameAsCellLoop(traceFloorOverSkyBackground, traceBackgroundWith<traceFloorOverSky>);
+    const struct {
+        const char* name;
+        BackgroundTracer lanes, cells;
+    } backgrounds[] = {
+        {"side walls", traceSideWallsBackground, traceBackgroundWith<traceSideWalls>},
+        {"inverted box", traceInvertedBoxBackground, traceBackgroundWith<traceInvertedBox>},
+        {"square tunnel", traceSquareTunnelBackground, traceBackgroundWith<traceSquareTunnel>},
+        {"crossed planes", traceCrossedPlanesBackground, traceBackgroundWith<traceCrossedPlanes>},
+        {"circular tunnel", traceCircularTunnelBackground,
+         traceBackgroundWith<traceCircularTunnel>},
+        {"cube map", traceCubeMapBackground, traceBackgroundWith<traceCubeMap>},
+        {"floor over sky", traceFloorOverSkyBackground, traceBackgroundWith<traceFloorOverSky>},
+    };
+    for (const auto& b : backgrounds) {
+        SCOPED_TRACE(b.name);
+        expectSameAsCellLoop(b.lanes, b.cells);
+    }
 }
 
 TEST_F(BackgroundLanesTest, CubeFacesApartAreTracedCellByCell) {
