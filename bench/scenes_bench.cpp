@@ -81,7 +81,7 @@ void TraceBackground(benchmark::State& state) {
 }
 
 // The busiest backgrounds cell by cell, for comparing with their eight-cell versions above
-// (TraceBackground/1 to 7 where the processor has AVX2).
+// (TraceBackground where the processor has AVX2).
 void TraceCellByCell(benchmark::State& state, BackgroundTracer cellLoop, int part) {
     prepareShowMemory();
     const Moment m = MOMENTS[part];
@@ -96,6 +96,10 @@ void TraceCellByCell(benchmark::State& state, BackgroundTracer cellLoop, int par
         benchmark::ClobberMemory();
     }
 }
+BENCHMARK_CAPTURE(TraceCellByCell, 0, &traceBackgroundWith<traceWarpedPlane>, 0)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(TraceCellByCell, 1, &traceBackgroundWith<traceSideWalls>, 1)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)

@@ -2,7 +2,7 @@
 // face choice, the products and shifts, the texture indexes, the fog rows) runs on the eight
 // cells of a group in 32-bit lanes, and its reads of the textures, maps and the BlendTable run
 // cell by cell on what the lanes found. Gathers of single bytes cost more than the loads they
-// replace, so only the reciprocal and the tunnel maps, which the arithmetic needs, are gathered.
+// replace: only the reciprocal, which the arithmetic needs, is gathered.
 //
 // The lanes compute what the cell tracers (plane_tracers.h, map_tracers.h) compute: every branch
 // becomes a select or a marker the cell step tests, every product, sum and shift is the same
@@ -64,16 +64,6 @@ LANES inline Lanes gatherInts(const int32_t* ints, Lanes index) {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(ints), index, 4);
 }
 
-// bytes[index] of a block of `size` bytes. The word is read inside the block: at the last word
-// for the last three bytes, shifted down to the byte wanted.
-LANES inline Lanes gatherBytes(const uint8_t* bytes, Lanes index, int32_t size) {
-    constexpr int32_t WORD_BYTES = 4;
-    index = _mm256_max_epi32(index, _mm256_setzero_si256());
-    Lanes at = _mm256_min_epi32(index, splat(size - WORD_BYTES));
-    Lanes word = _mm256_i32gather_epi32(reinterpret_cast<const int*>(bytes), at, 1);
-    return bitAnd(_mm256_srlv_epi32(word, shl(sub(index, at), 3)), 0xFF);
-}
-
 // Where the colour passes through the fog's BlendTable row: the row's offset, or NO_FOG.
 LANES inline Lanes fogOffset(const DistanceFog& fog, Lanes d) {
     Lanes steps = sar(sub(d, splat(fog.offset)), fog.shift);
@@ -107,9 +97,38 @@ inline uint8_t mixed(const Blocks& blocks, uint8_t a, uint8_t b) {
     return blocks.blend[a * BLEND_TABLE_COLUMNS + b];
 }
 
-// A tracer in two steps: lanes(rx, ry, rz, t, out) leaves VALUES numbers per cell, and
+// A tracer in two steps: lanes(rx, ry, rz, t, place, out) leaves VALUES numbers per cell, and
 // cell(blocks, values, i) turns cell i's numbers into its colour.
 using CellValues = int32_t[LANE_COUNT];
+
+// Where a group is: the grid column of its first cell, its row and the phase.
+struct CellPlace {
+    int x, y;
+    Phase phase;
+};
+
+// traceWarpedPlane: the two textures' indexes.
+struct WarpedPlane {
+    static constexpr bool READS_CUBE_MAP = false;
+    static constexpr int VALUES = 2;
+    LANES static void lanes(Lanes rx, Lanes ry, Lanes, int16_t t, CellPlace place,
+                            Lanes out[VALUES]) {
+        const Lanes lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        Lanes column = add(shl(add(splat(place.x), lane), 1), splat(place.phase.x));
+        Lanes pc = gatherInts(PerspectiveTable, column);
+        Lanes pr = splat(PerspectiveTable[PERSPECTIVE_ROW_OFFSET + 2 * place.y + place.phase.y]);
+        auto warp = [pc, pr](Lanes c) LANES {
+            return bitAnd(sar(mul(sar(mul(sar(c, FRACBITS), pc), FRACBITS), pr), FRACBITS),
+                          TEXTURE_MASK);
+        };
+        Lanes u = warp(rx), v = warp(ry);
+        out[0] = textureIndex(u, v, t);
+        out[1] = textureIndex(v, u, 0);
+    }
+    static uint8_t cell(const Blocks& blocks, const CellValues values[VALUES], int i) {
+        return mixed(blocks, blocks.textureA[values[0][i]], blocks.textureB[values[1][i]]);
+    }
+};
 
 // The plane lookup of plane_lookup.h: `hit` all ones where the ray meets the pair.
 struct PlaneHitLanes {
@@ -133,7 +152,7 @@ template <const PlaneScene& scene>
 struct MixedPlanes {
     static constexpr bool READS_CUBE_MAP = false;
     static constexpr int VALUES = 3;
-    LANES static void lanes(Lanes rx, Lanes ry, Lanes rz, int16_t t, Lanes out[VALUES]) {
+    LANES static void lanes(Lanes rx, Lanes ry, Lanes rz, int16_t t, CellPlace, Lanes out[VALUES]) {
         PlaneHitLanes hit = lookupPlanePair<scene.pair>(rx, ry, rz, scene.shift);
         out[0] = orNothingRead(hit.hit, textureIndex(hit.u, hit.v, t));
         out[1] = scene.second == SecondTexture::TRANSPOSED ? textureIndex(hit.v, hit.u, t)
@@ -158,7 +177,7 @@ struct CrossedPlanes {
         out[0] = orNothingRead(hit.hit, textureIndex(hit.u, hit.v, t));
         out[1] = fogOffset(FOG_BLACK_LAYER, hit.r);
     }
-    LANES static void lanes(Lanes rx, Lanes ry, Lanes rz, int16_t t, Lanes out[VALUES]) {
+    LANES static void lanes(Lanes rx, Lanes ry, Lanes rz, int16_t t, CellPlace, Lanes out[VALUES]) {
         layer<PlanePair::Y>(rx, ry, rz, t, out);
         layer<PlanePair::X>(rx, ry, rz, t, out + 2);
     }
@@ -172,19 +191,24 @@ struct CrossedPlanes {
     }
 };
 
-// traceCircularTunnel: the tunnel maps and the reciprocal are gathered, the textures read per
-// cell; textureA's index is nothing read at the far end.
+// traceCircularTunnel: the map cells' distances and angles and the distances' reciprocals are
+// read cell by cell in between; textureA's index is nothing read at the far end.
 struct CircularTunnel {
     static constexpr bool READS_CUBE_MAP = false;
     static constexpr int VALUES = 3;
-    LANES static void lanes(Lanes rx, Lanes ry, Lanes rz, int16_t t, Lanes out[VALUES]) {
+    LANES static void lanes(Lanes rx, Lanes ry, Lanes rz, int16_t t, CellPlace, Lanes out[VALUES]) {
         Lanes column = add(sar(rx, TUNNEL_RAY_SHIFT), splat(TUNNEL_MAP_CENTRE));
         Lanes row = add(sar(ry, TUNNEL_RAY_SHIFT), splat(TUNNEL_MAP_CENTRE));
-        Lanes mapCell = add(shl(row, 7), column);
-        Lanes d = gatherBytes(TunnelDistanceMap, mapCell, TEXTURE_BYTES);
-        Lanes angle = bitAnd(gatherBytes(TunnelAngleMap, mapCell, TEXTURE_BYTES), TEXTURE_MASK);
-        Lanes depth =
-            sar(mul(sar(rz, FRACBITS), gatherInts(ReciprocalTable, d)), TUNNEL_DEPTH_SHIFT);
+        alignas(32) int32_t mapCell[LANE_COUNT], angles[LANE_COUNT], reciprocals[LANE_COUNT];
+        _mm256_store_si256(reinterpret_cast<Lanes*>(mapCell), add(shl(row, 7), column));
+        for (int i = 0; i < LANE_COUNT; i++) {
+            angles[i] = TunnelAngleMap[mapCell[i]];
+            reciprocals[i] = ReciprocalTable[TunnelDistanceMap[mapCell[i]]];
+        }
+        Lanes angle =
+            bitAnd(_mm256_load_si256(reinterpret_cast<const Lanes*>(angles)), TEXTURE_MASK);
+        Lanes r = _mm256_load_si256(reinterpret_cast<const Lanes*>(reciprocals));
+        Lanes depth = sar(mul(sar(rz, FRACBITS), r), TUNNEL_DEPTH_SHIFT);
         Lanes m = magnitude(depth);
         Lanes along = bitAnd(depth, TEXTURE_MASK);
         Lanes nearEnd = greater(splat(TUNNEL_END_DEPTH), m);
@@ -232,7 +256,7 @@ LANES inline Lanes cubeMapIndex(Lanes rx, Lanes ry, Lanes rz) {
 struct CubeMapSky {
     static constexpr bool READS_CUBE_MAP = true;
     static constexpr int VALUES = 1;
-    LANES static void lanes(Lanes rx, Lanes ry, Lanes rz, int16_t, Lanes out[VALUES]) {
+    LANES static void lanes(Lanes rx, Lanes ry, Lanes rz, int16_t, CellPlace, Lanes out[VALUES]) {
         out[0] = cubeMapIndex(rx, ry, rz);
     }
     static uint8_t cell(const Blocks& blocks, const CellValues values[VALUES], int i) {
@@ -244,7 +268,7 @@ struct CubeMapSky {
 struct FloorOverSky {
     static constexpr bool READS_CUBE_MAP = true;
     static constexpr int VALUES = 3;
-    LANES static void lanes(Lanes rx, Lanes ry, Lanes rz, int16_t t, Lanes out[VALUES]) {
+    LANES static void lanes(Lanes rx, Lanes ry, Lanes rz, int16_t t, CellPlace, Lanes out[VALUES]) {
         out[0] = cubeMapIndex(rx, ry, rz);
         Lanes down = greater(splat(-PLANE_LIMIT), ry);
         Lanes r = gatherInts(ReciprocalTable, sar(magnitude(ry), FRACBITS));
@@ -261,7 +285,7 @@ struct FloorOverSky {
 };
 
 template <typename Tracer>
-LANES void traceRows(const ViewRays& rays, int16_t t, uint8_t* __restrict target) {
+LANES void traceRows(const ViewRays& rays, Phase phase, int16_t t, uint8_t* __restrict target) {
     const Blocks blocks{textureA, textureB, BlendTable,
                         TextureBank + FLOOR_TEXTURE_SLOT * TEXTURE_BYTES, CubeMap[0]};
     const Lanes lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -279,7 +303,7 @@ LANES void traceRows(const ViewRays& rays, int16_t t, uint8_t* __restrict target
         uint8_t* cell = target + y * GRID_ROW_STRIDE;
         for (int g = 0; g < GROUPS_PER_ROW; g++) {
             Lanes out[Tracer::VALUES];
-            Tracer::lanes(rx, ry, rz, t, out);
+            Tracer::lanes(rx, ry, rz, t, {g * LANE_COUNT, y, phase}, out);
             for (int k = 0; k < Tracer::VALUES; k++)
                 _mm256_store_si256(reinterpret_cast<Lanes*>(values[k]), out[k]);
             for (int i = 0; i < LANE_COUNT; i++)
@@ -306,7 +330,7 @@ bool cubeFacesInOneBlock() {
 template <auto cellTracer, typename Tracer>
 void traceEitherWay(const ViewRays& rays, Phase phase, int16_t t, uint8_t* target) {
     if (backgroundLanesAvailable() && (!Tracer::READS_CUBE_MAP || cubeFacesInOneBlock()))
-        traceRows<Tracer>(rays, t, target);
+        traceRows<Tracer>(rays, phase, t, target);
     else
         traceBackgroundWith<cellTracer>(rays, phase, t, target);
 }
@@ -328,6 +352,9 @@ bool backgroundLanesAvailable() { return false; }
 
 #endif
 
+void traceWarpedPlaneBackground(const ViewRays& rays, Phase phase, int16_t t, uint8_t* target) {
+    EITHER_WAY(traceWarpedPlane, WarpedPlane);
+}
 void traceSideWallsBackground(const ViewRays& rays, Phase phase, int16_t t, uint8_t* target) {
     EITHER_WAY(traceSideWalls, MixedPlanes<SIDE_WALLS>);
 }

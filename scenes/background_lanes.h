@@ -12,8 +12,9 @@ namespace qf {
 // True where the eight-cell versions run: an x86-64 processor with AVX2.
 bool backgroundLanesAvailable();
 
-// The backgrounds whose cell tracers have eight-cell versions: those where the processor has
-// the lanes, the cell loop (traceBackgroundWith) everywhere else.
+// The backgrounds of the parts: eight cells at a time where the processor has the lanes, the
+// cell loop (traceBackgroundWith) everywhere else.
+void traceWarpedPlaneBackground(const ViewRays& rays, Phase phase, int16_t t, uint8_t* target);
 void traceSideWallsBackground(const ViewRays& rays, Phase phase, int16_t t, uint8_t* target);
 void traceInvertedBoxBackground(const ViewRays& rays, Phase phase, int16_t t, uint8_t* target);
 void traceSquareTunnelBackground(const ViewRays& rays, Phase phase, int16_t t, uint8_t* target);

@@ -4,20 +4,15 @@
 #include <iterator>
 
 #include "scenes/background_lanes.h"
-#include "scenes/map_tracers.h"
-#include "scenes/plane_tracers.h"
 
 namespace qf {
 
 namespace {
 
-template <auto tracer>
-constexpr BackgroundTracer TRACE = &traceBackgroundWith<tracer>;
-
 // One row per part, in the order of Part.
 constexpr PartRecipe PART_RECIPES[] = {
     // CLOUD
-    {PartMesh::POINT_CLOUD, TRACE<traceWarpedPlane>, steadySpinView, ObjectMotion::PULSING_SWAY,
+    {PartMesh::POINT_CLOUD, traceWarpedPlaneBackground, steadySpinView, ObjectMotion::PULSING_SWAY,
      ObjectDrawer::GLOWS, Overlay::CREDITS},
     // TITLE
     {PartMesh::NONE, traceSideWallsBackground, steadySpinView, ObjectMotion::SWAY,

@@ -65,6 +65,7 @@ TEST_F(BackgroundLanesTest, EveryBackgroundStoresWhatTheCellLoopStores) {
         const char* name;
         BackgroundTracer lanes, cells;
     } backgrounds[] = {
+        {"warped plane", traceWarpedPlaneBackground, traceBackgroundWith<traceWarpedPlane>},
         {"side walls", traceSideWallsBackground, traceBackgroundWith<traceSideWalls>},
         {"inverted box", traceInvertedBoxBackground, traceBackgroundWith<traceInvertedBox>},
         {"square tunnel", traceSquareTunnelBackground, traceBackgroundWith<traceSquareTunnel>},
