@@ -98,7 +98,8 @@ inline uint8_t mixed(const Blocks& blocks, uint8_t a, uint8_t b) {
 }
 
 // A tracer in two steps: lanes(rx, ry, rz, t, place, out) leaves VALUES numbers per cell, and
-// cell(blocks, values, i) turns cell i's numbers into its colour.
+// cell(blocks, values, i) turns cell i's numbers into its colour; startRow(ray, colStep), where
+// a tracer has it, reads ahead for a whole row.
 using CellValues = int32_t[LANE_COUNT];
 
 // Where a group is: the grid column of its first cell, its row and the phase.
@@ -191,23 +192,27 @@ struct CrossedPlanes {
     }
 };
 
-// traceCircularTunnel: the map cells' distances and angles and the distances' reciprocals are
-// read cell by cell in between; textureA's index is nothing read at the far end.
+// traceCircularTunnel: the map cells' angles and the reciprocals of their distances are read
+// for the whole row first, cell by cell; textureA's index is nothing read at the far end.
 struct CircularTunnel {
     static constexpr bool READS_CUBE_MAP = false;
     static constexpr int VALUES = 3;
-    LANES static void lanes(Lanes rx, Lanes ry, Lanes rz, int16_t t, CellPlace, Lanes out[VALUES]) {
-        Lanes column = add(sar(rx, TUNNEL_RAY_SHIFT), splat(TUNNEL_MAP_CENTRE));
-        Lanes row = add(sar(ry, TUNNEL_RAY_SHIFT), splat(TUNNEL_MAP_CENTRE));
-        alignas(32) int32_t mapCell[LANE_COUNT], angles[LANE_COUNT], reciprocals[LANE_COUNT];
-        _mm256_store_si256(reinterpret_cast<Lanes*>(mapCell), add(shl(row, 7), column));
-        for (int i = 0; i < LANE_COUNT; i++) {
-            angles[i] = TunnelAngleMap[mapCell[i]];
-            reciprocals[i] = ReciprocalTable[TunnelDistanceMap[mapCell[i]]];
+    alignas(32) int32_t angles[GRID_WIDTH];
+    alignas(32) int32_t reciprocals[GRID_WIDTH];
+    void startRow(Vec3 ray, Vec3 colStep) {
+        for (int x = 0; x < GRID_WIDTH; x++) {
+            int32_t column = (ray.x >> TUNNEL_RAY_SHIFT) + TUNNEL_MAP_CENTRE;
+            int32_t row = (ray.y >> TUNNEL_RAY_SHIFT) + TUNNEL_MAP_CENTRE;
+            int32_t mapCell = row * TEXTURE_SIZE + column;
+            angles[x] = TunnelAngleMap[mapCell] & TEXTURE_MASK;
+            reciprocals[x] = ReciprocalTable[TunnelDistanceMap[mapCell]];
+            ray.x = wrapAdd(ray.x, colStep.x);
+            ray.y = wrapAdd(ray.y, colStep.y);
         }
-        Lanes angle =
-            bitAnd(_mm256_load_si256(reinterpret_cast<const Lanes*>(angles)), TEXTURE_MASK);
-        Lanes r = _mm256_load_si256(reinterpret_cast<const Lanes*>(reciprocals));
+    }
+    LANES void lanes(Lanes, Lanes, Lanes rz, int16_t t, CellPlace place, Lanes out[VALUES]) {
+        Lanes angle = _mm256_load_si256(reinterpret_cast<const Lanes*>(angles + place.x));
+        Lanes r = _mm256_load_si256(reinterpret_cast<const Lanes*>(reciprocals + place.x));
         Lanes depth = sar(mul(sar(rz, FRACBITS), r), TUNNEL_DEPTH_SHIFT);
         Lanes m = magnitude(depth);
         Lanes along = bitAnd(depth, TEXTURE_MASK);
@@ -296,18 +301,21 @@ LANES void traceRows(const ViewRays& rays, Phase phase, int16_t t, uint8_t* __re
                 groupY = splat(wrapMul(colStep.y, LANE_COUNT)),
                 groupZ = splat(wrapMul(colStep.z, LANE_COUNT));
     alignas(32) CellValues values[Tracer::VALUES];
+    Tracer tracer;
     Vec3 rowStart = rays.topLeft;
     for (int y = 0; y < GRID_HEIGHT; y++) {
         Lanes rx = add(splat(rowStart.x), laneX), ry = add(splat(rowStart.y), laneY),
               rz = add(splat(rowStart.z), laneZ);
+        if constexpr (requires { tracer.startRow(rowStart, colStep); })
+            tracer.startRow(rowStart, colStep);
         uint8_t* cell = target + y * GRID_ROW_STRIDE;
         for (int g = 0; g < GROUPS_PER_ROW; g++) {
             Lanes out[Tracer::VALUES];
-            Tracer::lanes(rx, ry, rz, t, {g * LANE_COUNT, y, phase}, out);
+            tracer.lanes(rx, ry, rz, t, {g * LANE_COUNT, y, phase}, out);
             for (int k = 0; k < Tracer::VALUES; k++)
                 _mm256_store_si256(reinterpret_cast<Lanes*>(values[k]), out[k]);
             for (int i = 0; i < LANE_COUNT; i++)
-                cell[i * GRID_COLUMN_STRIDE] = Tracer::cell(blocks, values, i);
+                cell[i * GRID_COLUMN_STRIDE] = tracer.cell(blocks, values, i);
             cell += LANE_COUNT * GRID_COLUMN_STRIDE;
             rx = add(rx, groupX);
             ry = add(ry, groupY);
