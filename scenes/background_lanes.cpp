@@ -2,7 +2,8 @@
 // face choice, the products and shifts, the texture indexes, the fog rows) runs on the eight
 // cells of a group in 32-bit lanes, and its reads of the textures, maps and the BlendTable run
 // cell by cell on what the lanes found. Gathers of single bytes cost more than the loads they
-// replace: only the reciprocal, which the arithmetic needs, is gathered.
+// replace: only the 32-bit tables the arithmetic needs (reciprocals, perspective factors) are
+// gathered.
 //
 // The lanes compute what the cell tracers (plane_tracers.h, map_tracers.h) compute: every branch
 // becomes a select or a marker the cell step tests, every product, sum and shift is the same
