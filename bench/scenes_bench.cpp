@@ -8,9 +8,12 @@
 #include "content/mesh.h"
 #include "content/random.h"
 #include "content/tables.h"
+#include "scenes/background.h"
+#include "scenes/map_tracers.h"
 #include "scenes/object_pipeline.h"
 #include "scenes/part_recipes.h"
 #include "scenes/parts.h"
+#include "scenes/plane_tracers.h"
 #include "scenes/render_part.h"
 #include "scenes/scene_meshes.h"
 #include "scenes/view_rays.h"
@@ -59,8 +62,8 @@ void RenderPart(benchmark::State& state) {
     }
 }
 
-// The per-cell stage alone, the hot path of every pass.
-void TraceBackground(benchmark::State& state) {
+// Frames of a part's background through `trace`.
+void traceFrames(benchmark::State& state, BackgroundTracer trace) {
     prepareShowMemory();
     const int part = static_cast<int>(state.range(0));
     const Moment m = MOMENTS[part];
@@ -71,10 +74,25 @@ void TraceBackground(benchmark::State& state) {
         Phase phase = phaseOf(++frames);
         int16_t t = static_cast<int16_t>(tick++);
         setRenderPhase(phase);
-        recipe.background(aimViewRays(phase, recipe.view(t)), phase, t, renderTarget);
+        trace(aimViewRays(phase, recipe.view(t)), phase, t, renderTarget);
         benchmark::ClobberMemory();
     }
 }
+
+// The per-cell stage alone, the hot path of every pass: eight cells at a time where the
+// processor has AVX2.
+void TraceBackground(benchmark::State& state) {
+    traceFrames(state, partRecipe(static_cast<int16_t>(state.range(0))).background);
+}
+
+// The same cell by cell, as everywhere without AVX2.
+constexpr BackgroundTracer CELL_LOOPS[PART_COUNT] = {
+    traceBackgroundWith<traceWarpedPlane>,   traceBackgroundWith<traceSideWalls>,
+    traceBackgroundWith<traceInvertedBox>,   traceBackgroundWith<traceSquareTunnel>,
+    traceBackgroundWith<traceCrossedPlanes>, traceBackgroundWith<traceCircularTunnel>,
+    traceBackgroundWith<traceCubeMap>,       traceBackgroundWith<traceFloorOverSky>,
+};
+void TraceCellByCell(benchmark::State& state) { traceFrames(state, CELL_LOOPS[state.range(0)]); }
 
 // The lit torus of part 5 without its background: transform, sort, shade (the fillers apart).
 void SortedTorus(benchmark::State& state) {
@@ -94,6 +112,12 @@ void SortedTorus(benchmark::State& state) {
 BENCHMARK(SortedTorus)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 BENCHMARK(TraceBackground)
+    ->DenseRange(0, PART_COUNT - 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(TraceCellByCell)
     ->DenseRange(0, PART_COUNT - 1)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)

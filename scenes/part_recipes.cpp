@@ -3,42 +3,38 @@
 
 #include <iterator>
 
-#include "scenes/map_tracers.h"
-#include "scenes/plane_tracers.h"
+#include "scenes/background_lanes.h"
 
 namespace qf {
 
 namespace {
 
-template <auto tracer>
-constexpr BackgroundTracer TRACE = &traceBackgroundWith<tracer>;
-
 // One row per part, in the order of Part.
 constexpr PartRecipe PART_RECIPES[] = {
     // CLOUD
-    {PartMesh::POINT_CLOUD, TRACE<traceWarpedPlane>, steadySpinView, ObjectMotion::PULSING_SWAY,
+    {PartMesh::POINT_CLOUD, traceWarpedPlaneBackground, steadySpinView, ObjectMotion::PULSING_SWAY,
      ObjectDrawer::GLOWS, Overlay::CREDITS},
     // TITLE
-    {PartMesh::NONE, TRACE<traceSideWalls>, steadySpinView, ObjectMotion::SWAY, ObjectDrawer::NONE,
-     Overlay::PICTURES},
+    {PartMesh::NONE, traceSideWallsBackground, steadySpinView, ObjectMotion::SWAY,
+     ObjectDrawer::NONE, Overlay::PICTURES},
     // INVERTED_BOX
-    {PartMesh::NONE, TRACE<traceInvertedBox>, steadySpinView, ObjectMotion::SWAY,
+    {PartMesh::NONE, traceInvertedBoxBackground, steadySpinView, ObjectMotion::SWAY,
      ObjectDrawer::NONE, Overlay::NONE},
     // SHADOW_TORUS
-    {PartMesh::TORUS, TRACE<traceSquareTunnel>, steadySpinView, ObjectMotion::SWAY,
+    {PartMesh::TORUS, traceSquareTunnelBackground, steadySpinView, ObjectMotion::SWAY,
      ObjectDrawer::BLENDED_FACES, Overlay::NONE},
     // CROSSED_PLANES
-    {PartMesh::CLEARED, TRACE<traceCrossedPlanes>, steadySpinView, ObjectMotion::SWAY,
+    {PartMesh::CLEARED, traceCrossedPlanesBackground, steadySpinView, ObjectMotion::SWAY,
      ObjectDrawer::NONE, Overlay::NONE},
     // LIT_TORUS
-    {PartMesh::TORUS, TRACE<traceCircularTunnel>, steadySpinView, ObjectMotion::SWAY,
+    {PartMesh::TORUS, traceCircularTunnelBackground, steadySpinView, ObjectMotion::SWAY,
      ObjectDrawer::SORTED_FACES, Overlay::NONE},
     // TABLE
-    {PartMesh::TABLE, TRACE<traceCubeMap>, swayAheadView, ObjectMotion::TABLE_SPIN,
+    {PartMesh::TABLE, traceCubeMapBackground, swayAheadView, ObjectMotion::TABLE_SPIN,
      ObjectDrawer::SORTED_FACES, Overlay::NONE},
     // GREETINGS
-    {PartMesh::NONE, TRACE<traceFloorOverSky>, lowSwayView, ObjectMotion::SWAY, ObjectDrawer::NONE,
-     Overlay::GREETINGS},
+    {PartMesh::NONE, traceFloorOverSkyBackground, lowSwayView, ObjectMotion::SWAY,
+     ObjectDrawer::NONE, Overlay::GREETINGS},
 };
 static_assert(std::size(PART_RECIPES) == PART_COUNT, "one recipe for every part");
 
