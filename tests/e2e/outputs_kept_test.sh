@@ -158,8 +158,14 @@ for gap in 0 0.003 0.03 0.3; do
   no_temporaries . "$what"
 done
 sleep 0.5
-left=$(ps -eo pid=,comm=,args= | awk '$2 == "ffmpeg" && /twice[.]mkv/')
-[ -z "$left" ] || fail "an encoder outlived its capture: $left"
+# Only this test's encoders: another capture on the machine (a second run of the suite) may
+# be writing a twice.mkv of its own.
+left=""
+for pid in $(pgrep -x ffmpeg); do
+  [ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" = "$(pwd -P)" ] && grep -q 'twice[.]mkv' "/proc/$pid/cmdline" 2>/dev/null &&
+    left+=" $pid"
+done
+[ -z "$left" ] || fail "an encoder outlived its capture:$left"
 
 echo "--- an encoder's escaped grandchild holding its error stream: the capture ends at once"
 make_fake escapes 'setsid sleep 40 </dev/null >/dev/null 3</dev/null &
