@@ -185,9 +185,9 @@ std::vector<CaptureOption> outputOptions() {
          "x264 preset, " + x264Presets().front() + " .. " + x264Presets().back() +
              " ({default}). The defaults are the same on every machine and keep two cores ahead of "
              "real "
-             "time. Measured on the whole show at 1440x1080: 1.35 GB (66 Mbit/s), luma PSNR "
-             "38.4 dB and SSIM 0.956 against the exact frames; 1.5x real time on 2 cores, 3.4x "
-             "to 4.0x on 15. With 4 cores or more, --preset superfast gives 0.93 GB at a little "
+             "time. Measured on the whole show at 1440x1080: 1.37 GB (67 Mbit/s), luma PSNR "
+             "38.3 dB and SSIM 0.956 against the exact frames; 1.5x real time on 2 cores, 3.4x "
+             "to 4.0x on 15. With 4 cores or more, --preset superfast gives 0.94 GB at a little "
              "better quality (SSIM 0.970).",
          [](const C&, std::string_view v, O& o) {
              const std::vector<std::string>& presets = x264Presets();

@@ -28,11 +28,11 @@ void setArchive(CaptureOptions& o) { o.lossless = true; }
 const std::vector<CapturePreset>& capturePresets() {
     static const std::vector<CapturePreset> presets = {
         {"upload", "a video site, which re-encodes it",
-         "Its x264 setting puts quality first, for a site that re-encodes: 117 Mbit/s, luma "
+         "Its x264 setting puts quality first, for a site that re-encodes: 116 Mbit/s, luma "
          "SSIM 0.988 against the exact frames (1:00 to 1:20). The whole show: 2.0 GB (100 "
-         "Mbit/s), SSIM 0.990, 8.2 cores' CPU time a second of show: real time wants 9 free "
-         "cores. Superfast CRF 18: 155 Mbit/s, 0.993; veryfast CRF 22: 83 Mbit/s, 0.982 but 18 "
-         "cores' CPU time.",
+         "Mbit/s), SSIM 0.990, 7.8 cores' CPU time a second of show: 1.07x real time on 15 "
+         "idle cores. Superfast CRF 18: 155 Mbit/s, 0.993; veryfast CRF 22: 83 Mbit/s, 0.982 "
+         "but 18 cores' CPU time.",
          setUpload},
         {"web", "a page of one's own: the defaults", "", setWeb},
         {"archive", "the exact frames and sound", "", setArchive},
