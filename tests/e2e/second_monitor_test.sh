@@ -21,17 +21,6 @@ start_window_manager
 FIRST="0 0 $MONITOR_WIDTH $MONITOR_HEIGHT"
 SECOND="$MONITOR_WIDTH 0 $MONITOR_WIDTH $MONITOR_HEIGHT"
 
-# wait_place WANT: the window's place and size become WANT ("X Y W H") within ten seconds.
-wait_place() {
-  local place=""
-  for _ in $(seq 200); do
-    place=$(xwindow place "$window")
-    [ "$place" = "$1" ] && return 0
-    sleep 0.05
-  done
-  echo "$place"
-  return 1
-}
 # on_monitor: 1 or 2, the monitor that holds the window's middle.
 on_monitor() {
   local x y w h
@@ -41,7 +30,7 @@ on_monitor() {
 # fills WHERE WHAT: the window covers monitor WHERE and shows the picture there.
 fills() {
   local place report
-  if ! place=$(wait_place "$1"); then
+  if ! place=$(wait_place "$1" 10); then
     fail "$2: the window is at $place, not over the monitor at $1"
   elif ! report=$(xwindow watch "$window" 10 0.5 "$build/second_monitor_test.ppm"); then
     fail "$2: no picture over the monitor: $report (grab saved as $build/second_monitor_test.ppm)"

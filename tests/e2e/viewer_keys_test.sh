@@ -20,17 +20,6 @@ still_running() {
   kill -0 "$show_pid" 2>/dev/null || fail "$1 ended the show"
 }
 
-# wait_place WANT: the window's place and size become WANT ("X Y W H") within two seconds.
-wait_place() {
-  local place=""
-  for _ in $(seq 40); do
-    place=$(xwindow place "$window")
-    [ "$place" = "$1" ] && return 0
-    sleep 0.05
-  done
-  echo "$place"
-  return 1
-}
 
 # wait_pointer WANT SECONDS: the pointer over the window is WANT (hidden, shown) in time.
 wait_pointer() {

@@ -529,6 +529,14 @@ def find_window(display, title):
         time.sleep(0.005)
 
 
+def printed(found):
+    """Prints what a look found, as numbers on one line: status 0, or 1 when it found nothing."""
+    if not found:
+        return 1
+    print(*found)
+    return 0
+
+
 def main(argv):
     command = argv[1]
     display = open_display()
@@ -536,17 +544,9 @@ def main(argv):
               else int(argv[2], 0))
     try:
         if command == "size":
-            size = window_size(display, window)
-            if not size:
-                return 1
-            print(*size)
-            return 0
+            return printed(window_size(display, window))
         if command == "place":
-            place = window_place(display, window)
-            if not place:
-                return 1
-            print(*place)
-            return 0
+            return printed(window_place(display, window))
         if command == "pointer":
             print("hidden" if pointer_hidden(display) else "shown")
             return 0
@@ -559,11 +559,7 @@ def main(argv):
             close(display, window)
             return 0
         if command == "close-button":
-            found = close_button(display, window)
-            if not found:
-                return 1
-            print(*found)
-            return 0
+            return printed(close_button(display, window))
         if command == "watch":
             return watch(display, window, float(argv[3]), float(argv[4]),
                          argv[5] if len(argv) > 5 else None)

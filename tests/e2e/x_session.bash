@@ -7,6 +7,7 @@
 #   start_show NAME ARGS...  starts $show (argv[0] = NAME) and waits for its window: sets
 #                          show_pid, window and started_at; stdout and stderr go to $work/out
 #                          and $work/err
+#   wait_place WANT [SECONDS]  the window comes to WANT ("X Y W H") within SECONDS (default 2)
 #   expect_exit STATUS WHAT [SECONDS]  the show ends within SECONDS (default 1) with STATUS
 #   start_window_manager   a light window manager (openbox) on the display, as on a desktop:
 #                          it frames, places and focuses windows and does their fullscreen
@@ -106,6 +107,19 @@ start_show() {
     return 1
   fi
   echo "window after $(elapsed "$started_at" "$(now)") s"
+}
+
+# wait_place WANT [SECONDS]: the window's place and size become WANT ("X Y W H") within
+# SECONDS (two unless given); when they do not, prints the last place seen.
+wait_place() {
+  local place="" _
+  for _ in $(seq $((${2:-2} * 20))); do
+    place=$(xwindow place "$window")
+    [ "$place" = "$1" ] && return 0
+    sleep 0.05
+  done
+  echo "$place"
+  return 1
 }
 
 expect_exit() {
