@@ -3,15 +3,13 @@
 # every way they can fail.
 set -euo pipefail
 capture="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 cd "$work"
 
-# One value of one stream: stream_value FILE v|a ENTRY.
-stream_value() {
-  ffprobe -v error -select_streams "$2:0" -show_entries "stream=$3" -of default=nw=1:nk=1 "$1"
-}
+source "$here/stream_value.bash"
 frame_count() {
   ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
     -of default=nw=1:nk=1 "$1"

@@ -149,14 +149,8 @@ short_of() {  # short_of WHAT LIMITED-COMMAND...
   kill -TERM "$show_pid" 2>/dev/null
   local signalled
   signalled=$(now)
-  for _ in $(seq 40); do kill -0 "$show_pid" 2>/dev/null || break; sleep 0.05; done
-  if kill -0 "$show_pid" 2>/dev/null; then
-    fail "$what: still running 2 s after SIGTERM"
-    kill -KILL "$show_pid"
-  fi
-  wait "$show_pid"
-  local status=$?
-  show_pid=""
+  local status
+  await_show_end 2 "$what: still running 2 s after SIGTERM"
   if grep -q Sanitizer "$work/err"; then
     echo "SKIP: $what: a sanitizer build does not start so limited"
   elif [ "$status" -eq 1 ]; then
@@ -184,14 +178,7 @@ if start_show quarterframe -nosound; then
   wait "$xvfb_pid" 2>/dev/null
   xvfb_pid=""
   gone_at=$(now)
-  for _ in $(seq 60); do kill -0 "$show_pid" 2>/dev/null || break; sleep 0.05; done
-  if kill -0 "$show_pid" 2>/dev/null; then
-    fail "display gone: the show still runs 3 s later"
-    kill -KILL "$show_pid"
-  fi
-  wait "$show_pid"
-  status=$?
-  show_pid=""
+  await_show_end 3 "display gone: the show still runs 3 s later"
   echo "exited $(elapsed "$gone_at" "$(now)") s after the X server went"
   [ "$status" -eq 1 ] || fail "display gone: exit status $status, expected 1"
   [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^quarterframe: the display failed' "$work/err" ||

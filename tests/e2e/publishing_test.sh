@@ -6,14 +6,13 @@
 # --loudness the sound is the music as mixed.
 set -euo pipefail
 capture="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 cd "$work"
 
-stream_value() {
-  ffprobe -v error -select_streams "$2:0" -show_entries "stream=$3" -of default=nw=1:nk=1 "$1"
-}
+source "$here/stream_value.bash"
 format_tag() { ffprobe -v error -show_entries "format_tags=$2" -of default=nw=1:nk=1 "$1"; }
 # "START_SECONDS TITLE" per chapter.
 chapters() {

@@ -8,6 +8,7 @@
 #                          show_pid, window and started_at; stdout and stderr go to $work/out
 #                          and $work/err
 #   wait_place WANT [SECONDS]  the window comes to WANT ("X Y W H") within SECONDS (default 2)
+#   await_show_end SECONDS WHY  the show ends within SECONDS, else fails with WHY; sets status
 #   expect_exit STATUS WHAT [SECONDS]  the show ends within SECONDS (default 1) with STATUS
 #   start_window_manager   a light window manager (openbox) on the display, as on a desktop:
 #                          it frames, places and focuses windows and does their fullscreen
@@ -122,16 +123,23 @@ wait_place() {
   return 1
 }
 
-expect_exit() {
-  local want=$1 what=$2 seconds=${3:-1}
-  for _ in $(seq $((seconds * 20))); do kill -0 "$show_pid" 2>/dev/null || break; sleep 0.05; done
+# await_show_end SECONDS WHY: the show ends within SECONDS, or it is a failure (WHY) and the
+# show is killed; sets status.
+await_show_end() {
+  local _
+  for _ in $(seq $(($1 * 20))); do kill -0 "$show_pid" 2>/dev/null || break; sleep 0.05; done
   if kill -0 "$show_pid" 2>/dev/null; then
-    fail "$what: still running $seconds s later"
+    fail "$2"
     kill -KILL "$show_pid"
   fi
   wait "$show_pid"
-  local status=$?
+  status=$?
   show_pid=""
+}
+
+expect_exit() {
+  local want=$1 what=$2 seconds=${3:-1} status
+  await_show_end "$seconds" "$what: still running $seconds s later"
   [ "$status" -eq "$want" ] || { fail "$what: exit status $status, expected $want"; cat "$work/err"; }
   if xdotool search --name '^quarterframe$' >/dev/null 2>&1; then fail "$what: the window is still there"; fi
 }
