@@ -115,19 +115,23 @@ TEST_F(EncoderProcessTest, AKilledOrVanishedEncoderIsReported) {
 }
 
 TEST_F(EncoderProcessTest, StopEndsAnEncoderAndWhatItStartedEvenIfItIgnoresSigterm) {
+    // The pid file says the encoder is ready for the signal, so whatever it does about SIGTERM
+    // comes before it is written: a stop may follow at once.
     struct Case {
         const char* what;
+        const char* setup;
         const char* body;
         const char* exit;
     };
     const Case cases[] = {
-        {"ends on SIGTERM", "sleep 600\n", "killed by signal 15 (Terminated)"},
-        {"ignores SIGTERM", "trap '' TERM\nwhile :; do sleep 1; done\n",
+        {"ends on SIGTERM", "", "sleep 600\n", "killed by signal 15 (Terminated)"},
+        {"ignores SIGTERM", "trap '' TERM\n", "while :; do sleep 1; done\n",
          "killed by signal 9 (Killed)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string body = std::string("echo $$ > \"$FAKE_ENCODER_OUT/pid\"\n") + c.body;
+        std::string body =
+            std::string(c.setup) + "echo $$ > \"$FAKE_ENCODER_OUT/pid\"\n" + c.body;
         EncoderProcess encoder;
         std::string why;
         ASSERT_TRUE(encoder.start(script("hanging", body), {"hanging"}, false, -1, why)) << why;
