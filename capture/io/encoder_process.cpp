@@ -32,6 +32,8 @@ constexpr int FIRST_PRIVATE_FD = ENCODER_AUDIO_FD + 1;  // our pipe ends live ab
 // it left behind outside its group (setsid) may hold the error stream open for good.
 constexpr int64_t ERROR_DRAIN_NANOS = 500'000'000;
 constexpr int ERROR_POLL_MS = 50;
+constexpr std::size_t ERROR_READ_BYTES = 4096;
+constexpr std::size_t LAST_WORDS_READS = ERROR_TAIL_BYTES / ERROR_READ_BYTES;  // the tail kept
 constexpr const char* DEFAULT_PATH = "/bin:/usr/bin";
 // Frames are megabytes each: a pipe this big moves them in a few large steps instead of
 // hundreds of 64 KB ones (the kernel may give less; then the default stays).
@@ -187,13 +189,18 @@ bool EncoderProcess::start(const std::string& program, const std::vector<std::st
 }
 
 void EncoderProcess::readErrors() {
-    char buffer[4096];
+    char buffer[ERROR_READ_BYTES];
+    std::size_t readsPastDeadline = 0;
     for (;;) {
+        // Past the deadline, what is in the pipe already is still the encoder's last words (a
+        // loaded machine may not have run this thread before then): read that much, no more.
         int64_t until = drainUntil_.load();
-        if (until != 0 && steadyNanos() > until) return;
+        bool late = until != 0 && steadyNanos() > until;
+        if (late && readsPastDeadline++ == LAST_WORDS_READS) return;
         pollfd ready{errorFd_, POLLIN, 0};
-        int polled = poll(&ready, 1, ERROR_POLL_MS);
+        int polled = poll(&ready, 1, late ? 0 : ERROR_POLL_MS);
         if (polled < 0 && errno != EINTR) return;
+        if (polled == 0 && late) return;
         if (polled <= 0) continue;
         ssize_t n = ::read(errorFd_, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
