@@ -130,8 +130,7 @@ TEST_F(EncoderProcessTest, StopEndsAnEncoderAndWhatItStartedEvenIfItIgnoresSigte
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string body =
-            std::string(c.setup) + "echo $$ > \"$FAKE_ENCODER_OUT/pid\"\n" + c.body;
+        std::string body = std::string(c.setup) + "echo $$ > \"$FAKE_ENCODER_OUT/pid\"\n" + c.body;
         EncoderProcess encoder;
         std::string why;
         ASSERT_TRUE(encoder.start(script("hanging", body), {"hanging"}, false, -1, why)) << why;
