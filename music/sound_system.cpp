@@ -2,6 +2,7 @@
 #include "music/sound_system.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -53,6 +54,12 @@ struct HeardRetrace {
 };
 HeardRetrace heardRetrace;
 bool heardRetraceRunning = false;
+// The heard frame of the first retrace not yet told, written by the timer's thread after each
+// callback. A pass reads the tick count first and the position after; a position read from
+// frames past a retrace the timer has yet to tell would start its part on the tick before,
+// more than a tick ahead of its music. The mixer ends its stretches on retraces, so a new
+// position comes into view just as a retrace falls due, and the timer wakes a little after.
+std::atomic<int64_t> heardRetraceUntold{0};
 
 bool refused(const char* call) { return platformSoundCallRefused(call); }
 
@@ -144,6 +151,7 @@ int64_t stepHeardRetrace() {
     while (heard >= heardRetrace.nextFrame) {
         heardRetrace.nextFrame += heardRetrace.period;
         heardRetrace.callback();
+        heardRetraceUntold.store(heardRetrace.nextFrame, std::memory_order_release);
     }
     int64_t untilNext = (heardRetrace.nextFrame - heard) * NANOS_PER_SECOND / mixingRate;
     return std::clamp(untilNext, HEARD_TIMER_MIN_WAIT_NANOS, HEARD_TIMER_MAX_WAIT_NANOS);
@@ -217,6 +225,7 @@ SoundError startRetraceTimer(int32_t period, void (*beforeRetrace)()) {
         // timer calls back; a platform without a thread for it leaves both to the mixer.
         int64_t first = mixerStartRetrace(static_cast<int>(frames), noRetraceCallback);
         heardRetrace = {callback, frames, first};
+        heardRetraceUntold.store(first);
         heardRetraceRunning = platformStartSoundTimer(stepHeardRetrace);
         if (heardRetraceRunning) return SOUND_OK;
     }
@@ -230,7 +239,10 @@ SoundError getPlayInfo(PlayInfo** info) {
     replaceLostOutput();
     // What is heard now, not what was just mixed: the frames still buffered in the output
     // belong to rows the listener has not reached yet.
-    MixedRow heard = mixerRowAt(framesHeard());
+    int64_t frames = framesHeard();
+    if (heardRetraceRunning)
+        frames = std::min(frames, heardRetraceUntold.load(std::memory_order_acquire) - 1);
+    MixedRow heard = mixerRowAt(frames);
     playerInfo.position = heard.position;
     playerInfo.row = heard.row;
     *info = &playerInfo;

@@ -3,7 +3,11 @@
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <limits>
 #include <map>
+#include <thread>
 
 #include "music/module_s3m.h"
 #include "tests/music/music_fixture.h"
@@ -137,6 +141,66 @@ TEST_F(PlayerTest, PlayInfoFollowsWhatIsHeardNotWhatIsMixed) {
     }
     EXPECT_GT(changes, 100) << "the latency is long enough to matter";
     EXPECT_EQ(soundSystemStatus().framesMixed - soundSystemStatus().framesHeard, LATENCY);
+}
+
+// A retrace the timer tells only when it may: the n-th waits until the test lets it go.
+std::atomic<int> retraceWaiting{0};
+std::atomic<int> retracesLetGo{0};
+void retraceWhenLetGo() {
+    int n = retraces + 1;
+    retraceWaiting = n;
+    while (retracesLetGo < n) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    retraces = n;
+}
+
+bool within(std::chrono::seconds limit, const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+}
+
+// A pass reads the tick count, then the position. With a real-time output the timer tells each
+// retrace a little after it is heard; meanwhile the position must stay with the ticks told, or
+// a part that begins on it counts its fade from a tick more than a tick before its music.
+TEST_F(PlayerTest, ARealTimePositionKeepsToTheRetracesTold) {
+    constexpr int TICKS = 8 * 70;
+    // Where each retrace falls, what the player is at: the capture output, told at once.
+    std::vector<std::pair<int, int>> atRetrace(TICKS + 1);
+    startSound(smallSong());
+    for (int tick = 1; tick <= TICKS; tick++) {
+        offlineRenderAudio(FRAMES_PER_RETRACE);
+        PlayInfo p = heard();
+        atRetrace[tick] = {p.position, p.row};
+    }
+    resetSoundSystem();
+    resetOfflinePlatform();
+    retraces = 0;
+    retraceWaiting = 0;
+    retracesLetGo = 0;
+    offlineScript().soundCard = OfflineSoundCard::REAL_TIME;
+    struct LetAllGo {  // however the test ends, the timer's thread can be stopped
+        ~LetAllGo() { retracesLetGo = std::numeric_limits<int>::max(); }
+    } letAllGo;
+    startSound(smallSong(), false, retraceWhenLetGo);
+    // Half a retrace ahead, so that each step's frames are heard past the retrace that falls
+    // due in it.
+    offlineRenderAudio(FRAMES_PER_RETRACE / 2);
+    int ahead = 0;
+    for (int tick = 1; tick < TICKS; tick++) {
+        offlineRenderAudio(FRAMES_PER_RETRACE);
+        ASSERT_TRUE(within(std::chrono::seconds(5), [&] { return retraceWaiting == tick; }))
+            << "retrace " << tick << " falls due";
+        PlayInfo p = heard();
+        ASSERT_EQ(std::pair(int(p.position), int(p.row)), atRetrace[tick])
+            << "retrace " << tick << " not told yet: the music up to it";
+        retracesLetGo = tick;
+        ASSERT_TRUE(within(std::chrono::seconds(5), [&] { return retraces == tick; }));
+        ahead += atRetrace[tick + 1] != atRetrace[tick];
+    }
+    EXPECT_GT(ahead, 100) << "rows change often enough for a position ahead to be seen";
 }
 
 TEST_F(PlayerTest, StereoRendersInterleavedWithTheChannelPanning) {

@@ -31,7 +31,8 @@ struct MusicTest : ::testing::Test {
     static void ok(SoundError error) { ASSERT_EQ(error, SOUND_OK); }
 
     // The start-up's calls in their order, on the capture output unless the script says else.
-    void startSound(const FixtureModule& module, bool stereo = false) {
+    void startSound(const FixtureModule& module, bool stereo = false,
+                    void (*onRetrace)() = countRetrace) {
         ok(measureRefreshPeriod());
         ok(setSoundDefaults());
         ok(detectSoundDevice());
@@ -40,7 +41,7 @@ struct MusicTest : ::testing::Test {
         image.bytes = layOutModuleImage(module);
         loadModuleImage(&image);
         ok(playModule(&image));
-        ok(startRetraceTimer(refreshPeriod, countRetrace));
+        ok(startRetraceTimer(refreshPeriod, onRetrace));
     }
 
     static PlayInfo heard() {
