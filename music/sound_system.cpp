@@ -46,20 +46,20 @@ int64_t framesBeforeDevice;   // frames mixed before the current device took ove
 std::mutex outputLock;
 PlayInfo playerInfo;
 
-// The retrace timer on what is heard: only its own thread touches these while it runs.
+// The retrace timer on what is heard: only its own thread writes these while it runs.
 struct HeardRetrace {
     void (*callback)() = nullptr;
-    int64_t period = 0;     // frames per retrace
-    int64_t nextFrame = 0;  // the heard frame at which the next retrace falls due
+    int64_t period = 0;  // frames per retrace
+    // The heard frame at which the next retrace falls due, moved on only once the retrace
+    // before it has been told. getPlayInfo reads it too: a pass reads the tick count first and
+    // the position after, and a position read from frames past a retrace not yet told would
+    // start its part on the tick before, more than a tick ahead of its music. The mixer ends
+    // its stretches on retraces, so a new position comes into view just as a retrace falls
+    // due, and the timer wakes a little after.
+    std::atomic<int64_t> nextFrame{0};
 };
 HeardRetrace heardRetrace;
 bool heardRetraceRunning = false;
-// The heard frame of the first retrace not yet told, written by the timer's thread after each
-// callback. A pass reads the tick count first and the position after; a position read from
-// frames past a retrace the timer has yet to tell would start its part on the tick before,
-// more than a tick ahead of its music. The mixer ends its stretches on retraces, so a new
-// position comes into view just as a retrace falls due, and the timer wakes a little after.
-std::atomic<int64_t> heardRetraceUntold{0};
 
 bool refused(const char* call) { return platformSoundCallRefused(call); }
 
@@ -148,12 +148,13 @@ int64_t framesHeard() {
 // however the output pulls. Returns how long to wait before looking again.
 int64_t stepHeardRetrace() {
     int64_t heard = framesHeard();
-    while (heard >= heardRetrace.nextFrame) {
-        heardRetrace.nextFrame += heardRetrace.period;
+    int64_t next = heardRetrace.nextFrame.load(std::memory_order_relaxed);
+    while (heard >= next) {
         heardRetrace.callback();
-        heardRetraceUntold.store(heardRetrace.nextFrame, std::memory_order_release);
+        next += heardRetrace.period;
+        heardRetrace.nextFrame.store(next, std::memory_order_release);
     }
-    int64_t untilNext = (heardRetrace.nextFrame - heard) * NANOS_PER_SECOND / mixingRate;
+    int64_t untilNext = (next - heard) * NANOS_PER_SECOND / mixingRate;
     return std::clamp(untilNext, HEARD_TIMER_MIN_WAIT_NANOS, HEARD_TIMER_MAX_WAIT_NANOS);
 }
 
@@ -224,8 +225,9 @@ SoundError startRetraceTimer(int32_t period, void (*beforeRetrace)()) {
         // The mixer keeps the period (it ends its stretches there, as ever), the heard
         // timer calls back; a platform without a thread for it leaves both to the mixer.
         int64_t first = mixerStartRetrace(static_cast<int>(frames), noRetraceCallback);
-        heardRetrace = {callback, frames, first};
-        heardRetraceUntold.store(first);
+        heardRetrace.callback = callback;
+        heardRetrace.period = frames;
+        heardRetrace.nextFrame.store(first);
         heardRetraceRunning = platformStartSoundTimer(stepHeardRetrace);
         if (heardRetraceRunning) return SOUND_OK;
     }
@@ -241,7 +243,7 @@ SoundError getPlayInfo(PlayInfo** info) {
     // belong to rows the listener has not reached yet.
     int64_t frames = framesHeard();
     if (heardRetraceRunning)
-        frames = std::min(frames, heardRetraceUntold.load(std::memory_order_acquire) - 1);
+        frames = std::min(frames, heardRetrace.nextFrame.load(std::memory_order_acquire) - 1);
     MixedRow heard = mixerRowAt(frames);
     playerInfo.position = heard.position;
     playerInfo.row = heard.row;

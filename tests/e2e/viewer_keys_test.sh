@@ -20,7 +20,6 @@ still_running() {
   kill -0 "$show_pid" 2>/dev/null || fail "$1 ended the show"
 }
 
-
 # wait_pointer WANT SECONDS: the pointer over the window is WANT (hidden, shown) in time.
 wait_pointer() {
   local state=""
