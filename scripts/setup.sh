@@ -52,12 +52,23 @@ done
 
 echo "quarterframe needs these Debian packages $why, and they are missing:"
 printf '  %s\n' "${missing[@]}"
-echo "Installing them with apt-get now."
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
-# At a terminal apt asks before it installs; elsewhere (CI) it goes ahead.
-yes=(-y)
-[ -t 0 ] && yes=()
 $SUDO apt-get update -qq
-$SUDO apt-get install "${yes[@]}" -qq --no-install-recommends "${missing[@]}"
+# What apt would fetch and unpack, in its own words: --print-uris takes no lock, so another
+# apt at work on the machine does not stop the question.
+plan="$(LC_ALL=C apt-get install --print-uris --no-install-recommends "${missing[@]}")"
+count="$(sed -n 's/^[0-9]* upgraded, \([0-9]*\) newly installed.*/\1/p' <<<"$plan")"
+download="$(sed -n 's/^Need to get \(.*\) of archives\.$/\1/p' <<<"$plan")"
+disk="$(sed -n 's/^After this operation, \(.*\) of additional disk space.*/\1/p' <<<"$plan")"
+echo "With what they need, that is ${count:-?} packages: ${download:-nothing} to download," \
+  "${disk:-no more} of disk."
+# At a terminal the question is asked once, here; elsewhere (CI) it goes ahead.
+if [ -t 0 ]; then
+  read -r -p "Install them with apt-get? [Y/n] " answer
+  case "$answer" in
+    [nN]*) echo "Nothing installed." >&2; exit 1 ;;
+  esac
+fi
+$SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
