@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds everything with warnings as errors, and runs every test.
+# Sets up what is missing, builds everything with warnings as errors (the page in build-web/
+# too), and runs every test.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QF_BUILD_DIR:-$root/build}"
@@ -7,8 +8,10 @@ build="${QF_BUILD_DIR:-$root/build}"
 # Everything on again, whatever a show-only build (scripts/demo.sh) left in the cache.
 QF_BUILD_DIR="$build" "$root/scripts/build.sh" -DQF_WERROR=ON \
   -DQF_TESTS=ON -DQF_BENCH=ON -DQF_CAPTURE=ON
-if [ ! -f "$root/build-web/quarterframe.wasm" ] && [ "${QF_REQUIRE_WEB:-0}" != 1 ]; then
-  echo "The web tests are skipped: no page in build-web/ (scripts/web.sh build makes it)"
-fi
+# The page and the Node capture program for the web tests: built when missing, brought up to
+# date when a source changed, and under a second when nothing did.
+"$root/scripts/web.sh" build
+# With the page just built, a web test that finds none has met a fault: it fails, not skips.
+export QF_REQUIRE_WEB="${QF_REQUIRE_WEB:-1}"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -26,9 +26,17 @@ enable_sources() {
   local list=/etc/apt/sources.list.d/quarterframe-src.sources
   if grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ || grep -qs '^deb-src' /etc/apt/sources.list
   then return 0; fi
-  echo "Adding deb-src entries ($list)"
-  awk 'BEGIN { RS = ""; ORS = "\n\n" } !/security/' /etc/apt/sources.list.d/debian.sources |
-    sed 's/^Types: *deb$/Types: deb-src/' | as_root tee "$list" >/dev/null
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    echo "Adding deb-src entries ($list)"
+    awk 'BEGIN { RS = ""; ORS = "\n\n" } !/security/' /etc/apt/sources.list.d/debian.sources |
+      sed 's/^Types: *deb$/Types: deb-src/' | as_root tee "$list" >/dev/null
+  else
+    # The one-line format of an older installation or of debootstrap.
+    list=/etc/apt/sources.list.d/quarterframe-src.list
+    echo "Adding deb-src entries ($list)"
+    grep -h '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+      grep -v security | sed 's/^deb /deb-src /' | as_root tee "$list" >/dev/null
+  fi
   as_root apt-get update -qq
 }
 
