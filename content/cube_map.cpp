@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -207,18 +209,40 @@ void marchRow(int cubeRow, RayOutcome* out) {
         out[column] = marchRay(rayDirection(face, row, column), textureA, textureB);
 }
 
+// Which marched rows are ready for colouring. A condition variable rather than the atomics'
+// own wait, which the C++ libraries of five years ago lack.
+class RowsReady {
+public:
+    RowsReady() : ready(std::make_unique<std::atomic<bool>[]>(CUBE_ROWS)) {}
+    bool isReady(int row) const { return ready[row].load(std::memory_order_acquire); }
+    void markReady(int row) {
+        ready[row].store(true, std::memory_order_release);
+        // Taking the lock once after the store means a waiter has either seen it or is asleep.
+        { std::lock_guard<std::mutex> lock(mutex); }
+        changed.notify_all();
+    }
+    void waitFor(int row) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return isReady(row); });
+    }
+
+private:
+    std::unique_ptr<std::atomic<bool>[]> ready;
+    std::mutex mutex;
+    std::condition_variable changed;
+};
+
 void buildCubeMapParallel(int threads) {
     fillCellCeilings(textureA);
     std::vector<RayOutcome> outcomes(CUBE_MAP_PIXELS);
-    auto ready = std::make_unique<std::atomic<bool>[]>(CUBE_ROWS);
+    RowsReady ready;
     std::atomic<int> nextRow{0};
     // Rows are handed out in order, so the colouring below rarely waits.
     auto marchNext = [&] {
         int r = nextRow.fetch_add(1, std::memory_order_relaxed);
         if (r >= CUBE_ROWS) return false;
         marchRow(r, &outcomes[r * CUBE_FACE_SIZE]);
-        ready[r].store(true, std::memory_order_release);
-        ready[r].notify_all();
+        ready.markReady(r);
         return true;
     };
     std::vector<std::thread> workers;
@@ -236,8 +260,8 @@ void buildCubeMapParallel(int threads) {
     Progress progress;
     for (int r = 0; r < CUBE_ROWS; r++) {
         // The calling thread marches too, and only waits once every row is taken.
-        while (!ready[r].load(std::memory_order_acquire))
-            if (!marchNext()) ready[r].wait(false, std::memory_order_acquire);
+        while (!ready.isReady(r))
+            if (!marchNext()) ready.waitFor(r);
         uint8_t* face = CubeMap[r / CUBE_FACE_SIZE] + (r % CUBE_FACE_SIZE) * CUBE_FACE_SIZE;
         for (int column = 0; column < CUBE_FACE_SIZE; column++) {
             progress.step();
