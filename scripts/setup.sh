@@ -45,7 +45,10 @@ case "$task" in
 esac
 
 missing=()
+declare -A listed=()  # a package two lists name is asked for once
 for p in "${wanted[@]}"; do
+  [ -z "${listed[$p]:-}" ] || continue
+  listed[$p]=1
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

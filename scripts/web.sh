@@ -34,8 +34,12 @@ enable_sources() {
     # The one-line format of an older installation or of debootstrap.
     list=/etc/apt/sources.list.d/quarterframe-src.list
     echo "Adding deb-src entries ($list)"
-    grep -h '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-      grep -v security | sed 's/^deb /deb-src /' | as_root tee "$list" >/dev/null
+    local file files=()
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      if [ -f "$file" ]; then files+=("$file"); fi
+    done
+    awk '/^deb / && !/security/ { sub(/^deb /, "deb-src "); print }' "${files[@]}" |
+      as_root tee "$list" >/dev/null
   fi
   as_root apt-get update -qq
 }
