@@ -6,6 +6,7 @@
 #   copy_root SUITE NAME     a fresh copy of it named NAME in the cache; prints its path
 #   enter_root DIR           mounts /proc, /sys, /dev, /dev/shm and /tmp in DIR; they and any
 #                            process still running in DIR go when the calling script exits
+#                            (a script with an EXIT trap of its own calls leave_entered_roots)
 #   in_root DIR COMMAND...   runs COMMAND as root in DIR, in a clean environment
 #
 # The environment may set QF_ROOTS_DIR (instead of ~/.cache/quarterframe/roots) and
@@ -14,6 +15,7 @@
 
 roots_dir="${QF_ROOTS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quarterframe/roots}"
 entered_roots=()
+trap leave_entered_roots EXIT
 
 # The Debian archive this machine's apt reads, so that a closed network that reaches only it
 # still works.
@@ -89,7 +91,6 @@ leave_entered_roots() {
 
 enter_root() {
   local dir="$1"
-  if [ ${#entered_roots[@]} -eq 0 ]; then trap leave_entered_roots EXIT; fi
   entered_roots+=("$dir")
   mount -t proc proc "$dir/proc"
   mount --rbind /sys "$dir/sys" && mount --make-rslave "$dir/sys"
