@@ -161,8 +161,11 @@ short_of() {  # short_of WHAT LIMITED-COMMAND...
 }
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
   chmod 0755 "$work"
+  # A copy nobody can reach: the build may be where only root can (a clone in /root).
+  cp "$show" "$work/quarterframe-for-nobody"
   for n in 7 8 9 11 12; do
-    short_of "--nproc=$n" setpriv --reuid=nobody --regid=nogroup --clear-groups prlimit --nproc=$n
+    show="$work/quarterframe-for-nobody" short_of "--nproc=$n" \
+      setpriv --reuid=nobody --regid=nogroup --clear-groups prlimit --nproc=$n
   done
 else
   echo "SKIP: a process limit for a user of its own needs root"
