@@ -32,8 +32,6 @@ BUILD_PACKAGES=(
 # bookworm's sources of what the programs carry, and of the option parser (headers alone).
 SOURCE_PACKAGES=(libsdl2 libopenmpt cli11)
 
-[ "$(id -u)" -eq 0 ] || { echo "$0: run it as root (it builds in a chroot)" >&2; exit 1; }
-command -v debootstrap >/dev/null || { echo "$0: needs debootstrap (apt-get install debootstrap)" >&2; exit 1; }
 
 dir="$roots_dir/bullseye-build"
 [ -d "$dir" ] || copy_root bullseye bullseye-build >/dev/null

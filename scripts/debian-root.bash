@@ -13,6 +13,10 @@
 # QF_DEBIAN_MIRROR (instead of the mirror this system's apt uses).
 # Needs root (chroot, mount) and debootstrap.
 
+[ "$(id -u)" -eq 0 ] || { echo "$0: run it as root (it makes chroots)" >&2; exit 1; }
+command -v debootstrap >/dev/null ||
+  { echo "$0: needs debootstrap (apt-get install debootstrap)" >&2; exit 1; }
+
 roots_dir="${QF_ROOTS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quarterframe/roots}"
 entered_roots=()
 trap leave_entered_roots EXIT

@@ -11,8 +11,6 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "$repo/scripts/debian-root.bash"
 suite="${QF_FRESH_SUITE:-bookworm}"
 
-[ "$(id -u)" -eq 0 ] || { echo "$0: run it as root (it makes a chroot)" >&2; exit 1; }
-command -v debootstrap >/dev/null || { echo "$0: needs debootstrap (apt-get install debootstrap)" >&2; exit 1; }
 
 dir="$(copy_root "$suite" "fresh-$suite")"
 commit="$(git -C "$repo" rev-parse HEAD)"

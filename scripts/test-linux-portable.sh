@@ -20,7 +20,6 @@ suites=("$@")
 WINDOW_SECONDS=60  # the precalculation is under a second; a loaded machine may take longer
 END_SECONDS=20
 
-[ "$(id -u)" -eq 0 ] || { echo "$0: run it as root (it makes chroots)" >&2; exit 1; }
 [ -f "$tarball" ] || { echo "$0: no $tarball (scripts/build-linux-portable.sh makes it)" >&2; exit 1; }
 [ -x "$native" ] || { echo "$0: no native $native (scripts/build.sh makes it)" >&2; exit 1; }
 command -v xdotool >/dev/null || { echo "$0: needs xdotool on this machine" >&2; exit 1; }
