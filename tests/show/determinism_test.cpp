@@ -41,6 +41,10 @@ constexpr bool kHeapIsMeasurable = true;
 #endif
 
 TEST(DeterminismTest, ThreeRunsDrawTheSameFramesAndKeepTheHeapFlat) {
+    // The cube map's workers each take an arena of their own, and how many are alive at once
+    // depends on the machine's load: a run with more of them makes new arenas, whose headers
+    // count as heap in use. With one arena the count is the show's own allocations alone.
+    mallopt(M_ARENA_MAX, 1);
     std::vector<uint64_t> first, second, third;
     for (auto* v : {&first, &second, &third}) v->reserve(1 << 15);
     runAndHash(first);
