@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <string_view>
 
 #include "platform/common/key_rules.h"
@@ -100,7 +101,13 @@ struct SdlOptions {
     int display = 0;          // "-display N": monitor N, from 1; 0: the desktop's choice
 };
 extern SdlOptions sdlOptions;
+// Reads this platform's switches and says on the error stream which ignored arguments nearly
+// spelled one of the program's switches.
 void readSdlOptions(int argc, char** argv);
+// One line per argument of argv[1..argc−1] that is no switch but nearly spells one (another
+// case, dashes or slashes, an '=' value, one letter off): "quarterframe: ignored '--part=7':
+// the switch is -part N". "" when there is none. A switch's value is never taken for one.
+std::string ignoredArgumentNotes(int argc, char** argv);
 // "-h", "--help", "-help", "--version": prints the answer and returns true; the program then
 // ends with status 0 without opening anything.
 bool answerInformationSwitch(int argc, char** argv);
