@@ -62,7 +62,7 @@ constexpr Switch SWITCHES[] = {
     {"-display", "N"},     {"-loop", nullptr},   {"-part", "N"},           {"-h", nullptr},
     {"--help", nullptr},   {"-help", nullptr},   {"--version", nullptr},
 };
-// Names at least this long also match with one letter wrong, missing or extra.
+// Names at least this long also match with one slip (withinOneSlip).
 constexpr std::size_t TYPO_MIN_LENGTH = 4;
 
 // The word an argument spells: without its leading dashes or slashes and anything from '=',
@@ -75,13 +75,16 @@ std::string spelledWord(std::string_view argument) {
     return word;
 }
 
-// Whether a becomes b by changing, adding or removing one character at most.
-bool withinOneEdit(std::string_view a, std::string_view b) {
+// Whether a becomes b by one slip of the fingers at most: a character changed, added or
+// removed, or two neighbours swapped.
+bool withinOneSlip(std::string_view a, std::string_view b) {
     if (a.size() > b.size()) std::swap(a, b);
     if (b.size() - a.size() > 1) return false;
     std::size_t i = std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin();
     if (i == a.size()) return true;
-    return a.substr(i + (a.size() == b.size())) == b.substr(i + 1);
+    if (a.size() < b.size()) return a.substr(i) == b.substr(i + 1);
+    bool swapped = i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i];
+    return a.substr(i + (swapped ? 2 : 1)) == b.substr(i + (swapped ? 2 : 1));
 }
 
 const Switch* switchNamed(const char* argument) {
@@ -98,7 +101,7 @@ const Switch* switchMeant(const char* argument) {
         if (spelledWord(s.name) == word) return &s;
     for (const Switch& s : SWITCHES) {
         std::string name = spelledWord(s.name);
-        if (name.size() >= TYPO_MIN_LENGTH && withinOneEdit(word, name)) return &s;
+        if (name.size() >= TYPO_MIN_LENGTH && withinOneSlip(word, name)) return &s;
     }
     return nullptr;
 }

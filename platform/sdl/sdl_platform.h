@@ -105,8 +105,9 @@ extern SdlOptions sdlOptions;
 // spelled one of the program's switches.
 void readSdlOptions(int argc, char** argv);
 // One line per argument of argv[1..argc−1] that is no switch but nearly spells one (another
-// case, dashes or slashes, an '=' value, one letter off): "quarterframe: ignored '--part=7':
-// the switch is -part N". "" when there is none. A switch's value is never taken for one.
+// case, dashes or slashes, an '=' value, one slip of the fingers): "quarterframe: ignored
+// '--part=7': the switch is -part N". "" when there is none. A switch's value is never taken
+// for one.
 std::string ignoredArgumentNotes(int argc, char** argv);
 // "-h", "--help", "-help", "--version": prints the answer and returns true; the program then
 // ends with status 0 without opening anything.

@@ -38,11 +38,14 @@ TEST(SdlOptions, AnArgumentThatNearlySpellsASwitchIsNamedWithIt) {
         {{"--display=2"}, "quarterframe: ignored '--display=2': the switch is -display N\n"},
         {{"-version"}, "quarterframe: ignored '-version': the switch is --version\n"},
         {{"--HELP"}, "quarterframe: ignored '--HELP': the switch is --help\n"},
-        // One letter wrong, missing or extra, in names long enough to tell.
+        // One letter wrong, missing or extra, or two swapped, in names long enough to tell.
         {{"-fulscreen"}, "quarterframe: ignored '-fulscreen': the switch is -fullscreen\n"},
         {{"-nosoumd"}, "quarterframe: ignored '-nosoumd': the switch is -nosound\n"},
         {{"-loops"}, "quarterframe: ignored '-loops': the switch is -loop\n"},
         {{"-sterep"}, "quarterframe: ignored '-sterep': the switch is -stereo\n"},
+        {{"-nosuond"}, "quarterframe: ignored '-nosuond': the switch is -nosound\n"},
+        {{"-lopo"}, "quarterframe: ignored '-lopo': the switch is -loop\n"},
+        {{"-nosuodn", "-lp", "-wnidwo"}, ""},  // more than one slip, or too short to tell
         // One line each, in order, between switches that say nothing.
         {{"--stereo", "-loop", "--window"},
          "quarterframe: ignored '--stereo': the switch is -stereo\n"
