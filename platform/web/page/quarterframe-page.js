@@ -190,10 +190,11 @@
     page.showFrame(HEAPU8.subarray(pointer, pointer + f.width * f.height * 4));
   }
 
-  // The sound worklet's file, or for a single-file page its source as a file of its own.
+  // The sound worklet's file, or for a single-file page its source as a data address: a blob
+  // address made by a page opened from a file has an opaque origin, and a worklet refuses it.
   function workletAddress() {
     if (!inline) return 'quarterframe-audio.js';
-    return URL.createObjectURL(new Blob([inline.worklet], { type: 'text/javascript' }));
+    return 'data:text/javascript;charset=utf-8,' + encodeURIComponent(inline.worklet);
   }
 
   // Web Audio at the mixer's rate through our worklet, or nothing: the show then runs on
