@@ -9,7 +9,8 @@
       With Web Audio playing, Esc ends the show: the page says so and the audio context is
       closed.
   browser_test.py mute WEB_DIR
-      Mute closes the sound mid-show; the show goes on, silent, on the music's timing.
+      Mute silences the sound mid-show and the show goes on, on the music's timing; Unmute
+      brings it back; the end then reports no lost output.
   browser_test.py keys WEB_DIR
       The desktop's keys: F11 and Alt+Enter switch fullscreen on and off and a modifier alone
       does nothing, none of them ends the show; a letter does.
@@ -41,8 +42,25 @@
       A hidden tab pauses picture and music together, and the screen's wake lock goes; back
       in sight both go on in step (the picture within a tick of the music) and the lock is
       held again.
+  browser_test.py firstscreen WEB_DIR
+      The first screen: the download's progress, the photosensitivity warning before anything
+      flashes, "tap" on a touch screen, no Fullscreen button without the Fullscreen API.
+  browser_test.py controls WEB_DIR
+      Each button keeps its place before, during and after the show and when muted, and is
+      tall enough for a finger.
+  browser_test.py address WEB_DIR
+      ?clock= and ?last= values that are no positive whole numbers are refused in one line; a
+      repeated ?part= takes the last.
+  browser_test.py file WEB_DIR NATIVE_CAPTURE
+      Opened from a file, the page points to the single-file page and the server; the
+      single-file page plays from the file, pass 400 as the native capture draws it, and with
+      sound.
+  browser_test.py recache WEB_DIR
+      A program cut on the first visit, or cut in the worker's cache, is not kept for good: a
+      reload plays, and the cache holds the whole program.
 
-Skipped (status 77) without a web build or Chromium, unless QF_REQUIRE_WEB=1."""
+WEB_DIR is the site folder (build-web/site). Skipped (status 77) without a web build or
+Chromium, unless QF_REQUIRE_WEB=1."""
 
 import base64
 import hashlib

@@ -414,7 +414,8 @@
   // Opened from a file, the browser lets the page fetch nothing beside it: the line points to
   // the page that carries its program in itself, and to the server.
   function failedAsFile() {
-    failed('a page opened from a file cannot fetch it');
+    page.loadError = 'opened from a file';
+    stopWith('Opened from a file, the page cannot fetch its program');
     const link = document.createElement('a');
     link.href = 'quarterframe-single.html' + location.search;
     link.textContent = 'quarterframe-single.html';
