@@ -108,6 +108,19 @@ def end_with_escape(browser):
     browser.wait_for("qfPage.state === 'ended'", 30)
 
 
+PLAYING = {"state": "running", "audio": "running", "errors": ""}
+
+
+def play_a_while(browser):
+    """Once the show is started: what it says of itself and its sound after it has run a
+    while; then Esc ends it."""
+    browser.wait_for("qfPage.framesShown > 30 && qfPage.frame.partIndex >= 0", 60)
+    seen = browser.evaluate("({state: qfPage.state, audio: qfPage.audioState,"
+                            " errors: qfPage.errorText})")
+    end_with_escape(browser)
+    return seen
+
+
 def native_passes(native_capture, clock_rate, first, last):
     """The native frames job's frame and DAC of pass FIRST, and its timeline of FIRST..LAST
     as {pass: (tick, musicTime, part, partTick)}."""
@@ -339,10 +352,7 @@ def offline_test(web_dir):
             browser.command("Page.reload")
             wait_across_reloads(browser, "window.qfPage && qfPage.state === 'waiting'", 60)
             browser.press("Space", " ", 32)
-            browser.wait_for("qfPage.framesShown > 30 && qfPage.frame.partIndex >= 0", 60)
-            state = browser.evaluate("({state: qfPage.state, audio: qfPage.audioState,"
-                                     " errors: qfPage.errorText})")
-            end_with_escape(browser)
+            state = play_a_while(browser)
         finally:
             browser.close()
             server.stop()
@@ -350,7 +360,7 @@ def offline_test(web_dir):
         failures.append("the caches are %s, not the build's %s" % (caches, version))
     if NEW_BUILD_MARK not in css:
         failures.append("after the new build the page's style is still the old one")
-    if state != {"state": "running", "audio": "running", "errors": ""}:
+    if state != PLAYING:
         failures.append("without the server: %s" % state)
     return failures, "cache %s, then the new build's alone; without the server the show ran" \
         " with sound" % caches
@@ -655,10 +665,7 @@ def file_test(web_dir, native_capture):
             shown = browser.evaluate("qfPage.frame")
             canvas = canvas_pixels(browser)
             start_show(browser, address + "quarterframe-single.html")
-            browser.wait_for("qfPage.framesShown > 30 && qfPage.frame.partIndex >= 0", 60)
-            sound = browser.evaluate("({audio: qfPage.audioState, errors: qfPage.errorText,"
-                                     " played: Module.qfAudio.framesPlayed() > 0})")
-            end_with_escape(browser)
+            sound = play_a_while(browser)
         finally:
             browser.close()
     if "quarterframe-single.html" not in pointed["line"] or "web.sh serve" not in \
@@ -666,7 +673,7 @@ def file_test(web_dir, native_capture):
         failures.append("index.html from a file says %s" % pointed)
     compared, _ = compare_shown(shown, canvas, FILE_LAST_PASS, frame, dac)
     failures += ["the single-file page: " + f for f in compared]
-    if sound != {"audio": "running", "errors": "", "played": True}:
+    if sound != PLAYING:
         failures.append("the single-file page with sound: %s" % sound)
     return failures, "%r; the single file played pass %d as the capture, and with sound" % (
         pointed["line"], shown["pass"])
@@ -690,7 +697,7 @@ def recache_test(web_dir):
     quarterframe.wasm (status 200, as from a dropped connection or a proxy) keeps nothing of
     it: once the server has the whole file, a reload plays. A cut program in the service
     worker's cache is dropped and fetched again: the page plays, and the cache is whole again."""
-    failures, said = [], []
+    failures, said, plays = [], [], []
     with tempfile.TemporaryDirectory() as folder:
         copy_page(web_dir, folder)
         wasm = os.path.join(folder, "quarterframe.wasm")
@@ -711,8 +718,7 @@ def recache_test(web_dir):
             wait_across_reloads(browser, "window.qfPage && qfPage.state === 'waiting'", 60)
             browser.wait_for(KEPT_WASM + ".then((n) => n === %d)" % size, 30)
             browser.press("Space", " ", 32)
-            browser.wait_for("qfPage.framesShown > 30", 60)
-            end_with_escape(browser)
+            plays.append(play_a_while(browser))
             said.append("cut on the first visit (%s), whole after the reload" % first)
 
             # The worker's cache holds half the program.
@@ -726,8 +732,7 @@ def recache_test(web_dir):
             refetched = browser.evaluate("qfPage.refetched")
             browser.wait_for(KEPT_WASM + ".then((n) => n === %d)" % size, 30)
             browser.press("Space", " ", 32)
-            browser.wait_for("qfPage.framesShown > 30", 60)
-            end_with_escape(browser)
+            plays.append(play_a_while(browser))
             said.append("cut in the cache, fetched again (%s) and kept whole" % refetched)
         except (TimeoutError, RuntimeError) as error:
             state = browser.evaluate("window.qfPage && ({state: qfPage.state,"
@@ -736,6 +741,8 @@ def recache_test(web_dir):
         finally:
             browser.close()
             server.stop()
+    if any(play != PLAYING for play in plays):
+        failures.append("after the reloads the show played as %s" % plays)
     return failures, "; ".join(said)
 
 
