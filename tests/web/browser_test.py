@@ -536,6 +536,9 @@ def firstscreen_test(web_dir):
                 screen = browser.evaluate(
                     "({state: qfPage.state, frames: qfPage.framesShown,"
                     " warning: (%s)('warning') && document.getElementById('warning').textContent,"
+                    " lines: new Set([...(() => { const r = document.createRange();"
+                    " r.selectNodeContents(document.getElementById('warning'));"
+                    " return r.getClientRects(); })()].map((b) => b.top)).size,"
                     " line: document.getElementById('message').textContent,"
                     " bar: (%s)('loading'), fullscreen: (%s)('fullscreen')})"
                     % (VISIBLE, VISIBLE, VISIBLE))
@@ -549,8 +552,9 @@ def firstscreen_test(web_dir):
             finally:
                 browser.close()
             said.append("%s: %r" % (name, screen["line"]))
+            # One line in a desktop's window (Chromium's default, 800x600 at the smallest).
             if screen != {"state": "waiting", "frames": 0, "warning": screen["warning"],
-                          "line": line, "bar": False, "fullscreen": fullscreen} or \
+                          "lines": 1, "line": line, "bar": False, "fullscreen": fullscreen} or \
                     "white flash" not in (screen["warning"] or ""):
                 failures.append("%s: the first screen is %s" % (name, screen))
             if running:
