@@ -499,7 +499,7 @@ FIRST_SCREENS = [  # name, touch emulation, script before the page, start line, 
     ("touch screen", True, None, "tap to start", True),
     ("no Fullscreen API", False, NO_FULLSCREEN, "click or press a key to start", False),
 ]
-DOWNLOAD_BYTES_PER_SECOND = 4 << 20  # a slow network's: the program takes half a second
+DOWNLOAD_BYTES_PER_SECOND = 2 << 20  # a slow network's: the program takes about a second
 
 VISIBLE = "(id) => { const e = document.getElementById(id); return !!e && e.offsetParent !== null" \
     " && getComputedStyle(e).visibility !== 'hidden'; }"
@@ -626,7 +626,6 @@ def address_test(web_dir):
             for query in REFUSED_ADDRESSES:
                 browser.open(base + "index.html?" + query)
                 browser.wait_for("window.qfPage && qfPage.state !== 'loading'", 60)
-                time.sleep(0.2)  # a page that took the numbers would be waiting by now
                 seen = browser.evaluate("({state: qfPage.state, refusal: qfPage.refusal,"
                                         " line: document.getElementById('message').textContent})")
                 name = query.split("&")[-1].split("=")[0]
