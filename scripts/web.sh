@@ -84,7 +84,19 @@ build_native_tools() {
   cmake --build "$QF_NATIVE_TOOLS_DIR" -j "$jobs" --target qf_host_tools
 }
 
+# Earlier builds wrote the page into the build folder itself: those copies go, so that no
+# older page lies beside the site folder.
+remove_unsited_page() {
+  local name
+  for name in index.html quarterframe.js quarterframe.wasm quarterframe-sw.js \
+      quarterframe-page.js quarterframe-page.css quarterframe-audio.js \
+      quarterframe.webmanifest icon-48.png icon-192.png icon-512.png; do
+    rm -f "${web:?}/$name"
+  done
+}
+
 build() {
+  remove_unsited_page
   install_packages
   build_openmpt
   build_native_tools
