@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The processor time of the real-time show, thread by thread, in a private Xvfb.
 
-  bench/show_cpu.py [QUARTERFRAME] [--seconds N]
+  bench/show_cpu.py [QUARTERFRAME...] [--seconds N]
 
-Runs the show twice, with SDL's disk audio driver and with -nosound, and once its window is up
+Runs each show (build/quarterframe unless told; two builds side by side compare them) twice, with SDL's disk audio driver and with -nosound, and once its window is up
 and the first part is under way, reads every thread's user and system time from
 /proc/PID/task/*/stat at the start and the end of N seconds (10 unless told). Prints the cores
 each thread took over that span, by its name and id, and the show's own total: the threads of
@@ -95,7 +95,7 @@ def main():
         at = args.index("--seconds")
         seconds = float(args[at + 1])
         del args[at:at + 2]
-    binary = os.path.abspath(args[0] if args else DEFAULT_SHOW)
+    binaries = [os.path.abspath(arg) for arg in args] or [os.path.abspath(DEFAULT_SHOW)]
     with tempfile.TemporaryDirectory() as work:
         xvfb, display = start_xvfb(work)
         try:
@@ -103,16 +103,21 @@ def main():
             env.pop("WAYLAND_DISPLAY", None)
             disk = dict(env, SDL_AUDIODRIVER="disk",
                         SDL_DISKAUDIOFILE=os.path.join(work, "audio.raw"))
-            print("%s over %.0f s, cores per thread (llvmpipe left out of the total)"
-                  % (binary, seconds))
-            for label, switches, run_env in (("disk audio", [], disk),
-                                             ("-nosound", ["-nosound"], env)):
-                rows = measure(binary, switches, run_env, work, seconds)
-                own = sum(cores for name, _, cores in rows if not name.startswith(DRIVER_THREADS))
-                print("%s: %.3f cores" % (label, own))
-                for name, tid, cores in rows:
-                    if cores >= 0.0005:
-                        print("  %-16s %7d %.3f" % (name, tid, cores))
+            for binary in binaries:
+                print("%s over %.0f s, cores per thread (llvmpipe left out of the total)"
+                      % (binary, seconds))
+                for label, switches, run_env in (("disk audio", [], disk),
+                                                 ("-nosound", ["-nosound"], env)):
+                    rows = measure(binary, switches, run_env, work, seconds)
+                    own = sum(cores for name, _, cores in rows
+                              if not name.startswith(DRIVER_THREADS))
+                    print("%s: %.3f cores" % (label, own))
+                    for name, tid, cores in rows:
+                        if cores >= 0.0005 and not name.startswith(DRIVER_THREADS):
+                            print("  %-16s %7d %.3f" % (name, tid, cores))
+                    driver = sum(cores for name, _, cores in rows
+                                 if name.startswith(DRIVER_THREADS))
+                    print("  (%-14s         %.3f)" % (DRIVER_THREADS + "*", driver))
         finally:
             xvfb.terminate()
             xvfb.wait()
