@@ -43,7 +43,7 @@ constexpr const char* USAGE =
     "  Alt+Enter, F11  switch between the window and the full screen\n"
     "  Esc             end the show; so does any letter, digit, Enter, Space, Backspace,\n"
     "                  Tab, function, arrow or editing key, and closing the window\n"
-    "  Print Screen    save the picture, 1280x960, as a PNG in the pictures folder\n"
+    "  Print Screen    save the picture, 1600x1200, as a PNG in the pictures folder\n"
     "                  (XDG_PICTURES_DIR, else ~/Pictures, else the current folder)\n"
     "  Shift, Ctrl, Alt, Super, the lock keys and the media keys pressed alone do nothing.\n";
 

@@ -17,7 +17,7 @@
   browser_test.py extras WEB_DIR NATIVE_CAPTURE
       The viewer's extras: ?part=7 begins with part 7's first pass, all white, and so does
       Play again; on the virtual clock it reaches the capture's contact-sheet screen of part
-      7; Print Screen downloads exactly the canvas, 1280x960 with crisp pixels, and ends
+      7; Print Screen downloads exactly the canvas, 1600x1200 with crisp pixels, and ends
       nothing; ?loop starts the show again at its end until a key ends it.
   browser_test.py timing WEB_DIR
       With Web Audio, the second part begins on the canvas when its order position is heard:
@@ -795,11 +795,11 @@ def extras_test(web_dir, native_capture):
             else:
                 width, height, shot = screenshot_check.decode(path)
                 want = bytearray()
-                for y in range(960):
-                    row = canvas[4 * WIDTH * (y * HEIGHT // 960):][:4 * WIDTH]
-                    for x in range(1280):
-                        want += row[4 * (x >> 2):4 * (x >> 2) + 3]
-                if (width, height) != (1280, 960) or shot != bytes(want):
+                for y in range(1200):
+                    row = canvas[4 * WIDTH * (y // 6):][:4 * WIDTH]
+                    for x in range(1600):
+                        want += row[4 * (x // 5):4 * (x // 5) + 3]
+                if (width, height) != (1600, 1200) or shot != bytes(want):
                     failures.append("the download %s (%dx%d) is not the canvas scaled"
                                     % (name, width, height))
                 result = subprocess.run([sys.executable, screenshot_check.__file__, path, sheet,

@@ -267,11 +267,11 @@
     Module._qfRunShow(at, bytes.length);
   }
 
-  // Print Screen (never a key that ends the show) downloads the picture on the canvas, 1280×960
-  // with crisp pixels: each of the 320×200 a block of 4 columns and 4 or 5 rows, as the
+  // Print Screen (never a key that ends the show) downloads the picture on the canvas, 1600×1200
+  // with crisp pixels: each of the 320×200 a block of 5 columns and 6 rows, as the
   // desktop's screenshots. Named with the time since the show's first frame. Taken on the key's
   // release: some systems deliver no press of it.
-  const SHOT_WIDTH = 1280, SHOT_HEIGHT = 960;
+  const SHOT_WIDTH = 1600, SHOT_HEIGHT = 1200;
   page.screenshots = [];  // name and the 320×200 RGBA source of each, for the tests
   function showTimeName() {
     const ms = page.firstFrameAt === null ? 0 : Math.floor(performance.now() - page.firstFrameAt);
@@ -286,7 +286,7 @@
     const pixels = new Uint32Array(shot.data.buffer), from = new Uint32Array(source.buffer);
     for (let y = 0; y < SHOT_HEIGHT; y++) {
       const row = Math.floor(y * HEIGHT / SHOT_HEIGHT) * WIDTH;
-      for (let x = 0; x < SHOT_WIDTH; x++) pixels[y * SHOT_WIDTH + x] = from[row + (x >> 2)];
+      for (let x = 0; x < SHOT_WIDTH; x++) pixels[y * SHOT_WIDTH + x] = from[row + Math.floor(x * WIDTH / SHOT_WIDTH)];
     }
     const big = document.createElement('canvas');
     big.width = SHOT_WIDTH;
