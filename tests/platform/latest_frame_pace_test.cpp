@@ -145,7 +145,7 @@ TEST_P(PaceAtRefreshRate, EveryRefreshShowsTheNewestTickWholeAndTheShowRests) {
 INSTANTIATE_TEST_SUITE_P(Displays, PaceAtRefreshRate,
                          ::testing::Values(Display{60, 1}, Display{70, 0}, Display{120, 0},
                                            Display{144, 0}),
-                         [](const auto& info) { return std::to_string(info.param.hz) + "Hz"; });
+                         [](const auto& test) { return std::to_string(test.param.hz) + "Hz"; });
 
 TEST(Pace, AMachineTooSlowForAWholePictureShowsEveryPass) {
     // Four passes of 5 ms take longer than a tick: no four passes ever draw one tick.
