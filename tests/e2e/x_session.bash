@@ -6,7 +6,8 @@
 #   poll_window ARGS...    its poll, at a higher priority where it may
 #   start_show NAME ARGS...  starts $show (argv[0] = NAME) and waits for its window: sets
 #                          show_pid, window and started_at; stdout and stderr go to $work/out
-#                          and $work/err
+#                          and $work/err, unless closed_streams names them (closed_streams=1
+#                          start_show ...: the show starts with descriptor 1 closed)
 #   wait_place WANT [SECONDS]  the window comes to WANT ("X Y W H") within SECONDS (default 2)
 #   await_show_end SECONDS WHY  the show ends within SECONDS, else fails with WHY; sets status
 #   expect_exit STATUS WHAT [SECONDS]  the show ends within SECONDS (default 1) with STATUS
@@ -90,7 +91,11 @@ start_show() {
   local name=$1
   shift
   started_at=$(now)
-  (exec -a "$name" "$show" "$@" >"$work/out" 2>"$work/err") &
+  (
+    exec >"$work/out" 2>"$work/err"
+    for fd in ${closed_streams:-}; do eval "exec $fd>&-"; done
+    exec -a "$name" "$show" "$@"
+  ) &
   show_pid=$!
   window=""
   # The precalculation comes first; give it two minutes however slow the build.

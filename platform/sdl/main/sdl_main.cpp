@@ -9,12 +9,14 @@
 
 #include "base/platform.h"
 #include "base/standard_output.h"
+#include "platform/common/standard_streams.h"
 #include "platform/sdl/sdl_display_errors.h"
 #include "platform/sdl/sdl_platform.h"
 #include "show/run_program.h"
 
 int main(int argc, char** argv) {
     using namespace qf;
+    openStandardStreams();
     // Help and version are answered before anything starts: no window, no sound, no count.
     if (answerInformationSwitch(argc, argv)) return finishStandardOutput("quarterframe", 0);
     readSdlOptions(argc, argv);
