@@ -29,6 +29,12 @@ int main(int argc, char** argv) {
     // the show.
     std::signal(SIGPIPE, SIG_IGN);
 
+    // Stopped by a signal: say so in the exit status, as the shell would for a killed process.
+    auto exitStatus = [](int status) {
+        constexpr int SIGNAL_STATUS_BASE = 128;
+        int signo = stopSignalNumber();
+        return signo != 0 ? SIGNAL_STATUS_BASE + signo : status;
+    };
     int status = 1;
     std::thread show;
     try {
@@ -40,6 +46,8 @@ int main(int argc, char** argv) {
                 platformErrorWrite(std::string("quarterframe: ") + error.what() + "\n");
             }
             markShowFinished();
+            // A display that never showed a frame may hold the main thread for good.
+            if (displayGivenUp()) endWithoutDisplay(exitStatus(status));
         });
     } catch (const std::system_error& error) {
         // A process limit (ulimit -u) refuses the show its thread: one line, not an abort.
@@ -50,9 +58,5 @@ int main(int argc, char** argv) {
     runDisplayLoop();
     show.join();
     SDL_Quit();
-
-    // Stopped by a signal: say so in the exit status, as the shell would for a killed process.
-    constexpr int SIGNAL_STATUS_BASE = 128;
-    if (int signo = stopSignalNumber()) return SIGNAL_STATUS_BASE + signo;
-    return status;
+    return exitStatus(status);
 }
