@@ -57,7 +57,8 @@ fi
 export SDL_AUDIODRIVER=disk
 export SDL_DISKAUDIOFILE="$work/audio.raw"
 
-for signal in TERM:143 INT:130; do
+# SIGALRM too: no stop of the show's own, somebody else's alarm, which ends a process.
+for signal in TERM:143 INT:130 ALRM:142; do
   echo "--- SIG${signal%:*} during the show with sound: stopped and closed in order"
   if start_show quarterframe; then
     sleep 2
