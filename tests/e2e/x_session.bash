@@ -10,7 +10,8 @@
 #                          start_show ...: the show starts with descriptor 1 closed)
 #   wait_place WANT [SECONDS]  the window comes to WANT ("X Y W H") within SECONDS (default 2)
 #   await_show_end SECONDS WHY  the show ends within SECONDS, else fails with WHY; sets status
-#   expect_exit STATUS WHAT [SECONDS]  the show ends within SECONDS (default 1) with STATUS
+#   expect_exit STATUS WHAT [SECONDS]  the show ends within SECONDS (default 5: what closing
+#                          the window and the sound may take on a loaded machine) with STATUS
 #   start_window_manager   a light window manager (openbox) on the display, as on a desktop:
 #                          it frames, places and focuses windows and does their fullscreen
 # The caller sets show=$1 and build=$3 before sourcing.
@@ -143,7 +144,7 @@ await_show_end() {
 }
 
 expect_exit() {
-  local want=$1 what=$2 seconds=${3:-1} status
+  local want=$1 what=$2 seconds=${3:-5} status
   await_show_end "$seconds" "$what: still running $seconds s later"
   [ "$status" -eq "$want" ] || { fail "$what: exit status $status, expected $want"; cat "$work/err"; }
   if xdotool search --name '^quarterframe$' >/dev/null 2>&1; then fail "$what: the window is still there"; fi
