@@ -45,7 +45,9 @@ fi
 
 echo "--- a sound output that is found but will not open: one line says so, the show goes on"
 if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/no-such-folder/audio.raw" start_show quarterframe; then
-  sleep 0.5  # the sound system starts just after the window opens
+  # The sound system starts just after the window opens, later on a loaded machine.
+  for _ in $(seq 200); do grep -q '^quarterframe: ' "$work/err" && break; sleep 0.05; done
+  sleep 0.5
   kill -0 "$show_pid" 2>/dev/null || fail "unopenable output: the show did not go on"
   said=$(grep -v '^CRITICAL:' "$work/err")
   want="quarterframe: cannot open the sound output 'SDL audio output': disk: Couldn't open $work/no-such-folder/audio.raw; playing without sound"
