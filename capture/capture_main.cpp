@@ -9,6 +9,7 @@
 #include "base/standard_output.h"
 #include "capture/capture_jobs.h"
 #include "capture/cli/capture_report.h"
+#include "platform/common/standard_streams.h"
 
 namespace qf {
 
@@ -55,5 +56,6 @@ int runJob(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qf::openStandardStreams();
     return qf::finishStandardOutput("quarterframe-capture", runJob(argc, argv));
 }
