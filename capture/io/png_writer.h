@@ -8,15 +8,13 @@
 
 namespace qf {
 
-// rgb: width·height·3 bytes, top row first. False with the system's reason in *why on failure;
-// *created tells whether the name was new.
+// rgb: width·height·3 bytes, top row first. False with the system's reason in *why on failure.
 bool writePngRgb(const std::string& path, int width, int height, const uint8_t* rgb,
-                 std::string* why = nullptr, bool* created = nullptr);
+                 std::string* why = nullptr);
 
 // A picture of colour-cube indices shown through the palette (8-bit components).
 bool writePngIndexed(const std::string& path, int width, int height, const uint8_t* pixels,
-                     const uint8_t* palette768, std::string* why = nullptr,
-                     bool* created = nullptr);
+                     const uint8_t* palette768, std::string* why = nullptr);
 
 // The shape of one pixel, across:down (a pHYs chunk with no unit): mode 13h's pixels on a 4:3
 // screen are 5:6, that is 6 pixels a unit across for every 5 down.
@@ -29,6 +27,6 @@ constexpr PixelAspect MODE_13H_PIXELS = {6, 5};
 // pictures written by the thousand: compressed fast, not small.
 bool writePngPalette(const std::string& path, int width, int height, const uint8_t* pixels,
                      const uint8_t* palette768, const PixelAspect& aspect,
-                     std::string* why = nullptr, bool* created = nullptr);
+                     std::string* why = nullptr);
 
 }  // namespace qf

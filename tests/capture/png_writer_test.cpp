@@ -1,104 +1,114 @@
-// Palette PNGs: read back by libpng's own reader, the indices, palette and pixel shape are the
-// ones written.
+// The capture's PNG pictures: read back, the pixels, palette and pixel shape are the ones
+// written, and the files are byte for byte what the capture has always written for them (the
+// layout libpng gave them: adaptive row filters, 8 KiB IDAT chunks, a window fitted to small
+// pictures), so outputs of earlier runs compare equal.
 #include <gtest/gtest.h>
-
-#include <png.h>
+#include <zlib.h>
 
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "capture/io/png_writer.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/scratch_dir.h"
 
 namespace qf {
 
 namespace {
 
-struct ReadPng {
-    uint32_t width = 0, height = 0;
-    int colourType = -1, bitDepth = 0;
-    std::vector<uint8_t> pixels, palette;
-    uint32_t across = 0, down = 0;
-    int unit = -1;
+constexpr int PNG_COLOUR_RGB = 2, PNG_COLOUR_PALETTE = 3;
+
+// Gradients, products and stripes: rows that different filters suit best.
+std::vector<uint8_t> rgbFixture(int width, int height) {
+    std::vector<uint8_t> p;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            p.insert(p.end(),
+                     {uint8_t(x * 5 + y), uint8_t(x * y / 3), uint8_t((x ^ y) * 7 + (x / 8) * 40)});
+    return p;
+}
+
+std::vector<uint8_t> indexFixture(int width, int height) {
+    std::vector<uint8_t> p;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) p.push_back(uint8_t((x / 5 + y / 3) * 9));
+    return p;
+}
+
+std::vector<uint8_t> paletteFixture() {
+    std::vector<uint8_t> c;
+    for (int k = 0; k < 256; k++) c.insert(c.end(), {uint8_t(k), uint8_t(255 - k), uint8_t(k * 3)});
+    return c;
+}
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Case {
+    bool palette;
+    int width, height;
+    std::size_t bytes;
+    uint32_t crc;  // of the whole file, as libpng 1.6 wrote it
 };
 
-struct Bytes {
-    std::vector<uint8_t> data;
-    std::size_t at = 0;
-};
-void readBytes(png_structp png, png_bytep out, png_size_t n) {
-    auto* b = static_cast<Bytes*>(png_get_io_ptr(png));
-    if (b->at + n > b->data.size()) png_error(png, "truncated");
-    std::memcpy(out, b->data.data() + b->at, n);
-    b->at += n;
-}
-
-// False when libpng refuses the file; everything the long jump may skip lives in *r and *in.
-bool decode(Bytes* in, ReadPng* r) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_set_read_fn(png, in, readBytes);
-    png_read_info(png, info);
-    png_get_IHDR(png, info, &r->width, &r->height, &r->bitDepth, &r->colourType, nullptr, nullptr,
-                 nullptr);
-    png_colorp colours = nullptr;
-    int count = 0;
-    if (png_get_PLTE(png, info, &colours, &count))
-        for (int i = 0; i < count; i++)
-            r->palette.insert(r->palette.end(),
-                              {colours[i].red, colours[i].green, colours[i].blue});
-    png_get_pHYs(png, info, &r->across, &r->down, &r->unit);
-    r->pixels.resize(static_cast<std::size_t>(r->width) * r->height);
-    for (uint32_t y = 0; y < r->height; y++) png_read_row(png, &r->pixels[y * r->width], nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return true;
-}
-
-ReadPng readPng(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    Bytes in{{std::istreambuf_iterator<char>(file), {}}};
-    ReadPng r;
-    EXPECT_TRUE(decode(&in, &r)) << path;
-    return r;
-}
-
-TEST(PngWriterTest, PaletteIndicesPaletteAndPixelShapeAsWritten) {
+TEST(PngWriterTest, PicturesReadBackAndKeepTheirBytes) {
+    // Small pictures (a fitted window), one row or one column (fewer filters to choose from),
+    // and a screen (several IDAT chunks).
+    const Case cases[] = {
+        {false, 61, 37, 1202, 0x5d2651a1}, {false, 1, 300, 89, 0xb42233d1},
+        {false, 300, 1, 83, 0x0f389c32},   {false, 320, 200, 34964, 0x7fd92e13},
+        {true, 61, 37, 1367, 0x02c289b6},  {true, 320, 200, 16328, 0xc8c4032e},
+    };
     ScratchDir scratch;
-    const int width = 320, height = 200;
-    // Runs and lone pixels alike, every index in use, so a dropped or shifted byte shows.
-    std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * height);
-    for (std::size_t i = 0; i < pixels.size(); i++)
-        pixels[i] = static_cast<uint8_t>(i % 7 == 0 ? i * 31 : i / 40);
-    std::vector<uint8_t> palette(768);
-    for (int i = 0; i < 768; i++) palette[i] = static_cast<uint8_t>(255 - i / 3 + i % 3);
+    std::vector<uint8_t> palette = paletteFixture();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
+                     (c.palette ? " palette" : " RGB"));
+        std::string path = (scratch / "picture.png").string(), why;
+        std::vector<uint8_t> pixels =
+            c.palette ? indexFixture(c.width, c.height) : rgbFixture(c.width, c.height);
+        bool written = c.palette ? writePngPalette(path, c.width, c.height, pixels.data(),
+                                                   palette.data(), MODE_13H_PIXELS, &why)
+                                 : writePngRgb(path, c.width, c.height, pixels.data(), &why);
+        ASSERT_TRUE(written) << why;
 
-    std::string path = (scratch.path() / "screen.png").string();
+        std::vector<uint8_t> bytes = fileBytes(path);
+        PngRead r = readPng(bytes);
+        ASSERT_TRUE(r.ok) << r.failure;
+        EXPECT_EQ(r.width, c.width);
+        EXPECT_EQ(r.height, c.height);
+        EXPECT_EQ(r.bitDepth, 8);
+        EXPECT_EQ(r.pixels, pixels);
+        for (std::size_t i = 0; i + 1 < r.idatSizes.size(); i++) EXPECT_EQ(r.idatSizes[i], 8192u);
+        if (c.palette) {
+            EXPECT_EQ(r.colourType, PNG_COLOUR_PALETTE);
+            EXPECT_EQ(r.palette, palette);
+            // Each pixel 5 wide to 6 tall: six pixels a unit across, five down, no unit.
+            EXPECT_EQ(r.across, 6u);
+            EXPECT_EQ(r.down, 5u);
+            EXPECT_EQ(r.unit, 0);
+            EXPECT_EQ(std::set<int>(r.rowFilters.begin(), r.rowFilters.end()), std::set<int>{0});
+        } else {
+            EXPECT_EQ(r.colourType, PNG_COLOUR_RGB);
+            EXPECT_EQ(r.unit, -1);
+        }
+        EXPECT_EQ(bytes.size(), c.bytes);
+        EXPECT_EQ(crc32(0, bytes.data(), uInt(bytes.size())), c.crc);
+    }
+}
+
+TEST(PngWriterTest, AFailedWriteSaysWhy) {
+    ScratchDir scratch;
+    std::vector<uint8_t> pixels = rgbFixture(4, 4);
     std::string why;
-    bool created = false;
-    ASSERT_TRUE(writePngPalette(path, width, height, pixels.data(), palette.data(), MODE_13H_PIXELS,
-                                &why, &created))
-        << why;
-    EXPECT_TRUE(created);
-
-    ReadPng r = readPng(path);
-    EXPECT_EQ(r.width, 320u);
-    EXPECT_EQ(r.height, 200u);
-    EXPECT_EQ(r.colourType, PNG_COLOR_TYPE_PALETTE);
-    EXPECT_EQ(r.bitDepth, 8);
-    EXPECT_EQ(r.palette, palette);
-    EXPECT_EQ(r.pixels, pixels);
-    // Each pixel 5 wide to 6 tall: six pixels a unit across, five down, no physical unit.
-    EXPECT_EQ(r.across, 6u);
-    EXPECT_EQ(r.down, 5u);
-    EXPECT_EQ(r.unit, PNG_RESOLUTION_UNKNOWN);
+    EXPECT_FALSE(writePngRgb((scratch / "missing" / "p.png").string(), 4, 4, pixels.data(), &why));
+    EXPECT_NE(why.find("p.png"), std::string::npos) << why;
 }
 
 }  // namespace
