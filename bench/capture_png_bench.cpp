@@ -13,12 +13,11 @@
 
 #include "base/screen.h"
 #include "capture/io/png_writer.h"
+#include "capture/picture/screen_scale.h"
 #include "capture/run/silent_show.h"
 #include "platform/common/dac.h"
-#include "platform/common/screen_image.h"
 #include "platform/offline/offline_platform.h"
 #include "scenes/parts.h"
-#include "show/frame_loop.h"
 
 namespace qf {
 
@@ -33,8 +32,8 @@ struct ShowScreen {
 const std::vector<ShowScreen>& showScreens() {
     static const std::vector<ShowScreen> screens = [] {
         std::vector<ShowScreen> taken;
-        runSilentShow(DEFAULT_CLOCK_RATE, [&] {
-            if (lastPass.pass % 1400 == 700) {
+        runSilentShow(DEFAULT_CLOCK_RATE, [&](const PassRecord& pass) {
+            if (pass.pass % 1400 == 700) {
                 ShowScreen s{{offlineVideoMemory(), offlineVideoMemory() + FRAME_BUFFER_BYTES}, {}};
                 copyUploadedDac(s.dac);
                 taken.push_back(std::move(s));

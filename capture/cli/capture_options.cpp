@@ -13,8 +13,8 @@
 #include "capture/cli/capture_option_table.h"
 
 #include "capture/run/show_time.h"
-#include "capture/run/show_timeline.h"
-#include "show/frame_loop.h"
+#include "music/song_timeline.h"
+#include "show/part_schedule.h"
 
 namespace qf {
 

@@ -6,7 +6,7 @@
 #include "capture/io/capture_signals.h"
 #include "capture/run/capture_run.h"
 #include "capture/run/loudness_meter.h"
-#include "show/frame_loop.h"
+#include "platform/offline/offline_platform.h"
 
 namespace qf {
 
@@ -26,7 +26,7 @@ bool surveyCapture(const CaptureOptions& options, double ceilingDbtp, CaptureSur
     // Called once per tick of the stretch, after the tick's passes.
     sink.audio = [&](const int16_t* samples, std::size_t count) {
         meter.add(samples, count);
-        marker.tick(lastPass.partIndex + 1);
+        marker.tick(offlineLastPass().partIndex + 1);
         return true;
     };
     CaptureResult run = runCapture(settings, sink);

@@ -19,7 +19,6 @@
 #include "capture/run/silent_show.h"
 #include "platform/common/dac.h"
 #include "platform/offline/offline_platform.h"
-#include "show/frame_loop.h"
 
 namespace qf {
 
@@ -93,8 +92,7 @@ int captureFrames(const std::string& path, int32_t clockRate, const PassRange& r
     }
     int32_t lastPassDrawn = 0;
     bool selected = false;
-    int status = runSilentShow(clockRate, [&] {
-        const PassRecord& p = lastPass;
+    int status = runSilentShow(clockRate, [&](const PassRecord& p) {
         lastPassDrawn = p.pass;
         selected = selected || range.selects(p.pass);
         char line[96];

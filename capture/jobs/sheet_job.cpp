@@ -13,10 +13,10 @@
 #include "capture/io/capture_signals.h"
 #include "capture/io/png_writer.h"
 #include "capture/jobs/job_entries.h"
+#include "capture/picture/screen_scale.h"
 #include "capture/run/silent_show.h"
-#include "platform/common/screen_image.h"
 #include "platform/offline/offline_platform.h"
-#include "show/frame_loop.h"
+#include "scenes/parts.h"
 
 namespace qf {
 
@@ -52,9 +52,9 @@ int makeSheet(const std::string& path) {
     std::vector<uint8_t> sheet(static_cast<std::size_t>(SHEET_WIDTH) * SHEET_HEIGHT * 3, 0);
     std::vector<uint8_t> tile;
     int part = 0, passesAtMoment = 0;
-    int status = runSilentShow(DEFAULT_CLOCK_RATE, [&] {
+    int status = runSilentShow(DEFAULT_CLOCK_RATE, [&](const PassRecord& pass) {
         if (captureStopSignal() != 0) return false;
-        if (lastPass.partIndex != part || lastPass.musicTime < MOMENTS[part]) return true;
+        if (pass.partIndex != part || pass.musicTime < MOMENTS[part]) return true;
         if (++passesAtMoment < PHASE_COUNT) return true;  // the moment whole on the screen
         uint8_t dac[DAC_BYTES];
         copyUploadedDac(dac);

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "capture/picture/screen_scale.h"
 #include "capture/picture/screen_yuv.h"
-#include "platform/common/screen_image.h"
 
 namespace qf {
 
