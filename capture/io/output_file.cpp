@@ -214,17 +214,15 @@ bool sameOutput(const std::string& a, const std::string& b) {
     return !x.path.empty() && x.path == y.path;
 }
 
-bool writeOutputFile(const std::string& path, const void* data, std::size_t bytes, std::string& why,
-                     bool* created) {
+bool writeOutputFile(const std::string& path, const void* data, std::size_t bytes,
+                     std::string& why) {
     OutputFile out;
     bool ok = out.open(path, why);
     if (ok && !out.write(data, bytes)) {
         why = "cannot write " + shownPath(path) + ": " + systemReason(out.error());
         ok = false;
     }
-    ok = ok && out.commit(why);
-    if (created) *created = ok && out.created();
-    return ok;
+    return ok && out.commit(why);
 }
 
 OutputFile::~OutputFile() { discard(); }
@@ -241,7 +239,6 @@ bool OutputFile::prepare(const std::string& path, bool forUs, std::string& why) 
     discard();
     path_ = path;
     error_ = 0;
-    created_ = false;
     auto refuse = [&](int error) {
         why = "cannot write " + shownPath(path) + ": " + systemReason(error);
         error_ = error;
@@ -367,23 +364,7 @@ bool OutputFile::commit(std::string& why) {
         int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0) return refuse(errno);
-        // A new name first, so that the caller learns whether it made the file; where the
-        // system has no such rename (WebAssembly), a look just before serves.
-        bool renamed = false;
-#ifdef RENAME_NOREPLACE
-        if (renameat2(AT_FDCWD, writePath_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) ==
-            0) {
-            renamed = created_ = true;
-        } else if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) {
-            return refuse(errno);
-        }
-#endif
-        if (!renamed) {
-            struct stat st;
-            bool existed = lstat(target_.c_str(), &st) == 0;
-            if (std::rename(writePath_.c_str(), target_.c_str()) != 0) return refuse(errno);
-            created_ = !existed;
-        }
+        if (std::rename(writePath_.c_str(), target_.c_str()) != 0) return refuse(errno);
         writePath_.clear();
         temporary_.forget();
     } else if (fd_ >= 0) {

@@ -28,9 +28,9 @@ std::string shownPath(const std::string& path);
 // output.
 bool sameOutput(const std::string& a, const std::string& b);
 
-// A whole output at once; *created as for OutputFile::created. False with *why.
-bool writeOutputFile(const std::string& path, const void* data, std::size_t bytes, std::string& why,
-                     bool* created = nullptr);
+// A whole output at once. False with *why.
+bool writeOutputFile(const std::string& path, const void* data, std::size_t bytes,
+                     std::string& why);
 
 // A new temporary file or folder (pattern ends in XXXXXX), named to the signal handler before
 // it exists (see CaptureTemporary): 0, with fd open on a file, or errno.
@@ -69,8 +69,6 @@ public:
     const std::string& writePath() const { return writePath_; }
     // The output is one of this process's descriptors (standard output): hand that to a writer.
     int streamDescriptor() const { return kind_ == Kind::DESCRIPTOR ? fd_ : -1; }
-    // After commit: the name did not exist before this run.
-    bool created() const { return created_; }
     // Written where it is (a device, a FIFO, a descriptor): nothing can be taken back.
     bool inPlace() const { return kind_ == Kind::IN_PLACE || kind_ == Kind::DESCRIPTOR; }
     int error() const { return error_; }
@@ -90,7 +88,6 @@ private:
     int fd_ = -1;
     off_t start_ = -1;  // where this output begins in a file that can seek
     int error_ = 0;
-    bool created_ = false;
     std::vector<uint8_t> buffer_;
 };
 

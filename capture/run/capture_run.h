@@ -46,14 +46,16 @@ struct CaptureSink {
     std::function<bool(const int16_t* samples, std::size_t count)> audio;  // interleaved
 };
 
-enum class CaptureEnd { FINISHED, SINK_FAILED, INTERRUPTED, SHOW_FAILED };
+// EMPTY: the run held nothing to write (as a bad option would: the passes asked for lie past
+// the show's end).
+enum class CaptureEnd { FINISHED, SINK_FAILED, INTERRUPTED, SHOW_FAILED, EMPTY };
 
 struct CaptureResult {
     CaptureEnd end = CaptureEnd::FINISHED;
-    int64_t frames = 0;        // output frames handed on
+    int64_t frames = 0;        // output frames handed on (files, for a job without a stretch)
     int64_t sampleFrames = 0;  // audio sample frames handed on
     int64_t firstTick = 0;     // show time of the first frame handed on
-    std::string why;           // for showFailed: what the show wrote on its error stream
+    std::string why;  // SHOW_FAILED: what the show wrote on its error stream; else what failed
 };
 
 CaptureResult runCapture(const CaptureRunSettings& settings, const CaptureSink& sink);

@@ -68,7 +68,6 @@ TEST_F(OutputFileTest, AFileIsReplacedOnlyWhenComplete) {
         }
         if (c.commit) {
             ASSERT_TRUE(out.commit(why)) << why;
-            EXPECT_EQ(out.created(), !c.existing);
         } else {
             out.discard();
         }
