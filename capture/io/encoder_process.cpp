@@ -157,7 +157,7 @@ bool EncoderProcess::start(const std::string& program, const std::vector<std::st
     pid_t pid = -1;
     int error;
     {
-        // A second stop signal between the child's start and its naming would end the capture
+        // A hard end between the child's start and its naming would end the capture
         // and leave the encoder running: it waits until the group is named.
         CaptureSignalHold untilNamed;
         error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);

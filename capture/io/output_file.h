@@ -1,9 +1,11 @@
 // output_file.h: the one way the capture writes an output, so that nothing the user had is lost
 // and nothing half made is left.
 //
-// - A regular file (or a name not yet taken) is written beside its place under a temporary
-//   name, flushed to the disk and renamed over it only when complete: a failed or interrupted
-//   run leaves the old file byte for byte.
+// - A regular file (or a name not yet taken) is written as a file with no name (O_TMPFILE),
+//   flushed to the disk and given its name only when complete, by a link, or by a link beside
+//   it and a rename over the old one. Where the file system has no unnamed files, and for an
+//   encoder that opens the file itself, it is written beside its place under a temporary name
+//   instead. Either way a failed or interrupted run leaves the old file byte for byte.
 // - A symbolic link is followed: its target is replaced, the link stays.
 // - Anything else at the path (a device, a FIFO, a terminal) is written in place and never
 //   replaced; so is one of this process's own descriptors (/dev/stdout, /dev/fd/N).
@@ -31,11 +33,6 @@ bool sameOutput(const std::string& a, const std::string& b);
 // A whole output at once. False with *why.
 bool writeOutputFile(const std::string& path, const void* data, std::size_t bytes,
                      std::string& why);
-
-// A new temporary file or folder (pattern ends in XXXXXX), named to the signal handler before
-// it exists (see CaptureTemporary): 0, with fd open on a file, or errno.
-int makeTemporary(const std::string& pattern, bool folder, CaptureTemporary& guard, int& fd,
-                  std::string& path);
 
 class OutputFile {
 public:
@@ -84,7 +81,7 @@ private:
 
     Kind kind_ = Kind::NONE;
     std::string path_, target_, writePath_;
-    CaptureTemporary temporary_;
+    bool unnamed_ = false;  // an O_TMPFILE file, named only by commit
     int fd_ = -1;
     off_t start_ = -1;  // where this output begins in a file that can seek
     int error_ = 0;

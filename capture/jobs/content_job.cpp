@@ -12,10 +12,10 @@
 #include "base/memory_plan.h"
 #include "capture/cli/capture_output.h"
 #include "capture/cli/capture_summary.h"
-#include "capture/io/directory_output.h"
 #include "capture/io/output_file.h"
-#include "capture/io/png_writer.h"
+#include "capture/jobs/folder_output.h"
 #include "capture/jobs/job_entries.h"
+#include "capture/picture/png_picture.h"
 #include "content/random.h"
 #include "content/table_texture.h"
 #include "content/tables.h"
@@ -47,35 +47,22 @@ constexpr const char* ABOUT =
     "and PNG previews: texture-0..3.png, cube-face-0..5.png, image-a.png,\n"
     "image-b.png, font.png, table-texture.png.\n";
 
-class ContentOutput : public CaptureOutput {
-public:
-    explicit ContentOutput(const CaptureOptions& options) : options_(options) {}
+// The names are fixed: nothing of an older run is left over to remove.
+bool noOlderFile(std::string_view) { return false; }
 
-    bool open(const ChapterMarks&, std::string& why) override {
-        return dir_.open(options_.output, why);
-    }
+class ContentOutput : public FolderOutput {
+public:
+    explicit ContentOutput(const CaptureOptions& options) : FolderOutput(options, noOlderFile) {}
+
     CaptureResult run(const CaptureRunSettings&, SoundLevels&) override;
     bool finish(const CaptureResult& result, bool, std::string& why) override {
         why = result.why;
         return result.end != CaptureEnd::SINK_FAILED;
     }
-    // The names are fixed: nothing of an older run is left over to remove.
-    bool keep(Keep what, std::string& why) override {
-        if (what == Keep::WHOLE) return dir_.commit([](std::string_view) { return false; }, why);
-        why = dir_.removeCreated();
-        return what == Keep::NOTHING;
-    }
-    std::string interruptedNote(bool) const override {
-        return "interrupted; the files this run made are removed";
-    }
-    uint64_t bytes() const override { return bytes_; }
 
 private:
     bool file(const std::string& name, const void* data, std::size_t bytes) {
-        if (!failure_.empty()) return false;
-        if (!writeOutputFile(dir_.pathOf(name), data, bytes, failure_)) return false;
-        wrote(name);
-        return true;
+        return failure_.empty() && write(name, data, bytes, failure_);
     }
     bool text(const char* name, const std::string& s) { return file(name, s.data(), s.size()); }
     // Tables of int32 in the file's fixed byte order, whatever the host's.
@@ -87,24 +74,12 @@ private:
         return file(name, bytes.data(), bytes.size());
     }
     bool png(const std::string& name, int width, int height, const uint8_t* pixels) {
-        if (!failure_.empty()) return false;
-        if (!writePngIndexed(dir_.pathOf(name), width, height, pixels, Palette, &failure_))
-            return false;
-        wrote(name);
-        return true;
-    }
-    void wrote(const std::string& name) {
-        dir_.wrote(name);
-        bytes_ += fileBytes(dir_.pathOf(name));
-        files_++;
+        std::vector<uint8_t> bytes = pngIndexed(width, height, pixels, Palette);
+        return file(name, bytes.data(), bytes.size());
     }
     void writeAll();
 
-    const CaptureOptions& options_;
-    DirectoryOutput dir_;
     std::string failure_;
-    uint64_t bytes_ = 0;
-    int64_t files_ = 0;
 };
 
 void ContentOutput::writeAll() {

@@ -12,10 +12,10 @@
 #include "capture/cli/capture_output.h"
 #include "capture/cli/capture_summary.h"
 #include "capture/io/capture_signals.h"
-#include "capture/io/directory_output.h"
 #include "capture/io/output_file.h"
-#include "capture/io/png_writer.h"
+#include "capture/jobs/folder_output.h"
 #include "capture/jobs/job_entries.h"
+#include "capture/picture/png_picture.h"
 #include "capture/run/silent_show.h"
 #include "platform/common/dac.h"
 #include "platform/offline/offline_platform.h"
@@ -44,13 +44,18 @@ std::string framesAbout() {
 }
 
 // The folder's files, written as the passes come.
-class FramesOutput : public CaptureOutput {
-public:
-    explicit FramesOutput(const CaptureOptions& options) : options_(options) {}
+bool ourNumberedFile(std::string_view name) {
+    return isNumberedName(name, FRAME_STEM, "bin") || isNumberedName(name, DAC_STEM, "bin") ||
+           isNumberedName(name, SCREEN_STEM, "png");
+}
 
-    bool open(const ChapterMarks&, std::string& why) override {
+class FramesOutput : public FolderOutput {
+public:
+    explicit FramesOutput(const CaptureOptions& options) : FolderOutput(options, ourNumberedFile) {}
+
+    bool open(const ChapterMarks& chapters, std::string& why) override {
         // The timeline is one output too: complete, or the old one stays.
-        return dir_.open(options_.output, why) && timeline_.open(dir_.pathOf(TIMELINE_NAME), why);
+        return FolderOutput::open(chapters, why) && timeline_.open(dir_.pathOf(TIMELINE_NAME), why);
     }
     CaptureResult run(const CaptureRunSettings&, SoundLevels&) override;
     bool finish(const CaptureResult& result, bool wanted, std::string& why) override {
@@ -64,59 +69,29 @@ public:
         return true;
     }
     bool keep(Keep what, std::string& why) override {
-        if (what == Keep::WHOLE) return dir_.commit(ourNumberedFile, why);
-        timeline_.discard();
-        why = dir_.removeCreated();
-        return what == Keep::NOTHING;
+        if (what != Keep::WHOLE) timeline_.discard();
+        return FolderOutput::keep(what, why);
     }
-    std::string interruptedNote(bool) const override {
-        return "interrupted; the files this run made are removed";
-    }
-    uint64_t bytes() const override { return bytes_; }
 
 private:
-    static bool ourNumberedFile(std::string_view name) {
-        return isNumberedName(name, FRAME_STEM, "bin") || isNumberedName(name, DAC_STEM, "bin") ||
-               isNumberedName(name, SCREEN_STEM, "png");
-    }
-    bool writeOne(const std::string& name, const void* data, std::size_t size, std::string& why);
     bool writePass(int32_t n, std::string& why);
 
-    const CaptureOptions& options_;
-    DirectoryOutput dir_;
     OutputFile timeline_;
-    uint64_t bytes_ = 0;
-    int64_t files_ = 0;
 };
-
-bool FramesOutput::writeOne(const std::string& name, const void* data, std::size_t size,
-                            std::string& why) {
-    if (!writeOutputFile(dir_.pathOf(name), data, size, why)) return false;
-    dir_.wrote(name);
-    bytes_ += fileBytes(dir_.pathOf(name));
-    files_++;
-    return true;
-}
 
 bool FramesOutput::writePass(int32_t n, std::string& why) {
     uint8_t dac[DAC_BYTES];
     copyUploadedDac(dac);
-    if (!writeOne(numberedName(FRAME_STEM, n, "bin"), offlineVideoMemory(), FRAME_BUFFER_BYTES,
-                  why) ||
-        !writeOne(numberedName(DAC_STEM, n, "bin"), dac, DAC_BYTES, why))
+    if (!write(numberedName(FRAME_STEM, n, "bin"), offlineVideoMemory(), FRAME_BUFFER_BYTES, why) ||
+        !write(numberedName(DAC_STEM, n, "bin"), dac, DAC_BYTES, why))
         return false;
     // The picture as the frame buffer holds it, one palette index a pixel, with the pixels'
     // 4:3 shape noted: a few kilobytes, written in a fraction of a 640x480 RGB picture's time.
     uint8_t palette[DAC_BYTES];
     for (int i = 0; i < DAC_BYTES; i++) palette[i] = dacTo8Bit(dac[i]);
-    std::string png = numberedName(SCREEN_STEM, n, "png");
-    if (!writePngPalette(dir_.pathOf(png), SCREEN_WIDTH, SCREEN_HEIGHT, offlineVideoMemory(),
-                         palette, MODE_13H_PIXELS, &why))
-        return false;
-    dir_.wrote(png);
-    bytes_ += fileBytes(dir_.pathOf(png));
-    files_++;
-    return true;
+    std::vector<uint8_t> png =
+        pngPalette(SCREEN_WIDTH, SCREEN_HEIGHT, offlineVideoMemory(), palette, MODE_13H_PIXELS);
+    return write(numberedName(SCREEN_STEM, n, "png"), png.data(), png.size(), why);
 }
 
 CaptureResult FramesOutput::run(const CaptureRunSettings&, SoundLevels&) {

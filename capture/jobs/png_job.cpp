@@ -8,9 +8,9 @@
 #include "capture/cli/capture_output.h"
 #include "capture/cli/capture_summary.h"
 #include "capture/io/directory_output.h"
-#include "capture/io/png_writer.h"
 #include "capture/jobs/job_entries.h"
 #include "capture/picture/frame_pipeline.h"
+#include "capture/picture/png_picture.h"
 
 namespace qf {
 
@@ -67,10 +67,11 @@ public:
 
 private:
     bool write(int64_t frame, const uint8_t* rgb) {
-        std::string name = numberedName(FRAME_STEM, frame, FRAME_EXT), reason;
-        bool ok = writePngRgb(dir_.pathOf(name), options_.width, options_.height, rgb, &reason);
-        if (ok) dir_.wrote(name);
-        bytes_ += fileBytes(dir_.pathOf(name));
+        std::vector<uint8_t> png = pngRgb(options_.width, options_.height, rgb);
+        std::string reason;
+        bool ok =
+            dir_.write(numberedName(FRAME_STEM, frame, FRAME_EXT), png.data(), png.size(), reason);
+        if (ok) bytes_ += png.size();
         std::lock_guard lock(failureMutex_);
         if (!ok && failure_.empty()) failure_ = reason;
         return ok;

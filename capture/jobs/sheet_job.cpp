@@ -11,8 +11,9 @@
 #include "capture/cli/capture_output.h"
 #include "capture/cli/capture_summary.h"
 #include "capture/io/capture_signals.h"
-#include "capture/io/png_writer.h"
+#include "capture/io/output_file.h"
 #include "capture/jobs/job_entries.h"
+#include "capture/picture/png_picture.h"
 #include "capture/picture/screen_scale.h"
 #include "capture/run/silent_show.h"
 #include "platform/offline/offline_platform.h"
@@ -56,8 +57,9 @@ public:
     CaptureResult run(const CaptureRunSettings&, SoundLevels&) override;
     bool finish(const CaptureResult&, bool, std::string&) override { return true; }
     bool keep(Keep what, std::string& why) override {
-        return what != Keep::WHOLE ||
-               writePngRgb(options_.output, SHEET_WIDTH, SHEET_HEIGHT, sheet_.data(), &why);
+        if (what != Keep::WHOLE) return true;
+        std::vector<uint8_t> png = pngRgb(SHEET_WIDTH, SHEET_HEIGHT, sheet_.data());
+        return writeOutputFile(options_.output, png.data(), png.size(), why);
     }
     std::string interruptedNote(bool) const override { return "interrupted; nothing was written"; }
     uint64_t bytes() const override { return fileBytes(options_.output); }

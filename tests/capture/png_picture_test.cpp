@@ -6,15 +6,12 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "capture/io/png_writer.h"
+#include "capture/picture/png_picture.h"
 #include "tests/support/png_reader.h"
-#include "tests/support/scratch_dir.h"
 
 namespace qf {
 
@@ -45,11 +42,6 @@ std::vector<uint8_t> paletteFixture() {
     return c;
 }
 
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 struct Case {
     bool palette;
     int width, height;
@@ -57,7 +49,7 @@ struct Case {
     uint32_t crc;  // of the whole file, as libpng 1.6 wrote it
 };
 
-TEST(PngWriterTest, PicturesReadBackAndKeepTheirBytes) {
+TEST(PngPictureTest, PicturesReadBackAndKeepTheirBytes) {
     // Small pictures (a fitted window), one row or one column (fewer filters to choose from),
     // and a screen (several IDAT chunks).
     const Case cases[] = {
@@ -65,20 +57,15 @@ TEST(PngWriterTest, PicturesReadBackAndKeepTheirBytes) {
         {false, 300, 1, 83, 0x0f389c32},   {false, 320, 200, 34964, 0x7fd92e13},
         {true, 61, 37, 1367, 0x02c289b6},  {true, 320, 200, 16328, 0xc8c4032e},
     };
-    ScratchDir scratch;
     std::vector<uint8_t> palette = paletteFixture();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
                      (c.palette ? " palette" : " RGB"));
-        std::string path = (scratch / "picture.png").string(), why;
         std::vector<uint8_t> pixels =
             c.palette ? indexFixture(c.width, c.height) : rgbFixture(c.width, c.height);
-        bool written = c.palette ? writePngPalette(path, c.width, c.height, pixels.data(),
-                                                   palette.data(), MODE_13H_PIXELS, &why)
-                                 : writePngRgb(path, c.width, c.height, pixels.data(), &why);
-        ASSERT_TRUE(written) << why;
-
-        std::vector<uint8_t> bytes = fileBytes(path);
+        std::vector<uint8_t> bytes = c.palette ? pngPalette(c.width, c.height, pixels.data(),
+                                                            palette.data(), MODE_13H_PIXELS)
+                                               : pngRgb(c.width, c.height, pixels.data());
         PngRead r = readPng(bytes);
         ASSERT_TRUE(r.ok) << r.failure;
         EXPECT_EQ(r.width, c.width);
@@ -101,14 +88,6 @@ TEST(PngWriterTest, PicturesReadBackAndKeepTheirBytes) {
         EXPECT_EQ(bytes.size(), c.bytes);
         EXPECT_EQ(crc32(0, bytes.data(), uInt(bytes.size())), c.crc);
     }
-}
-
-TEST(PngWriterTest, AFailedWriteSaysWhy) {
-    ScratchDir scratch;
-    std::vector<uint8_t> pixels = rgbFixture(4, 4);
-    std::string why;
-    EXPECT_FALSE(writePngRgb((scratch / "missing" / "p.png").string(), 4, 4, pixels.data(), &why));
-    EXPECT_NE(why.find("p.png"), std::string::npos) << why;
 }
 
 }  // namespace
