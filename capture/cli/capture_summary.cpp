@@ -1,7 +1,5 @@
-// The summary line of a finished capture, and the sizes it reports.
+// The summary line of a finished capture.
 #include "capture/cli/capture_summary.h"
-
-#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -23,11 +21,6 @@ std::string folderSummary(const CaptureOptions& options, const char* items,
                   options.output.c_str(), static_cast<long long>(result.frames), items,
                   static_cast<double>(bytes) / BYTES_PER_MB, wallSeconds);
     return line;
-}
-
-uint64_t fileBytes(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
 std::string captureSummary(const CaptureOptions& options, const CaptureResult& result,

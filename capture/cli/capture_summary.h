@@ -21,7 +21,4 @@ std::string captureSummary(const CaptureOptions& options, const CaptureResult& r
 std::string folderSummary(const CaptureOptions& options, const char* items,
                           const CaptureResult& result, uint64_t bytes, double wallSeconds);
 
-// The size of a file, 0 when it cannot be read.
-uint64_t fileBytes(const std::string& path);
-
 }  // namespace qf

@@ -152,6 +152,11 @@ int nameUnnamed(int fd, const std::string& target, std::string& beside) {
 
 }  // namespace
 
+uint64_t fileBytes(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
 std::string shownPath(const std::string& path) {
     if (path.size() <= SHOWN_PATH_MAX) return path;
     // Cut between characters, not inside one.

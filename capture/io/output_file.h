@@ -23,6 +23,9 @@
 
 namespace qf {
 
+// The size of a file, 0 when it cannot be read.
+uint64_t fileBytes(const std::string& path);
+
 // The name as messages show it: a very long one is cut in the middle.
 std::string shownPath(const std::string& path);
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "capture/cli/capture_output.h"
-#include "capture/cli/capture_summary.h"
 #include "capture/io/output_file.h"
 #include "capture/io/wav_file.h"
 #include "capture/jobs/job_entries.h"

@@ -11,7 +11,6 @@
 #include "base/colour_cube.h"
 #include "base/memory_plan.h"
 #include "capture/cli/capture_output.h"
-#include "capture/cli/capture_summary.h"
 #include "capture/io/output_file.h"
 #include "capture/jobs/folder_output.h"
 #include "capture/jobs/job_entries.h"

@@ -10,7 +10,6 @@
 #include "base/screen.h"
 #include "capture/cli/capture_option_table.h"
 #include "capture/cli/capture_output.h"
-#include "capture/cli/capture_summary.h"
 #include "capture/io/capture_signals.h"
 #include "capture/io/output_file.h"
 #include "capture/jobs/folder_output.h"

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "capture/cli/capture_output.h"
-#include "capture/cli/capture_summary.h"
 #include "capture/io/directory_output.h"
+#include "capture/io/output_file.h"
 #include "capture/jobs/job_entries.h"
 #include "capture/picture/frame_pipeline.h"
 #include "capture/picture/png_picture.h"

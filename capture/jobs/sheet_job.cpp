@@ -9,7 +9,6 @@
 #include "base/phase.h"
 #include "base/screen.h"
 #include "capture/cli/capture_output.h"
-#include "capture/cli/capture_summary.h"
 #include "capture/io/capture_signals.h"
 #include "capture/io/output_file.h"
 #include "capture/jobs/job_entries.h"

@@ -12,7 +12,6 @@
 #include "capture/cli/capture_option_table.h"
 #include "capture/cli/capture_output.h"
 #include "capture/cli/capture_report.h"
-#include "capture/cli/capture_summary.h"
 #include "capture/io/capture_signals.h"
 #include "capture/io/encoder_process.h"
 #include "capture/io/output_file.h"
