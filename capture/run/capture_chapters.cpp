@@ -31,11 +31,11 @@ std::string escapeMetadata(const std::string& text) {
 }  // namespace
 
 void ChapterMarker::tick(int part) {
-    std::vector<Chapter>& chapters = found_.chapters;
+    std::vector<Chapter>& chapters = found.chapters;
     if (chapters.empty() || chapters.back().part != part)
-        chapters.push_back({part, firstFrameShowing(ticks_, fps_)});
-    ticks_++;
-    found_.frames = firstFrameShowing(ticks_, fps_);
+        chapters.push_back({part, firstFrameShowing(ticks, fps)});
+    ticks++;
+    found.frames = firstFrameShowing(ticks, fps);
 }
 
 std::string chapterName(int part) { return PART_NAMES[part - 1]; }

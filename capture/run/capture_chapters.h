@@ -21,14 +21,14 @@ struct ChapterMarks {
 // Told the part of every tick of the stretch in turn, marks where each begins.
 class ChapterMarker {
 public:
-    explicit ChapterMarker(int fps) : fps_(fps) {}
+    explicit ChapterMarker(int fps) : fps(fps) {}
     void tick(int part);
-    const ChapterMarks& marks() const { return found_; }
+    const ChapterMarks& marks() const { return found; }
 
 private:
-    int fps_;
-    int64_t ticks_ = 0;
-    ChapterMarks found_;
+    int fps;
+    int64_t ticks = 0;
+    ChapterMarks found;
 };
 
 // "shadow-torus": the chapter's name, the part's as --part takes it.
