@@ -16,13 +16,13 @@ DEMO_PACKAGES=(
 WEB_PACKAGES=(
   emscripten nodejs dpkg-dev python3 libcli11-dev
 )
-# Everything else a developer runs: the capture tool (libpng, ffmpeg), the unit and end-to-end
+# Everything else a developer runs: the capture tool (CLI11, ffmpeg), the unit and end-to-end
 # tests (on X11, also with two monitors through Xorg's dummy driver, on weston's Wayland with
 # the window decorations a desktop has, and through PulseAudio), the second S3M reader,
 # sanitizers and fuzzers (clang), building and checking the package, drawing the picture of
 # the layers (graphviz), and the browser the page's tests drive.
 TEST_PACKAGES=(
-  git libpng-dev libcli11-dev
+  git libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils openbox imagemagick python3
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
