@@ -51,6 +51,18 @@ std::filesystem::path resolvedPath(const std::string& path) {
     std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
     return error ? absolute.lexically_normal() : resolved;
 }
+
+// Linux flushes the one file system the folder is on; elsewhere (the Node build, other
+// systems) sync() flushes them all, which is slower but keeps the same promise.
+int syncFileSystemOf(int fd) {
+#ifdef __linux__
+    return syncfs(fd);
+#else
+    (void)fd;
+    sync();
+    return 0;
+#endif
+}
 }  // namespace
 
 std::string numberedName(std::string_view stem, int64_t number, std::string_view ext) {
@@ -138,7 +150,7 @@ void DirectoryOutput::wrote(const std::string& name) {
 bool DirectoryOutput::moveIntoPlace(std::string& why) {
     std::lock_guard lock(mutex_);
     // On the disk before any of it replaces what was there (where the system can say so).
-    if (syncfs(lockFd_) != 0 && errno != ENOSYS) {
+    if (syncFileSystemOf(lockFd_) != 0 && errno != ENOSYS) {
         why = "cannot write " + shownPath(staging_) + ": " + std::strerror(errno);
         return false;
     }
