@@ -20,6 +20,7 @@ local static server, started by a real key press or click.
 Skipped (status 77) without a web build, Node or the engine, unless QF_REQUIRE_WEB=1."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -36,6 +37,8 @@ SKIP = 77
 CLOCK_RATE = 260
 MOMENTS = (400, 3000, 7000)  # the cloud, the inverted box, the table
 TICKS_PER_SECOND = 70
+FRAMES_PER_MS = 44.1
+ESTIMATED_AT_LEAST_MS = 10
 
 
 def node_frames(web_dir, passes):
@@ -107,6 +110,8 @@ def sound_case(engine, web_dir):
             " Module.qfAudio.latencyFrames()]})")
         rate = ticks_per_second(browser)
         streams = desktop_streams(browser)
+        server_ms = server_latency_ms(browser)
+        counted = browser.evaluate("Module.qfAudio.latencyFrames()")
         browser.press("Escape", "Escape", 27)
         browser.wait_for("qfPage.state === 'ended' && qfPage.audioState === 'closed'", 30)
         time.sleep(0.5)  # for a second close's rejection, were there one
@@ -118,12 +123,17 @@ def sound_case(engine, web_dir):
         failures.append("%.1f ticks a second, not %d" % (rate, TICKS_PER_SECOND))
     if streams == 0:
         failures.append("no stream reached the sound server")
+    # Where the browser reports no output latency (WebKit) the page estimates it: what is heard
+    # is then behind what is played by more than the browser's own few milliseconds.
+    if playing["latency"][1] == 0 and server_ms and counted / FRAMES_PER_MS < ESTIMATED_AT_LEAST_MS:
+        failures.append("the latency counted is %.1f ms, the server's %.1f ms"
+                        % (counted / FRAMES_PER_MS, server_ms))
     if ended != {"status": 0, "errors": "", "closes": 1, "rejections": []}:
         failures.append("ended: %s" % ended)
-    return failures, "%s: %.1f ticks a second, %s stream(s) at the server; latency base %s," \
-        " output %s s, counted %.0f frames; closed once" % (
+    return failures, "%s: %.1f ticks a second, %s stream(s) at the server; latency: base %s s," \
+        " output %s s, counted %.1f ms, the server's %s ms; closed once" % (
             engine, rate, streams, playing["latency"][0], playing["latency"][1],
-            playing["latency"][2])
+            counted / FRAMES_PER_MS, server_ms)
 
 
 def desktop_streams(browser):
@@ -131,6 +141,15 @@ def desktop_streams(browser):
     if "PULSE_SERVER" not in browser.sound_env:
         return None
     return desktop.pactl(browser.sound_env, "list", "short", "sink-inputs").count("\n")
+
+
+def server_latency_ms(browser):
+    """The sound server's word on the latency of the page's stream (its buffer and the sink's),
+    in ms; None without a server."""
+    if "PULSE_SERVER" not in browser.sound_env:
+        return None
+    said = desktop.pactl(browser.sound_env, "list", "sink-inputs")
+    return sum(int(m) for m in re.findall(r"(?:Buffer|Sink) Latency: (\d+) usec", said)) / 1000
 
 
 START_LIMIT_SECONDS = 3  # the page's limit on the start of sound

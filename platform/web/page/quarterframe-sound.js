@@ -8,14 +8,16 @@
 // - A call or a screen lock "interrupts" the context: the show waits for its sound (picture and
 //   music pause together, as in a hidden tab) and a click or tap goes on with both.
 // - WebKit reports an outputLatency of 0: the latency is then estimated from how far the
-//   context's clock wanders about the page's (see latencyEstimate).
+//   context's clock wanders about the page's (latencyEstimate).
 // window.qfSound is what quarterframe-page.js calls.
 'use strict';
 
 (function () {
   const START_LIMIT_MS = 3000;
   const RESUME_LIMIT_MS = 1000;
-  const LATENCY_SAMPLES = 120;  // of the clocks, one a display frame: two seconds
+  const SETTLING_SECONDS = 0.5;  // of the context's clock
+  const LATENCY_SAMPLE_SECONDS = 1;
+  const BURSTS_ON_THE_WAY = 1.5;  // from one to two, by turns
 
   // Whether the context is paused for a reason of its own: the show waits for it then.
   function waiting(audio) {
@@ -23,17 +25,25 @@
     return !audio.paused && !audio.closed && state !== 'running' && state !== 'closed';
   }
 
-  // The sound's moments against the page's: a context's clock runs in bursts, as far ahead of
-  // the page's clock just after the output took a burst as the output then holds, and level with
-  // it just before the next. How far it wanders, as the output's share of the latency, beside
-  // the browser's own part (baseLatency). Sampled while the context runs.
+  // The sound's moments against the page's: an output takes the context's sound in bursts, so
+  // the context's clock runs ahead of the page's by a burst just after one and level with it
+  // just before the next; an output takes a burst when it holds one more, so from one to two
+  // bursts are on their way to the speakers, one and a half in the mean. Measured over a second
+  // once the output has settled (its first moments run slow while it starts), and kept from
+  // then on, so that what is heard never steps back later in the show; until then the
+  // browser's word alone.
   function latencyEstimate(audio) {
-    const samples = audio.clockSamples;
-    if (audio.context.state === 'running')
-      samples.push(audio.context.currentTime - performance.now() / 1000);
-    if (samples.length > LATENCY_SAMPLES) samples.shift();
-    if (samples.length < 2) return 0;
-    return Math.max(...samples) - Math.min(...samples);
+    const clock = audio.clock;
+    const context = audio.context;
+    if (clock.estimate !== null || context.state !== 'running') return clock.estimate || 0;
+    const lead = context.currentTime - performance.now() / 1000;
+    if (context.currentTime >= SETTLING_SECONDS) {
+      clock.low = Math.min(clock.low, lead);
+      clock.high = Math.max(clock.high, lead);
+    }
+    if (context.currentTime >= SETTLING_SECONDS + LATENCY_SAMPLE_SECONDS)
+      clock.estimate = BURSTS_ON_THE_WAY * (clock.high - clock.low);
+    return clock.estimate || 0;
   }
 
   // The worklet on a context made in the press; resolves to the sound, or to null with the
@@ -50,7 +60,8 @@
     }
     const audio = { context: context, node: null, paused: false, closed: false,
                     report: { played: 0, buffered: 0, time: 0 }, positionStarts: [],
-                    clockSamples: [], onWaiting: onWaiting };
+                    clock: { low: Infinity, high: -Infinity, estimate: null },
+                    onWaiting: onWaiting };
     qfSound.pending = audio;
     context.resume().catch(() => {});  // inside the press: Safari's condition for sound
     const ready = (async () => {
