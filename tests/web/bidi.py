@@ -112,6 +112,10 @@ class Browser(Driver):
         self._perform({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
                        "actions": click_actions(x, y)})
 
+    def set_viewport(self, width, height):
+        self.command("browsingContext.setViewport", context=self.context,
+                     viewport={"width": width, "height": height}, devicePixelRatio=1)
+
     def close(self):
         with contextlib.suppress(Exception):
             self.command("browser.close")

@@ -97,6 +97,10 @@ class Browser(Driver):
             self.command("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
                          clickCount=1)
 
+    def set_viewport(self, width, height):
+        self.command("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                     deviceScaleFactor=1, mobile=False)
+
     def tap(self, selector, across=0.5, down=0.5):
         """A tap of one finger on the element, by default at its middle (touch emulation must be
         on); ACROSS and DOWN place it as fractions of the element's width and height."""

@@ -45,6 +45,10 @@ class Driver:
         """A real left click (mouse down and up) at a point of the page."""
         raise NotImplementedError
 
+    def set_viewport(self, width, height):
+        """The page's viewport WIDTH x HEIGHT CSS pixels, at one device pixel each."""
+        raise NotImplementedError
+
     def close(self):
         raise NotImplementedError
 

@@ -90,6 +90,12 @@ class Browser(Driver):
         self._perform({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
                        "actions": click_actions(x, y)})
 
+    def set_viewport(self, width, height):
+        # The window's own parts (MiniBrowser's toolbar) around the page, then the window.
+        chrome = self.evaluate("[outerWidth - innerWidth, outerHeight - innerHeight]")
+        self.command("POST", "/window/rect", {"width": width + chrome[0],
+                                              "height": height + chrome[1]})
+
     def close(self):
         if self.session:
             with contextlib.suppress(Exception):
