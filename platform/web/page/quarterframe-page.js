@@ -73,7 +73,6 @@
     // What the speakers had played when the frame went on the canvas: picture against music.
     const audio = Module.qfAudio;
     record.heardFrames = audio ? audio.framesPlayed() - audio.latencyFrames() : null;
-    if (audio) record.latencyFrames = audio.latencyFrames();
     page.frame = record;
     page.framesShown++;
     if (page.firstFrameAt === null) page.firstFrameAt = now;
@@ -151,11 +150,12 @@
   }
 
   // While the browser holds the sound back (a call, a screen lock) the show waits for it.
+  const SOUND_WAITS = 'The sound was interrupted: click or tap to go on';
   function soundWaits(waiting) {
     page.soundWaiting = waiting;
     if (page.state !== 'running') return;
-    if (waiting) message.textContent = 'The sound was interrupted: click or tap to go on';
-    else if (message.textContent.startsWith('The sound was interrupted')) message.textContent = '';
+    if (waiting) message.textContent = SOUND_WAITS;
+    else if (message.textContent === SOUND_WAITS) message.textContent = '';
   }
 
   // The first press starts the show; after its end Play again, Enter or a tap on the picture

@@ -30,8 +30,7 @@
   // just before the next; an output takes a burst when it holds one more, so from one to two
   // bursts are on their way to the speakers, one and a half in the mean. Measured over a second
   // once the output has settled (its first moments run slow while it starts), and kept from
-  // then on, so that what is heard never steps back later in the show; until then the
-  // browser's word alone.
+  // then on: what is heard steps back once, in the show's first seconds, and never later.
   function latencyEstimate(audio) {
     const clock = audio.clock;
     const context = audio.context;
