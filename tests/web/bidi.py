@@ -12,11 +12,11 @@ import tempfile
 import threading
 import time
 
-from driver import COMMAND_SECONDS, Driver, Hung, as_json, click_actions, key_actions
+from driver import Driver, WebDriverActions, answer, as_json, stop_process
 from websocket import WebSocket
 
-# A profile for a test: no first-run pages, sound allowed without a gesture (the tests press
-# keys, which count, but a page reloaded by its service worker has had none).
+# A profile for a test: no first-run pages, and sound allowed without a gesture, as Chromium's
+# --autoplay-policy flag allows it in its tests.
 PREFERENCES = {
     "browser.shell.checkDefaultBrowser": False,
     "media.autoplay.default": 0,
@@ -30,7 +30,7 @@ def executable():
     return shutil.which("firefox-esr") or shutil.which("firefox")
 
 
-class Browser(Driver):
+class Browser(WebDriverActions, Driver):
     """Headless Firefox with one tab, its BiDi session, and commands on it. ENV is added to the
     browser's environment (a sound server's, say)."""
 
@@ -76,19 +76,11 @@ class Browser(Driver):
         self.next_id += 1
         wanted = self.next_id
         self.socket.send(json.dumps({"id": wanted, "method": method, "params": params}))
-        deadline = time.monotonic() + COMMAND_SECONDS
-        while True:
-            try:
-                message = json.loads(self.socket.receive(max(0.1, deadline - time.monotonic())))
-            except TimeoutError:
-                raise Hung("firefox: no answer to %s in %d s" % (method, COMMAND_SECONDS))
-            if message.get("id") == wanted:
-                if message.get("type") == "error":
-                    raise RuntimeError("%s: %s: %s" % (method, message.get("error"),
-                                                       message.get("message")))
-                return message.get("result", {})
-            if time.monotonic() > deadline:
-                raise Hung("firefox: no answer to %s in %d s" % (method, COMMAND_SECONDS))
+        message, _ = answer(self.socket, wanted, "firefox's " + method)
+        if message.get("type") == "error":
+            raise RuntimeError("%s: %s: %s" % (method, message.get("error"),
+                                               message.get("message")))
+        return message.get("result", {})
 
     def evaluate(self, expression):
         result = self.command("script.evaluate", expression=as_json(expression),
@@ -102,15 +94,8 @@ class Browser(Driver):
     def open(self, url):
         self.command("browsingContext.navigate", context=self.context, url=url, wait="none")
 
-    def _perform(self, actions):
+    def perform(self, actions):
         self.command("input.performActions", context=self.context, actions=[actions])
-
-    def press(self, code, key, key_code, modifiers=0):
-        self._perform({"type": "key", "id": "keyboard", "actions": key_actions(key, modifiers)})
-
-    def click_at(self, x, y):
-        self._perform({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
-                       "actions": click_actions(x, y)})
 
     def set_viewport(self, width, height):
         self.command("browsingContext.setViewport", context=self.context,
@@ -121,9 +106,5 @@ class Browser(Driver):
             self.command("browser.close")
         with contextlib.suppress(Exception):
             self.socket.close()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        stop_process(self.process, ask=False)
         shutil.rmtree(self.profile, ignore_errors=True)

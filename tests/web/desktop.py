@@ -10,18 +10,10 @@ import subprocess
 import tempfile
 import time
 
+from driver import stop_process
+
 SCREEN = "1920x1080x24"
 SINK = "quarterframe_test"
-
-
-def _stop(process):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
 
 
 @contextlib.contextmanager
@@ -41,7 +33,7 @@ def x_server():
             raise RuntimeError("Xvfb did not start: %s" % process.stderr.read().decode()[-500:])
         yield {"DISPLAY": ":" + number}
     finally:
-        _stop(process)
+        stop_process(process)
 
 
 @contextlib.contextmanager
@@ -72,7 +64,7 @@ def sound_server(running=True):
         yield env
     finally:
         if process:
-            _stop(process)
+            stop_process(process)
         shutil.rmtree(runtime, ignore_errors=True)
 
 

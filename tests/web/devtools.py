@@ -9,7 +9,7 @@ import tempfile
 import time
 import urllib.request
 
-from driver import COMMAND_SECONDS, Driver, Hung
+from driver import Driver, answer, stop_process
 from page_server import Server, free_port, serve  # noqa: F401 (the tests' server, from here too)
 from websocket import WebSocket
 
@@ -61,19 +61,11 @@ class Browser(Driver):
         self.next_id += 1
         wanted = self.next_id
         self.socket.send(json.dumps({"id": wanted, "method": method, "params": params}))
-        deadline = time.monotonic() + COMMAND_SECONDS
-        while True:
-            try:
-                message = json.loads(self.socket.receive(max(0.1, deadline - time.monotonic())))
-            except TimeoutError:
-                raise Hung("chromium: no answer to %s in %d s" % (method, COMMAND_SECONDS))
-            if message.get("id") == wanted:
-                if "error" in message:
-                    raise RuntimeError("%s: %s" % (method, message["error"]))
-                return message.get("result", {})
-            self.events.append(message)
-            if time.monotonic() > deadline:
-                raise Hung("chromium: no answer to %s in %d s" % (method, COMMAND_SECONDS))
+        message, events = answer(self.socket, wanted, "chromium's " + method)
+        self.events += events
+        if "error" in message:
+            raise RuntimeError("%s: %s" % (method, message["error"]))
+        return message.get("result", {})
 
     def evaluate(self, expression):
         result = self.command("Runtime.evaluate", expression=expression, returnByValue=True,
@@ -123,9 +115,5 @@ class Browser(Driver):
             self.command("Browser.close")
         with contextlib.suppress(Exception):
             self.socket.close()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        stop_process(self.process, ask=False)
         shutil.rmtree(self.profile, ignore_errors=True)

@@ -7,6 +7,7 @@ a blocked audio thread), which is the browser's fault, not the page's; Hung says
 harness (engines.py) restarts the browser once."""
 
 import json
+import subprocess
 import time
 
 COMMAND_SECONDS = 30  # a page command answers in milliseconds; this long is a hang
@@ -14,6 +15,34 @@ COMMAND_SECONDS = 30  # a page command answers in milliseconds; this long is a h
 
 class Hung(Exception):
     """The browser did not answer a command within COMMAND_SECONDS."""
+
+
+def answer(socket, wanted, what):
+    """The message that answers command number WANTED on a protocol's WEBSOCKET, and the
+    events that came before it; Hung when none came within COMMAND_SECONDS."""
+    deadline = time.monotonic() + COMMAND_SECONDS
+    events = []
+    while True:
+        try:
+            message = json.loads(socket.receive(max(0.1, deadline - time.monotonic())))
+        except TimeoutError:
+            message = None
+        if message is not None and message.get("id") == wanted:
+            return message, events
+        if message is None or time.monotonic() > deadline:
+            raise Hung("%s: no answer in %d s" % (what, COMMAND_SECONDS))
+        events.append(message)
+
+
+def stop_process(process, ask=True):
+    """Ends PROCESS (asked first with SIGTERM when ASK), killed if it takes more than 10 s."""
+    if ask and process.poll() is None:
+        process.terminate()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
 
 
 def as_json(expression):
@@ -99,3 +128,14 @@ def click_actions(x, y):
     """The WebDriver pointer actions of a left click at (X, Y) of the page's viewport."""
     return [{"type": "pointerMove", "x": int(round(x)), "y": int(round(y)), "origin": "viewport"},
             {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]
+
+
+class WebDriverActions:
+    """Key presses and clicks as WebDriver actions, for the drivers that have a perform()."""
+
+    def press(self, code, key, key_code, modifiers=0):
+        self.perform({"type": "key", "id": "keyboard", "actions": key_actions(key, modifiers)})
+
+    def click_at(self, x, y):
+        self.perform({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                      "actions": click_actions(x, y)})

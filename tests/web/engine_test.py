@@ -59,9 +59,16 @@ def node_frames(web_dir, passes):
     return frames
 
 
-def start_show(browser, url):
+def open_page(browser, url, prepare=None):
+    """The page at URL, loaded and waiting for its first press, with the script PREPARE run."""
     browser.open(url)
     browser.wait_for("window.qfPage && qfPage.state === 'waiting'", 60)
+    if prepare:
+        browser.evaluate(prepare)
+
+
+def start_show(browser, url, prepare=None):
+    open_page(browser, url, prepare)
     browser.press("Space", " ", 32)
 
 
@@ -99,10 +106,7 @@ def ticks_per_second(browser, seconds=2):
 def sound_case(engine, web_dir):
     failures = []
     with serve(web_dir) as base, engines.launch(engine) as browser:
-        browser.open(base + "index.html")
-        browser.wait_for("window.qfPage && qfPage.state === 'waiting'", 60)
-        browser.evaluate(WATCH_AUDIO)
-        browser.press("Space", " ", 32)
+        start_show(browser, base + "index.html", WATCH_AUDIO)
         browser.wait_for("qfPage.framesShown > 30 && qfPage.frame.partIndex >= 0", 60)
         playing = browser.evaluate(
             "({audio: qfPage.audioState, errors: qfPage.errorText, latency:"
@@ -159,8 +163,7 @@ FALLEN_BACK = "cannot open the sound output 'Web Audio'"
 def nosound_case(engine, web_dir):
     failures = []
     with serve(web_dir) as base, engines.launch(engine, sound=False) as browser:
-        browser.open(base + "index.html")
-        browser.wait_for("window.qfPage && qfPage.state === 'waiting'", 60)
+        open_page(browser, base + "index.html")
         pressed = time.monotonic()
         browser.press("Space", " ", 32)
         browser.wait_for("qfPage.state === 'running' && qfPage.framesShown > 0", 30)
@@ -199,9 +202,7 @@ REFUSE_FIRST_RESUME = """(() => {
 def resume_case(engine, web_dir):
     failures = []
     with serve(web_dir) as base, engines.launch(engine) as browser:
-        browser.open(base + "index.html")
-        browser.wait_for("window.qfPage && qfPage.state === 'waiting'", 60)
-        browser.evaluate(REFUSE_FIRST_RESUME)
+        open_page(browser, base + "index.html", REFUSE_FIRST_RESUME)
         browser.click("#screen")
         time.sleep(0.5)
         held = browser.evaluate("qfPage.state")

@@ -11,7 +11,7 @@ import time
 import urllib.error
 import urllib.request
 
-from driver import COMMAND_SECONDS, Driver, Hung, as_json, click_actions, key_actions
+from driver import COMMAND_SECONDS, Driver, Hung, WebDriverActions, as_json, stop_process
 from page_server import free_port
 
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
@@ -23,7 +23,7 @@ def executable():
     return found if found and os.access(MINIBROWSER, os.X_OK) else None
 
 
-class Browser(Driver):
+class Browser(WebDriverActions, Driver):
     """MiniBrowser with one page, its WebDriver session, and commands on it. ENV is added to
     the driver's and the browser's environment: it must name an X display."""
 
@@ -80,15 +80,8 @@ class Browser(Driver):
         # The navigation waits for the page's load; the scripts' own start is waited for after.
         self.command("POST", "/url", {"url": url})
 
-    def _perform(self, actions):
+    def perform(self, actions):
         self.command("POST", "/actions", {"actions": [actions]})
-
-    def press(self, code, key, key_code, modifiers=0):
-        self._perform({"type": "key", "id": "keyboard", "actions": key_actions(key, modifiers)})
-
-    def click_at(self, x, y):
-        self._perform({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
-                       "actions": click_actions(x, y)})
 
     def set_viewport(self, width, height):
         # The window's own parts (MiniBrowser's toolbar) around the page, then the window.
@@ -100,9 +93,4 @@ class Browser(Driver):
         if self.session:
             with contextlib.suppress(Exception):
                 self._request("DELETE", self.session)
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        stop_process(self.process)
