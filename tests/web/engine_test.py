@@ -204,7 +204,8 @@ def resume_case(engine, web_dir):
     with serve(web_dir) as base, engines.launch(engine) as browser:
         open_page(browser, base + "index.html", REFUSE_FIRST_RESUME)
         browser.click("#screen")
-        time.sleep(0.5)
+        browser.wait_for("qfPage.state !== 'waiting'", 10)
+        time.sleep(0.5)  # the sound would have run by now, had it not been kept back
         held = browser.evaluate("qfPage.state")
         browser.click("#screen")
         browser.wait_for("qfPage.framesShown > 30 && qfPage.frame.partIndex >= 0", 30)
