@@ -4,7 +4,7 @@ show in real time in a viewport of each size, and for each engine and size the d
 second (requestAnimationFrame's count) and, where the browser's processes can be told (Firefox,
 WebKit), the processor time they spend a display frame.
 
-  bench/web_engines_bench.py [WEB_DIR] [--engines chromium,firefox,webkit]
+  bench/web_engines_bench.py [SITE_DIR] [--engines chromium,firefox,webkit]
                              [--sizes 640x480,1280x960] [--seconds 5] [--what page|idle]
                              [--cores N]
 
@@ -74,7 +74,7 @@ def measure(browser, base, size, seconds, idle):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("web_dir", nargs="?",
-                        default=os.path.join(os.path.dirname(__file__), "..", "build-web"))
+                        default=os.path.join(os.path.dirname(__file__), "..", "build-web", "site"))
     parser.add_argument("--engines", default="chromium,firefox,webkit")
     parser.add_argument("--sizes", default="640x480,1280x960")
     parser.add_argument("--seconds", type=float, default=5)

@@ -2,22 +2,24 @@
 """The page in each browser engine (chromium, firefox, webkit), the same cases in each, from a
 local static server, started by a real key press or click.
 
-  engine_test.py frames ENGINE WEB_DIR
+  engine_test.py frames ENGINE SITE_DIR NODE_CAPTURE
       On the frames job's virtual clock the canvas at passes 400, 3000 and 7000 is exactly the
-      Node capture program's frame of that pass through that pass's DAC.
-  engine_test.py sound ENGINE WEB_DIR
+      frame of that pass through that pass's DAC of the capture program under Node
+      (NODE_CAPTURE, build-web/node/quarterframe-capture.js).
+  engine_test.py sound ENGINE SITE_DIR
       With a sound server (Firefox and WebKit: a PulseAudio null sink) the show plays into it at
       70 ticks a second; Esc ends it, the audio context is closed once (never a second time,
       which Firefox refuses) and nothing is left rejected.
-  engine_test.py nosound ENGINE WEB_DIR
+  engine_test.py nosound ENGINE SITE_DIR
       On a machine with no sound server (Firefox, WebKit) the start of sound is given up after
       a few seconds: the show plays on "No Sound", says so in one line, and keys end it.
-  engine_test.py resume ENGINE WEB_DIR
+  engine_test.py resume ENGINE SITE_DIR
       A browser that keeps the sound back at the first press (Safari's way) gets it at the
       next; one that interrupts it mid-show (a call, a screen lock) pauses picture and music,
       and a click goes on with both, with no reload and no fallback to "No Sound".
 
-Skipped (status 77) without a web build, Node or the engine, unless QF_REQUIRE_WEB=1."""
+SITE_DIR is the page's site folder (build-web/site). Skipped (status 77) without a web build,
+Node or the engine, unless QF_REQUIRE_WEB=1."""
 
 import os
 import re
@@ -41,15 +43,14 @@ FRAMES_PER_MS = 44.1
 ESTIMATED_AT_LEAST_MS = 10
 
 
-def node_frames(web_dir, passes):
+def node_frames(node_capture, passes):
     """The Node capture's {pass: (frame, dac)} for PASSES on the virtual clock."""
     step = 200  # a common divisor of the moments' distances: one run writes them all
     first, last = min(passes), max(passes)
     assert all((p - first) % step == 0 for p in passes)
     frames = {}
     with tempfile.TemporaryDirectory() as work:
-        subprocess.run(["node", os.path.join(web_dir, "node", "quarterframe-capture.js"),
-                        "frames", work, "--clock", str(CLOCK_RATE),
+        subprocess.run(["node", node_capture, "frames", work, "--clock", str(CLOCK_RATE),
                         "--passes", "%d:%d:%d" % (first, last, step)],
                        check=True, stdout=subprocess.DEVNULL)
         for p in passes:
@@ -72,8 +73,8 @@ def start_show(browser, url, prepare=None):
     browser.press("Space", " ", 32)
 
 
-def frames_case(engine, web_dir):
-    wanted = node_frames(web_dir, MOMENTS)
+def frames_case(engine, web_dir, node_capture):
+    wanted = node_frames(node_capture, MOMENTS)
     failures, said = [], []
     with serve(web_dir) as base, engines.launch(engine, sound=False) as browser:
         for moment in MOMENTS:
@@ -242,15 +243,16 @@ CASES = {"frames": frames_case, "sound": sound_case, "nosound": nosound_case,
 
 
 def main():
-    case, engine, web_dir = sys.argv[1], sys.argv[2], sys.argv[3]
+    case, engine, web_dir, *extra = sys.argv[1:]
     required = os.environ.get("QF_REQUIRE_WEB") == "1"
     missing = [what for what, there in (
         ("a web build in " + web_dir, os.path.isfile(os.path.join(web_dir, "quarterframe.wasm"))),
-        ("node", shutil.which("node")), (engine, engines.available(engine))) if not there]
+        ("node", shutil.which("node")), (engine, engines.available(engine)),
+        *(("capture program " + path, os.path.isfile(path)) for path in extra)) if not there]
     if missing:
         print("skipped: no %s" % ", no ".join(missing), file=sys.stderr)
         return 1 if required else SKIP
-    failures, summary = engines.run(CASES[case], engine, web_dir)
+    failures, summary = engines.run(CASES[case], engine, web_dir, *extra)
     for failure in failures:
         print("FAIL: %s: %s" % (engine, failure), file=sys.stderr)
     print(summary)
