@@ -8,8 +8,9 @@ local static server, started by a real key press or click.
       (NODE_CAPTURE, build-web/node/quarterframe-capture.js).
   engine_test.py sound ENGINE SITE_DIR
       With a sound server (Firefox and WebKit: a PulseAudio null sink) the show plays into it at
-      70 ticks a second; Esc ends it, the audio context is closed once (never a second time,
-      which Firefox refuses) and nothing is left rejected.
+      70 ticks a second; Mute and Unmute keep its output running; Esc ends it, the audio
+      context is closed once (never a second time, which Firefox refuses) and nothing is left
+      rejected.
   engine_test.py nosound ENGINE SITE_DIR
       On a machine with no sound server (Firefox, WebKit) the start of sound is given up after
       a few seconds: the show plays on "No Sound", says so in one line, and keys end it.
@@ -117,6 +118,7 @@ def sound_case(engine, web_dir):
         streams = desktop_streams(browser)
         server_ms = server_latency_ms(browser)
         counted = browser.evaluate("Module.qfAudio.latencyFrames()")
+        muting = [toggle_mute(browser, label) for label in ("Unmute", "Mute")]
         browser.press("Escape", "Escape", 27)
         browser.wait_for("qfPage.state === 'ended' && qfPage.audioState === 'closed'", 30)
         time.sleep(0.5)  # for a second close's rejection, were there one
@@ -133,12 +135,22 @@ def sound_case(engine, web_dir):
     if playing["latency"][1] == 0 and server_ms and counted / FRAMES_PER_MS < ESTIMATED_AT_LEAST_MS:
         failures.append("the latency counted is %.1f ms, the server's %.1f ms"
                         % (counted / FRAMES_PER_MS, server_ms))
+    # Mute silences the music through its gain and keeps the output: never a close of its own.
+    if muting != [{"audio": "running", "gain": 0}, {"audio": "running", "gain": 1}]:
+        failures.append("Mute, then Unmute: %s" % muting)
     if ended != {"status": 0, "errors": "", "closes": 1, "rejections": []}:
         failures.append("ended: %s" % ended)
     return failures, "%s: %.1f ticks a second, %s stream(s) at the server; latency: base %s s," \
-        " output %s s, counted %.1f ms, the server's %s ms; closed once" % (
+        " output %s s, counted %.1f ms, the server's %s ms; muted and back; closed once" % (
             engine, rate, streams, playing["latency"][0], playing["latency"][1],
             counted / FRAMES_PER_MS, server_ms)
+
+
+def toggle_mute(browser, label):
+    """A click on Mute, once it reads LABEL: the sound's state and gain then."""
+    browser.click("#mute")
+    browser.wait_for("document.getElementById('mute').textContent === %r" % label, 5)
+    return browser.evaluate("({audio: qfPage.audioState, gain: Module.qfAudio.gain.gain.value})")
 
 
 def desktop_streams(browser):
