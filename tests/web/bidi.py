@@ -2,7 +2,6 @@
 browser's own WebSocket on --remote-debugging-port, no geckodriver. Python's standard library
 only."""
 
-import contextlib
 import json
 import os
 import re
@@ -12,7 +11,7 @@ import tempfile
 import threading
 import time
 
-from driver import Driver, WebDriverActions, answer, as_json, stop_process
+from driver import Driver, WebDriverActions, answer, as_json, close_over_socket
 from websocket import WebSocket
 
 # A profile for a test: no first-run pages, and sound allowed without a gesture, as Chromium's
@@ -102,9 +101,4 @@ class Browser(WebDriverActions, Driver):
                      viewport={"width": width, "height": height}, devicePixelRatio=1)
 
     def close(self):
-        with contextlib.suppress(Exception):
-            self.command("browser.close")
-        with contextlib.suppress(Exception):
-            self.socket.close()
-        stop_process(self.process, ask=False)
-        shutil.rmtree(self.profile, ignore_errors=True)
+        close_over_socket(self, "browser.close")

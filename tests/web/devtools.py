@@ -1,7 +1,6 @@
 """A headless Chromium driven through the DevTools protocol, with Python's standard library
 only."""
 
-import contextlib
 import json
 import shutil
 import subprocess
@@ -9,7 +8,7 @@ import tempfile
 import time
 import urllib.request
 
-from driver import Driver, answer, stop_process
+from driver import Driver, answer, close_over_socket
 from page_server import Server, free_port, serve  # noqa: F401 (the tests' server, from here too)
 from websocket import WebSocket
 
@@ -111,9 +110,4 @@ class Browser(Driver):
         self.command("Target.activateTarget", targetId=self.target)
 
     def close(self):
-        with contextlib.suppress(Exception):
-            self.command("Browser.close")
-        with contextlib.suppress(Exception):
-            self.socket.close()
-        stop_process(self.process, ask=False)
-        shutil.rmtree(self.profile, ignore_errors=True)
+        close_over_socket(self, "Browser.close")

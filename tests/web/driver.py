@@ -6,7 +6,9 @@ Every command has a time limit: a browser that does not answer within it has hun
 a blocked audio thread), which is the browser's fault, not the page's; Hung says so, and the
 harness (engines.py) restarts the browser once."""
 
+import contextlib
 import json
+import shutil
 import subprocess
 import time
 
@@ -43,6 +45,18 @@ def stop_process(process, ask=True):
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()
+
+
+def close_over_socket(browser, close_command):
+    """Ends a BROWSER driven over a WebSocket (Chromium's DevTools, Firefox's BiDi): asked by
+    its protocol's CLOSE_COMMAND, its socket closed, its process waited for (killed if it
+    lingers), its profile removed. A browser that hung or has gone is still ended."""
+    with contextlib.suppress(Exception):
+        browser.command(close_command)
+    with contextlib.suppress(Exception):
+        browser.socket.close()
+    stop_process(browser.process, ask=False)
+    shutil.rmtree(browser.profile, ignore_errors=True)
 
 
 def as_json(expression):
