@@ -20,7 +20,8 @@ WEB_PACKAGES=(
 # tests (on X11, also with two monitors through Xorg's dummy driver, on weston's Wayland with
 # the window decorations a desktop has, and through PulseAudio), the second S3M reader,
 # sanitizers and fuzzers (clang), building and checking the package, drawing the picture of
-# the layers (graphviz), and the browser the page's tests drive.
+# the layers (graphviz), and the browsers the page's tests drive (Chromium, Firefox ESR,
+# WebKitGTK's WebDriver with its MiniBrowser).
 TEST_PACKAGES=(
   git libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -33,7 +34,7 @@ TEST_PACKAGES=(
   clang clang-format libclang-rt-14-dev
   dpkg-dev debhelper lintian desktop-file-utils appstream
   graphviz
-  chromium
+  chromium firefox-esr webkit2gtk-driver
 )
 
 task="${1:-test}"

@@ -89,7 +89,7 @@ build_native_tools() {
 remove_unsited_page() {
   local name
   for name in index.html quarterframe.js quarterframe.wasm quarterframe-sw.js \
-      quarterframe-page.js quarterframe-page.css quarterframe-audio.js \
+      quarterframe-page.js quarterframe-sound.js quarterframe-page.css quarterframe-audio.js \
       quarterframe.webmanifest icon-48.png icon-192.png icon-512.png; do
     rm -f "${web:?}/$name"
   done
