@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "base/screen.h"
-#include "capture/io/png_writer.h"
+#include "capture/io/output_file.h"
+#include "capture/picture/png_picture.h"
+#include "capture/picture/screen_scale.h"
 #include "capture/run/silent_show.h"
 #include "platform/common/dac.h"
-#include "platform/common/screen_image.h"
 #include "platform/offline/offline_platform.h"
 #include "scenes/parts.h"
-#include "show/frame_loop.h"
 
 namespace qf {
 
@@ -33,8 +33,8 @@ struct ShowScreen {
 const std::vector<ShowScreen>& showScreens() {
     static const std::vector<ShowScreen> screens = [] {
         std::vector<ShowScreen> taken;
-        runSilentShow(DEFAULT_CLOCK_RATE, [&] {
-            if (lastPass.pass % 1400 == 700) {
+        runSilentShow(DEFAULT_CLOCK_RATE, [&](const PassRecord& pass) {
+            if (pass.pass % 1400 == 700) {
                 ShowScreen s{{offlineVideoMemory(), offlineVideoMemory() + FRAME_BUFFER_BYTES}, {}};
                 copyUploadedDac(s.dac);
                 taken.push_back(std::move(s));
@@ -63,9 +63,11 @@ void framesScreenPalette(benchmark::State& state) {
         const ShowScreen& s = screens[next++ % screens.size()];
         uint8_t palette[DAC_BYTES];
         for (int i = 0; i < DAC_BYTES; i++) palette[i] = dacTo8Bit(s.dac[i]);
-        if (!writePngPalette(file.path, SCREEN_WIDTH, SCREEN_HEIGHT, s.pixels.data(), palette,
-                             MODE_13H_PIXELS))
-            state.SkipWithError("cannot write the picture");
+        std::vector<uint8_t> png =
+            pngPalette(SCREEN_WIDTH, SCREEN_HEIGHT, s.pixels.data(), palette, MODE_13H_PIXELS);
+        std::string why;
+        if (!writeOutputFile(file.path, png.data(), png.size(), why))
+            state.SkipWithError(why.c_str());
     }
     state.SetItemsProcessed(state.iterations());  // pictures
 }
@@ -83,8 +85,10 @@ void framesScreenRgb640(benchmark::State& state) {
     for (auto _ : state) {
         const ShowScreen& s = screens[next++ % screens.size()];
         renderScreenImage(s.pixels.data(), s.dac, RGB_WIDTH, RGB_HEIGHT, rgb);
-        if (!writePngRgb(file.path, RGB_WIDTH, RGB_HEIGHT, rgb.data()))
-            state.SkipWithError("cannot write the picture");
+        std::vector<uint8_t> png = pngRgb(RGB_WIDTH, RGB_HEIGHT, rgb.data());
+        std::string why;
+        if (!writeOutputFile(file.path, png.data(), png.size(), why))
+            state.SkipWithError(why.c_str());
     }
     state.SetItemsProcessed(state.iterations());
 }

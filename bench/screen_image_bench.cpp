@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench/bench_screen.h"
-#include "platform/common/screen_image.h"
+#include "capture/picture/screen_scale.h"
 
 namespace qf {
 

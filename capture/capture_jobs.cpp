@@ -6,10 +6,8 @@
 namespace qf {
 
 const std::vector<CaptureJob>& captureJobs() {
-    static const std::vector<CaptureJob> jobs = {
-        {"content", runContentJob}, {"frames", runFramesJob}, {"sheet", runSheetJob},
-        {"video", runVideoJob},     {"audio", runAudioJob},   {"png", runPngJob},
-    };
+    static const std::vector<CaptureJob> jobs = {contentJob(), framesJob(), sheetJob(),
+                                                 videoJob(),   audioJob(),  pngJob()};
     return jobs;
 }
 

@@ -1,14 +1,12 @@
-// capture_jobs.h: the jobs of quarterframe-capture, by the name the command line gives them.
+// capture_jobs.h: the jobs of quarterframe-capture, by the name the command line gives them,
+// in the order the program's usage lists them.
 #pragma once
 
 #include <vector>
 
-namespace qf {
+#include "capture/cli/capture_output.h"
 
-struct CaptureJob {
-    const char* name;
-    int (*run)(int argc, char** argv);  // its own argv; returns the exit status
-};
+namespace qf {
 
 const std::vector<CaptureJob>& captureJobs();
 

@@ -1,12 +1,11 @@
 # What the browser build (emcmake) compiles for WebAssembly itself or takes from elsewhere, in
-# place of the system's packages: libopenmpt built for wasm, zlib and libpng from Debian's
-# sources, and the asset tools of a native build. scripts/web.sh passes what this needs:
+# place of the system's packages: libopenmpt built for wasm, zlib from Debian's source, and the
+# asset tools of a native build. scripts/web.sh passes what this needs:
 #   QF_HOST_TOOLS_DIR    a native build with the asset tools (target qf_host_tools) built
 #   QF_WEB_OPENMPT       libopenmpt built for wasm (lib/libopenmpt.a, include/libopenmpt/)
-#   QF_WEB_ZLIB_SOURCE   Debian's zlib source tree  } compiled here, for the capture
-#   QF_WEB_PNG_SOURCE    Debian's libpng source tree } program's PNG pictures
+#   QF_WEB_ZLIB_SOURCE   Debian's zlib source tree, compiled here for the capture's pictures
 #   QF_WEB_OUTPUT        where the page goes
-foreach(var QF_HOST_TOOLS_DIR QF_WEB_OPENMPT QF_WEB_ZLIB_SOURCE QF_WEB_PNG_SOURCE QF_WEB_OUTPUT)
+foreach(var QF_HOST_TOOLS_DIR QF_WEB_OPENMPT QF_WEB_ZLIB_SOURCE QF_WEB_OUTPUT)
   if(NOT ${var})
     message(FATAL_ERROR "The web build wants -D${var}=...: build it with scripts/web.sh")
   endif()
@@ -23,8 +22,8 @@ set_target_properties(qf_web_openmpt PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${QF_WEB_OPENMPT}/include)
 set(QF_OPENMPT qf_web_openmpt)
 
-# zlib and libpng for the capture program's PNG writer, from Debian's sources: the same
-# releases as the native build links, so the pictures come out byte for byte the same.
+# zlib for the capture program's PNG writer, from Debian's source: the same release as the
+# native build links, so the pictures come out byte for byte the same.
 set(QF_ZLIB_FILES adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast
   inflate inftrees trees uncompr zutil)
 list(TRANSFORM QF_ZLIB_FILES PREPEND ${QF_WEB_ZLIB_SOURCE}/)
@@ -33,19 +32,7 @@ add_library(qf_web_zlib STATIC ${QF_ZLIB_FILES})
 target_include_directories(qf_web_zlib PUBLIC ${QF_WEB_ZLIB_SOURCE})
 target_compile_definitions(qf_web_zlib PRIVATE HAVE_UNISTD_H)
 target_compile_options(qf_web_zlib PRIVATE -w)
-
-set(QF_PNG_FILES png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset
-  pngtrans pngwio pngwrite pngwtran pngwutil)
-list(TRANSFORM QF_PNG_FILES PREPEND ${QF_WEB_PNG_SOURCE}/)
-list(TRANSFORM QF_PNG_FILES APPEND .c)
-set(QF_PNG_CONFIG_DIR ${CMAKE_BINARY_DIR}/libpng)
-configure_file(${QF_WEB_PNG_SOURCE}/scripts/pnglibconf.h.prebuilt
-  ${QF_PNG_CONFIG_DIR}/pnglibconf.h COPYONLY)
-add_library(qf_web_png STATIC ${QF_PNG_FILES})
-target_include_directories(qf_web_png PUBLIC ${QF_WEB_PNG_SOURCE} ${QF_PNG_CONFIG_DIR})
-target_link_libraries(qf_web_png PUBLIC qf_web_zlib)
-target_compile_options(qf_web_png PRIVATE -w)
-add_library(PNG::PNG ALIAS qf_web_png)
+add_library(ZLIB::ZLIB ALIAS qf_web_zlib)
 
 # CLI11 is header-only: the build machine's package (Debian's libcli11-dev), its folder alone on
 # the include path, so no other system header can shadow Emscripten's.

@@ -37,6 +37,8 @@ def main():
         (r'href="icon-48.png"', 'href="data:image/png;base64,' + icon + '"'),
         (r'<link rel="stylesheet" href="quarterframe-page.css">',
          "<style>\n" + read(site, "quarterframe-page.css") + "</style>"),
+        (r'<script src="quarterframe-sound.js"></script>',
+         script(read(site, "quarterframe-sound.js"))),
         (r'<script src="quarterframe-page.js"></script>',
          script("window.qfInline = " + json.dumps(inline) + ";") + "\n" +
          script(read(site, "quarterframe-page.js"))),

@@ -64,6 +64,8 @@ ModuleLayout checkModuleImageLayout(const uint8_t* bytes, std::size_t size) {
     return {SOUND_OK, walk.cursor};
 }
 
+std::span<const uint8_t> embeddedModuleBytes() { return {MODULE_IMAGE, MODULE_IMAGE_SIZE}; }
+
 ModuleImage* embeddedModuleImage() {
     embedded = ModuleImage{};
     embedded.bytes.assign(MODULE_IMAGE, MODULE_IMAGE + MODULE_IMAGE_SIZE);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "music/sound_system.h"
@@ -82,6 +83,8 @@ struct ModuleLayout {
 };
 ModuleLayout checkModuleImageLayout(const uint8_t* bytes, std::size_t size);
 
+// The program's own module as stored.
+std::span<const uint8_t> embeddedModuleBytes();
 // The program's own module, fresh (not yet loaded); each call starts from the stored bytes.
 ModuleImage* embeddedModuleImage();
 

@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "base/timing.h"
+#include "music/module_image.h"
+#include "music/module_s3m.h"
+#include "music/s3m/s3m_module.h"
 
 namespace qf {
 
@@ -43,6 +46,20 @@ std::vector<int64_t> orderPositionTicks(const std::vector<uint8_t>& s3mFile, int
     }
     openmpt_module_destroy(player);
     return ticks;
+}
+
+const std::vector<int64_t>& showPositionTicks() {
+    static const std::vector<int64_t> ticks = [] {
+        std::optional<S3mModule> song = describeModuleSong(embeddedModuleBytes());
+        return song ? orderPositionTicks(writeS3m(*song), SHOW_END_POSITION + 1)
+                    : std::vector<int64_t>{};
+    }();
+    return ticks;
+}
+
+int64_t showEndTick() {
+    const std::vector<int64_t>& ticks = showPositionTicks();
+    return ticks.empty() ? 0 : ticks.back();
 }
 
 }  // namespace qf

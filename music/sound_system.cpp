@@ -25,7 +25,6 @@ int outputMode;
 int32_t mixingRate;
 
 namespace {
-constexpr int64_t NANOS_PER_SECOND = 1'000'000'000;
 // A real-time output that has not pulled for this long has stalled: the show goes on without
 // it. Sound servers pull in bursts (a PulseAudio null sink takes up to two seconds at a time,
 // and leaves gaps as long between its pulls), so a slow pull is no stall; only a silence far

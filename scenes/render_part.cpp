@@ -67,7 +67,11 @@ void drawObject(ObjectDrawer drawer, int32_t musicRow) {
 
 }  // namespace
 
-bool passUnseen = false;
+namespace {
+int64_t unseenPasses = 0;
+}  // namespace
+
+void leaveNextPassesUnseen(int64_t passes) { unseenPasses = passes; }
 
 void renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t positionInPart,
                 Phase phase) {
@@ -81,7 +85,8 @@ void renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t 
     setRenderPhase(phase);
 
     ViewAngles object = objectViewAngles(t);
-    if (passUnseen) {
+    if (unseenPasses > 0) {
+        unseenPasses--;
         transformObject(recipe.motion, partTick, object, musicRow);
         settleObject(recipe.drawer);
         return;
@@ -99,6 +104,9 @@ void skipPartsBefore(int16_t partIndex) {
         if (partRecipe(k).mesh == PartMesh::TABLE) loadTableTexture();
 }
 
-void resetScenes() { activeTexturePair = NO_TEXTURE_PAIR; }
+void resetScenes() {
+    activeTexturePair = NO_TEXTURE_PAIR;
+    unseenPasses = 0;
+}
 
 }  // namespace qf

@@ -12,11 +12,11 @@ namespace qf {
 void renderPart(uint16_t partTick, int16_t partIndex, int32_t musicRow, int32_t positionInPart,
                 Phase phase);
 
-// While true, renderPart draws nothing and keeps up only what later passes read of a pass: the
-// texture pair, the mesh and its lights. For a capture's passes before its first frame: every
-// pass draws every cell of its phase, so the frame buffer forgets them within one pass of each.
-// Whoever sets it clears it again.
-extern bool passUnseen;
+// The unseen lead-in of a capture: the next `passes` calls of renderPart draw nothing and keep
+// up only what later passes read of a pass (the texture pair, the mesh and its lights). For
+// the passes before its first frame: every pass draws every cell of its phase, so the frame
+// buffer forgets them within one pass of each. resetScenes ends a lead-in left over.
+void leaveNextPassesUnseen(int64_t passes);
 
 // For a show that starts at partIndex rather than at part 0: leaves behind what the parts
 // before it leave for the later ones. Building the table's mesh loads its picture over half of

@@ -16,13 +16,14 @@ DEMO_PACKAGES=(
 WEB_PACKAGES=(
   emscripten nodejs dpkg-dev python3 libcli11-dev
 )
-# Everything else a developer runs: the capture tool (libpng, ffmpeg), the unit and end-to-end
+# Everything else a developer runs: the capture tool (CLI11, ffmpeg), the unit and end-to-end
 # tests (on X11, also with two monitors through Xorg's dummy driver, on weston's Wayland with
 # the window decorations a desktop has, and through PulseAudio), the second S3M reader,
 # sanitizers and fuzzers (clang), building and checking the package, drawing the picture of
-# the layers (graphviz), and the browser the page's tests drive.
+# the layers (graphviz), and the browsers the page's tests drive (Chromium, Firefox ESR,
+# WebKitGTK's WebDriver with its MiniBrowser).
 TEST_PACKAGES=(
-  git libpng-dev libcli11-dev
+  git libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils openbox imagemagick python3
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
@@ -33,7 +34,7 @@ TEST_PACKAGES=(
   clang clang-format libclang-rt-14-dev
   dpkg-dev debhelper lintian desktop-file-utils appstream
   graphviz
-  chromium
+  chromium firefox-esr webkit2gtk-driver
 )
 
 task="${1:-test}"

@@ -2,7 +2,7 @@
 # The show for the browser. `web.sh build` makes the page in build-web/site/ (and the capture
 # program for Node in build-web/node/), `web.sh serve [PORT] [--host ADDRESS]` serves that
 # folder alone, and `web.sh` alone does both; `web.sh openmpt` builds only the player. Installs
-# what it lacks (scripts/setup.sh web; the Debian sources of libopenmpt, zlib and libpng,
+# what it lacks (scripts/setup.sh web; the Debian sources of libopenmpt and zlib,
 # unpacked in build-web/src, never in the repository).
 #
 # The environment may set QF_WEB_DIR (instead of build-web/), QF_NATIVE_TOOLS_DIR (a native
@@ -44,11 +44,11 @@ enable_sources() {
   as_root apt-get update -qq
 }
 
-# Debian's sources of the libraries linked into the wasm: the player, and zlib and libpng for
-# the capture program's pictures.
+# Debian's sources of the libraries linked into the wasm: the player, and zlib for the capture
+# program's pictures.
 fetch_sources() {
   local package folder missing=()
-  for package in libopenmpt:libopenmpt zlib:zlib libpng1.6:libpng1.6; do
+  for package in libopenmpt:libopenmpt zlib:zlib; do
     folder="${package#*:}"
     ls -d "$web/src/$folder"-*/ >/dev/null 2>&1 || missing+=("${package%%:*}")
   done
@@ -101,7 +101,7 @@ build_native_tools() {
 remove_unsited_page() {
   local name
   for name in index.html quarterframe.js quarterframe.wasm quarterframe-sw.js \
-      quarterframe-page.js quarterframe-page.css quarterframe-audio.js \
+      quarterframe-page.js quarterframe-sound.js quarterframe-page.css quarterframe-audio.js \
       quarterframe.webmanifest icon-48.png icon-192.png icon-512.png; do
     rm -f "${web:?}/$name"
   done
@@ -114,7 +114,7 @@ build() {
   build_native_tools
   emcmake cmake -S "$root" -B "$web/cmake" -DCMAKE_BUILD_TYPE=Release \
     -DQF_TESTS=OFF -DQF_WERROR=ON -DQF_WEB_OPENMPT="$openmpt_prefix" \
-    -DQF_WEB_ZLIB_SOURCE="$(source_dir zlib)" -DQF_WEB_PNG_SOURCE="$(source_dir libpng1.6)" \
+    -DQF_WEB_ZLIB_SOURCE="$(source_dir zlib)" \
     -DQF_HOST_TOOLS_DIR="$QF_NATIVE_TOOLS_DIR" -DQF_WEB_OUTPUT="$web" >/dev/null
   cmake --build "$web/cmake" -j "$jobs"
   echo "Built the page: $web/site/index.html (the site folder: copy it to any static host)"

@@ -8,17 +8,12 @@
 #include "base/platform.h"
 #include "base/timing.h"
 #include "scenes/parts.h"
+#include "show/part_schedule.h"
 
 namespace qf {
 
-constexpr int ROWS_PER_POSITION = 64;  // musicTime = position·64 + row
-constexpr int POSITION_SHIFT = 6;
-constexpr int ROW_MASK = ROWS_PER_POSITION - 1;
 constexpr int FADE_IN_TICKS = 64;    // white to unfaded over a part's first 64 ticks
 constexpr int FADE_HOLD_TICKS = 96;  // then the unfaded palette again until tick 96
-
-// Order position at which part k begins; entry 8 is where the show ends.
-extern const int8_t PartSchedule[PART_COUNT + 1];
 
 extern std::atomic<uint16_t> frameCounter;  // advanced by onRetrace on the sound system's timer
 extern int32_t framesDrawn;                 // passes begun

@@ -9,6 +9,7 @@
 #    the embedded data headers the build generates belong to the layer that embeds them;
 #  - SDL, Emscripten's APIs and libxmp stay inside platform/ (tests may use libxmp as a
 #    second, independent S3M reader), libopenmpt inside music/;
+#  - each long option of the capture is named once in capture/;
 #  - nothing is built with fast-math;
 #  - every source follows .clang-format.
 set -u
@@ -101,6 +102,19 @@ result "platform/web outside its main includes the show (use the seam of base/)"
 fast=$(grep -rnE 'ffast-math|Ofast|ffp-contract=fast' --include=CMakeLists.txt --include=*.cmake \
   . 2>/dev/null | grep -v '^\./build')
 result "fast-math in the build (the tables depend on exact double arithmetic)" "$fast"
+
+# Each long option of the capture is named once in capture/: where the option table declares it
+# (or in a named constant the table and the messages share); the checks read what the
+# declaration binds, and every message names it through the constant.
+capture_code=$(echo "$sources" | grep '^capture/' | xargs sed -E 's@(^|[[:space:]])//.*$@@')
+declared=$(echo "$capture_code" | grep -oE '^[[:space:]]*\{"(-[a-z],)?--[a-z][a-z0-9-]*"|\[\] = "--[a-z][a-z0-9-]*"' |
+  grep -oE -- '--[a-z][a-z0-9-]*' | sort -u)
+named=$(echo "$capture_code" | grep -oE '"([^"\\]|\\.)*"' | grep -oE -- '--[a-z][a-z0-9-]*')
+twice=$(for name in $declared; do
+  count=$(echo "$named" | grep -cx -- "$name")
+  [ "$count" -eq 1 ] || echo "$name is written $count times"
+done)
+result "a capture option's name written more than once in capture/ (name it through its constant)" "$twice"
 
 format=$(command -v clang-format-14 || command -v clang-format)
 if [ -z "$format" ]; then

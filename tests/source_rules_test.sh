@@ -10,11 +10,16 @@ failures=0
 
 # case FILE INCLUDE EXPECTED: EXPECTED is "pass" or a piece of the failure's text.
 check() {
-  local file=$1 include=$2 expected=$3 tree="$work/tree"
+  check_text "$1" "#include $2" "$3"
+}
+
+# The same for a file of these lines.
+check_text() {
+  local file=$1 text=$2 expected=$3 tree="$work/tree" include="'$2'"
   rm -rf "$tree"
   mkdir -p "$tree/$(dirname "$file")"
   cp "$root/.clang-format" "$tree/"
-  printf '#include %s\n' "$include" >"$tree/$file"
+  printf '%s\n' "$text" >"$tree/$file"
   local output status
   output=$(bash "$root/tests/source_rules.sh" "$tree" 2>&1)
   status=$?
@@ -38,6 +43,15 @@ check show/a.cpp '"capture/io/b.h"' 'show includes capture/io, from the layer ab
 check music/a.cpp '<libopenmpt/libopenmpt.h>' pass
 check capture/run/a.cpp '<libopenmpt/libopenmpt.h>' 'libopenmpt outside music/'
 check show/a.cpp '<SDL2/SDL.h>' 'SDL, Emscripten or libxmp outside platform/'
+
+# A capture option's long name: declared once, named elsewhere only through its constant.
+declared='inline constexpr char FROM_OPTION[] = "--from";
+const char* a = "-q,--quiet";'
+check_text capture/cli/a.h "$declared" 'pass'
+check_text capture/cli/a.h "$declared
+const char* b = FROM_OPTION;  // not \"--from\" again" 'pass'
+check_text capture/cli/a.h "$declared
+const char* b = \"--from is past the end\";" '--from is written 2 times'
 
 [ "$failures" -eq 0 ] && echo "source rules catch every case"
 [ "$failures" -eq 0 ]

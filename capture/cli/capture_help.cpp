@@ -1,9 +1,11 @@
 // The help of every job: what it makes, in its own words, and the options it takes.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
 #include "capture/cli/capture_option_table.h"
 #include "capture/cli/capture_options.h"
+#include "capture/cli/capture_report.h"
 
 namespace qf {
 
@@ -76,8 +78,10 @@ void printCaptureHelp(CaptureKind kind, const char* about, FILE* out) {
         printOptionGroup(kind, OptionGroup::FRAMES, out);
     }
     std::fprintf(out,
-                 "exit status: 0 done, 1 failure, 2 usage, 128+N ended by signal N (130\n"
-                 "Ctrl-C, 143 SIGTERM, 129 SIGHUP)\n");
+                 "exit status: 0 done, %d failure, %d usage, %d+N ended by signal N (%d\n"
+                 "Ctrl-C, %d SIGTERM, %d SIGHUP)\n",
+                 FAILURE_STATUS, USAGE_STATUS, SIGNAL_STATUS_BASE, SIGNAL_STATUS_BASE + SIGINT,
+                 SIGNAL_STATUS_BASE + SIGTERM, SIGNAL_STATUS_BASE + SIGHUP);
 }
 
 }  // namespace qf

@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "capture/cli/capture_report.h"
-
 namespace qf {
 
 namespace {
@@ -22,32 +20,34 @@ CaptureLog::~CaptureLog() {
     output_.discard();
 }
 
-bool CaptureLog::open(const std::string& path) {
+bool CaptureLog::open(const std::string& path, std::string& why) {
     if (path.empty()) return true;
-    std::string why;
     if (!output_.open(path, why)) {
-        captureError(why + " (the log)");
+        why += " (the log)";
         return false;
     }
     cookie_io_functions_t io{};
     io.write = writeToOutput;
     file_ = fopencookie(&output_, "w", io);
     if (!file_) {
-        captureError("cannot write the log " + shownPath(path) + ": " + std::strerror(errno));
+        why = "cannot write the log " + shownPath(path) + ": " + std::strerror(errno);
         output_.discard();
     }
     return file_ != nullptr;
 }
 
-bool CaptureLog::close() {
+bool CaptureLog::close(std::string& why) {
     if (!file_) return true;
     bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
     std::fclose(file_);
     file_ = nullptr;
-    std::string why;
-    if (ok) return output_.commit(why) || (captureError(why + " (the log)"), false);
-    captureError("cannot write the log " + shownPath(output_.path()) + ": " +
-                 std::strerror(output_.error() != 0 ? output_.error() : EIO));
+    if (ok) {
+        if (output_.commit(why)) return true;
+        why += " (the log)";
+        return false;
+    }
+    why = "cannot write the log " + shownPath(output_.path()) + ": " +
+          std::strerror(output_.error() != 0 ? output_.error() : EIO);
     output_.discard();
     return false;
 }

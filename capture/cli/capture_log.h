@@ -11,10 +11,10 @@ namespace qf {
 
 class CaptureLog {
 public:
-    ~CaptureLog();                       // a log not closed is dropped
-    bool open(const std::string& path);  // "" for none; false (with a message) on failure
+    ~CaptureLog();                                         // a log not closed is dropped
+    bool open(const std::string& path, std::string& why);  // "" for none; false with why
     FILE* file() const { return file_; }
-    bool close();  // false (with a message) when the log was not written
+    bool close(std::string& why);  // false with why when the log was not written
 
 private:
     FILE* file_ = nullptr;

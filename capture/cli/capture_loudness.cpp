@@ -54,9 +54,4 @@ std::string SoundLevels::summary() const {
     return line;
 }
 
-void noteSoundLevels(const CaptureOptions& options, const SoundLevels& levels) {
-    std::string line = levels.summary();
-    if (!options.quiet && !line.empty()) captureError(line);
-}
-
 }  // namespace qf

@@ -38,7 +38,4 @@ private:
     std::vector<int16_t> scaled;
 };
 
-// Notes the summary of the levels, unless the options ask for quiet.
-void noteSoundLevels(const CaptureOptions& options, const SoundLevels& levels);
-
 }  // namespace qf

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "capture/cli/capture_presets.h"
+#include "capture/picture/frame_pipeline.h"
 #include "capture/run/loudness_meter.h"
 #include "capture/run/show_time.h"
 #include "scenes/parts.h"
@@ -123,23 +124,31 @@ using G = OptionGroup;
 std::vector<CaptureOption> stretchOptions() {
     const std::string lastPosition = std::to_string(LAST_CAPTURE_POSITION);
     return {
-        {"--from", EVERY_CAPTURE_JOB, G::STRETCH, "TIME", 0, 0, "0",
+        {FROM_OPTION, EVERY_CAPTURE_JOB, G::STRETCH, "TIME", 0, 0, "0",
          "start at this show time: seconds (90, 90.5) or [HH:]MM:SS[.mmm] (1:30, 1:30.250)",
-         [](const C&, std::string_view v, O& o) { return parseTime(v, o.stretch.fromTick); }},
-        {"--to", EVERY_CAPTURE_JOB, G::STRETCH, "TIME", 0, 0, "the end",
+         [](const C&, std::string_view v, O& o) {
+             o.fromText = std::string(v);
+             return parseTime(v, o.stretch.fromTick);
+         }},
+        {TO_OPTION, EVERY_CAPTURE_JOB, G::STRETCH, "TIME", 0, 0, "the end",
          "end before this show time",
-         [](const C&, std::string_view v, O& o) { return parseTime(v, o.stretch.toTick); }},
-        {"--from-position", EVERY_CAPTURE_JOB, G::STRETCH, "P", 0, LAST_CAPTURE_POSITION, "0",
+         [](const C&, std::string_view v, O& o) {
+             o.toText = std::string(v);
+             return parseTime(v, o.stretch.toTick);
+         }},
+        {FROM_POSITION_OPTION, EVERY_CAPTURE_JOB, G::STRETCH, "P", 0, LAST_CAPTURE_POSITION, "0",
          "start at this order position of the song (0.." + lastPosition + ")",
          [](const C& c, std::string_view v, O& o) {
+             o.positionGiven = true;
              return parseInt(v, c.low, c.high, o.stretch.fromPosition);
          }},
-        {"--to-position", EVERY_CAPTURE_JOB, G::STRETCH, "P", 0, LAST_CAPTURE_POSITION,
+        {TO_POSITION_OPTION, EVERY_CAPTURE_JOB, G::STRETCH, "P", 0, LAST_CAPTURE_POSITION,
          lastPosition, "end after this order position",
          [](const C& c, std::string_view v, O& o) {
+             o.positionGiven = true;
              return parseInt(v, c.low, c.high, o.stretch.toPosition);
          }},
-        {"--part", EVERY_CAPTURE_JOB, G::STRETCH, "N", 1, PART_COUNT, "",
+        {PART_OPTION, EVERY_CAPTURE_JOB, G::STRETCH, "N", 1, PART_COUNT, "",
          "one part of the show, first to last frame: 1.." + std::to_string(PART_COUNT) +
              " or its name (" + partNames() + ")",
          [](const C& c, std::string_view v, O& o) { return parsePart(c, v, o.part); }},
@@ -168,7 +177,8 @@ std::vector<CaptureOption> outputOptions() {
          [](const C& c, std::string_view v, O& o) {
              return parseInt(v, c.low, c.high, o.passesPerFrame);
          }},
-        {"--threads", PICTURE_JOBS, G::OUTPUT, "N", 0, MAX_THREADS, "one per core",
+        {"--threads", PICTURE_JOBS, G::OUTPUT, "N", 0, MAX_THREADS,
+         "one per core but one, at most " + std::to_string(MAX_DEFAULT_SCALER_THREADS),
          "picture scalers",
          [](const C& c, std::string_view v, O& o) {
              return parseInt(v, c.low, c.high, o.threads);
@@ -178,16 +188,21 @@ std::vector<CaptureOption> outputOptions() {
         {"--loudness", loudnessMeterAvailable() ? SOUND_JOBS : 0u, G::OUTPUT, "LUFS",
          MIN_LOUDNESS_LUFS, MAX_LOUDNESS_LUFS, "", loudnessHelp(),
          [](const C& c, std::string_view v, O& o) { return parseLoudness(c, v, o.loudness); }},
-        {"--crf", VIDEO_JOB, G::OUTPUT, "N", 0, MAX_CRF, std::to_string(DEFAULT_CRF),
+        {CRF_OPTION, VIDEO_JOB, G::OUTPUT, "N", 0, MAX_CRF, std::to_string(DEFAULT_CRF),
          "x264 quality, 0.." + std::to_string(MAX_CRF) + ", lower is better and larger",
-         [](const C& c, std::string_view v, O& o) { return parseInt(v, c.low, c.high, o.crf); }},
-        {"--preset", VIDEO_JOB, G::OUTPUT, "NAME", 0, 0, DEFAULT_X264_PRESET,
+         [](const C& c, std::string_view v, O& o) {
+             o.crfGiven = true;
+             return parseInt(v, c.low, c.high, o.crf);
+         }},
+        {PRESET_OPTION, VIDEO_JOB, G::OUTPUT, "NAME", 0, 0, DEFAULT_X264_PRESET,
          "x264 preset, " + x264Presets().front() + " .. " + x264Presets().back() +
              " ({default}). The defaults are the same on every machine and keep two cores ahead of "
              "real "
              "time. Measured on the whole show at 1440x1080: 1.37 GB (67 Mbit/s), luma PSNR "
              "38.3 dB and SSIM 0.956 against the exact frames; 1.5x real time on 2 cores, 3.4x "
-             "to 4.0x on 15. With 4 cores or more, --preset superfast gives 0.94 GB at a little "
+             "to 4.0x on 15. With 4 cores or more, " +
+             std::string(PRESET_OPTION) +
+             " superfast gives 0.94 GB at a little "
              "better quality (SSIM 0.970).",
          [](const C&, std::string_view v, O& o) {
              const std::vector<std::string>& presets = x264Presets();
@@ -195,11 +210,12 @@ std::vector<CaptureOption> outputOptions() {
              o.preset = std::string(v);
              return true;
          }},
-        {"--lossless", VIDEO_JOB, G::OUTPUT, nullptr, 0, 0, "", "lossless picture and sound",
+        {LOSSLESS_OPTION, VIDEO_JOB, G::OUTPUT, nullptr, 0, 0, "", "lossless picture and sound",
          [](const C&, std::string_view, O& o) { return o.lossless = true; }},
         {"--chapters", VIDEO_JOB, G::OUTPUT, nullptr, 0, 0, "",
-         "a chapter per part, at its first frame, named as --part names it (\"title\"); the "
-         "summary lists them as \"0:00 title\" lines for a description",
+         "a chapter per part, at its first frame, named as " + std::string(PART_OPTION) +
+             " names it (\"title\"); the "
+             "summary lists them as \"0:00 title\" lines for a description",
          [](const C&, std::string_view, O& o) { return o.chapters = true; }},
         {"--metadata", VIDEO_JOB, G::OUTPUT, nullptr, 0, 0, "",
          "the show's credits as artist, and the program and its version as comment (title and "
@@ -210,7 +226,7 @@ std::vector<CaptureOption> outputOptions() {
         {"--keep-partial", EVERY_CAPTURE_JOB, G::OUTPUT, nullptr, 0, 0, "",
          "when interrupted, keep what was made so far (finished so that it plays)",
          [](const C&, std::string_view, O& o) { return o.keepPartial = true; }},
-        {"--log", EVERY_CAPTURE_JOB, G::OUTPUT, "FILE", 0, 0, "",
+        {LOG_OPTION, EVERY_CAPTURE_JOB, G::OUTPUT, "FILE", 0, 0, "",
          "log of the positions and parts against the frames and the sample clock",
          [](const C&, std::string_view v, O& o) {
              o.logPath = std::string(v);
@@ -226,7 +242,7 @@ std::vector<CaptureOption> outputOptions() {
 std::vector<CaptureOption> framesOptions() {
     PassRange passes;
     return {
-        {"--clock", FRAMES_JOB, G::FRAMES, "K", 0, MAX_CLOCK_RATE,
+        {CLOCK_OPTION, FRAMES_JOB, G::FRAMES, "K", 0, MAX_CLOCK_RATE,
          std::to_string(DEFAULT_CLOCK_RATE),
          "during pass n every clock() reading is floor(n*K/1000), K a whole number ({default}: " +
              std::to_string(RETRACE_RATE) + " passes a second)",
@@ -234,7 +250,7 @@ std::vector<CaptureOption> framesOptions() {
              return parseInt(v, c.low, c.high, o.clockRate);
          },
          "a whole number K from 0 to 1000000"},
-        {"--passes", FRAMES_JOB, G::FRAMES, "FIRST:LAST[:STEP]", 1, MAX_PASS,
+        {PASSES_OPTION, FRAMES_JOB, G::FRAMES, "FIRST:LAST[:STEP]", 1, MAX_PASS,
          std::to_string(passes.first) + ":" + std::to_string(passes.last) + ":" +
              std::to_string(passes.step),
          "the passes after which the files are written: FIRST, FIRST+STEP, ... up to LAST; the "

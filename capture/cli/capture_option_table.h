@@ -24,6 +24,20 @@ enum CaptureJobs : unsigned {
 
 enum class OptionGroup { STRETCH, OUTPUT, FRAMES };
 
+// The long names that messages and help texts name, each written here once: the table
+// declares its options with them and every text that names one says it through them.
+inline constexpr char FROM_OPTION[] = "--from";
+inline constexpr char TO_OPTION[] = "--to";
+inline constexpr char FROM_POSITION_OPTION[] = "--from-position";
+inline constexpr char TO_POSITION_OPTION[] = "--to-position";
+inline constexpr char PART_OPTION[] = "--part";
+inline constexpr char CRF_OPTION[] = "--crf";
+inline constexpr char LOSSLESS_OPTION[] = "--lossless";
+inline constexpr char PRESET_OPTION[] = "--preset";
+inline constexpr char LOG_OPTION[] = "--log";
+inline constexpr char CLOCK_OPTION[] = "--clock";
+inline constexpr char PASSES_OPTION[] = "--passes";
+
 struct CaptureOption {
     const char* names;  // as CLI11 takes them: "--fps", "-q,--quiet"
     unsigned jobs;

@@ -6,58 +6,53 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 #include <string_view>
 #include <vector>
 
 #include "capture/cli/capture_option_table.h"
 
 #include "capture/run/show_time.h"
-#include "capture/run/show_timeline.h"
-#include "show/frame_loop.h"
+#include "music/song_timeline.h"
+#include "show/part_schedule.h"
 
 namespace qf {
 
 namespace {
 
-// What the command line gave, by long name, as written: for the checks and their messages.
-using GivenValues = std::map<std::string, std::string, std::less<>>;
-
 std::string endText() { return showTimeText(tickMilliseconds(showEndTick())); }
 
 // The stretch asked for must lie inside the show and not be empty.
-bool checkStretch(CaptureOptions& o, const GivenValues& given, std::string& error) {
-    auto was = [&](const char* name) { return given.count(name) != 0; };
-    std::string from = was("--from") ? given.at("--from") : "";
-    std::string to = was("--to") ? given.at("--to") : "";
+bool checkStretch(CaptureOptions& o, std::string& error) {
+    const std::string from = FROM_OPTION + (" " + o.fromText), to = TO_OPTION + (" " + o.toText);
+    bool fromGiven = !o.fromText.empty(), toGiven = !o.toText.empty();
     CaptureStretch& s = o.stretch;
     if (o.part != 0) {
-        if (was("--from") || was("--to") || was("--from-position") || was("--to-position")) {
-            error =
-                "--part chooses the whole stretch: give no --from, --to, --from-position "
-                "or --to-position with it";
+        if (fromGiven || toGiven || o.positionGiven) {
+            error = PART_OPTION + std::string(" chooses the whole stretch: give no ") +
+                    FROM_OPTION + ", " + TO_OPTION + ", " + FROM_POSITION_OPTION + " or " +
+                    TO_POSITION_OPTION + " with it";
             return false;
         }
         s.fromPosition = PartSchedule[o.part - 1];
         s.toPosition = PartSchedule[o.part] - 1;
     }
     if (s.fromPosition > s.toPosition) {
-        error = "--from-position " + std::to_string(s.fromPosition) + " is after --to-position " +
-                std::to_string(s.toPosition);
+        error = FROM_POSITION_OPTION + (" " + std::to_string(s.fromPosition)) + " is after " +
+                TO_POSITION_OPTION + " " + std::to_string(s.toPosition);
         return false;
     }
-    if (was("--from") && was("--to") && s.fromTick >= s.toTick) {
-        error = "--from " + from + (s.fromTick > s.toTick ? " is after" : " is the same as") +
-                " --to " + to;
+    if (fromGiven && toGiven && s.fromTick >= s.toTick) {
+        error = from + (s.fromTick > s.toTick ? " is after " : " is the same as ") + to;
         return false;
     }
-    int64_t end = showEndTick();
-    if (end > 0 && was("--from") && s.fromTick >= end) {
-        error = "--from " + from + " is past the show's end (" + endText() + ")";
+    // Only a time needs the song's end.
+    int64_t end = fromGiven || toGiven ? showEndTick() : 0;
+    if (end > 0 && fromGiven && s.fromTick >= end) {
+        error = from + " is past the show's end (" + endText() + ")";
         return false;
     }
-    if (end > 0 && was("--to") && s.toTick > end) {
-        error = "--to " + to + " is past the show's end (" + endText() + ")";
+    if (end > 0 && toGiven && s.toTick > end) {
+        error = to + " is past the show's end (" + endText() + ")";
         return false;
     }
     if (!stretchHoldsFrame(o)) {
@@ -85,13 +80,12 @@ std::string switchGivenAValue(CaptureKind kind, int argc, char** argv) {
 // The table's options for one job, each read into the options as CLI11 meets it, in the
 // command line's order (so what follows --for overrides its preset); the first value an option
 // refuses is the error.
-void addTableOptions(CLI::App& app, CaptureKind kind, CaptureOptions& options, GivenValues& given,
+void addTableOptions(CLI::App& app, CaptureKind kind, CaptureOptions& options,
                      std::string& badValue) {
     for (const CaptureOption& option : captureOptionTable()) {
         if (!option.takenBy(kind)) continue;
-        auto read = [&option, &options, &given, &badValue](const std::string& value) {
+        auto read = [&option, &options, &badValue](const std::string& value) {
             std::string name(option.longName());
-            given[name] = value;
             if (badValue.empty() && !option.set(option, value, options))
                 badValue = option.wants ? name + " wants " + option.wants
                                         : "bad value '" + value + "' for " + name;
@@ -145,9 +139,8 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
     app.add_flag("-h,--help", help);
     std::vector<std::string> outputs;
     app.add_option("output", outputs);
-    GivenValues given;
     std::string badValue;
-    addTableOptions(app, kind, options, given, badValue);
+    addTableOptions(app, kind, options, badValue);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -169,9 +162,10 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
         error = outputs.size() > 1 ? "one output only" : "no output given";
         return ParseOutcome::USAGE;
     }
-    if (!checkStretch(options, given, error)) return ParseOutcome::USAGE;
-    if (given.count("--crf") && options.lossless) {
-        error = "--crf sets the quality of lossy video: leave it out with --lossless";
+    if (!checkStretch(options, error)) return ParseOutcome::USAGE;
+    if (options.crfGiven && options.lossless) {
+        error = CRF_OPTION + std::string(" sets the quality of lossy video: leave it out with ") +
+                LOSSLESS_OPTION;
         return ParseOutcome::USAGE;
     }
     if (kind == CaptureKind::VIDEO) {
@@ -190,9 +184,11 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
 }
 
 bool stretchHoldsFrame(const CaptureOptions& o) {
+    const CaptureStretch& s = o.stretch;
+    // The whole song holds a frame at any positions; only a time may fall outside them.
+    if (s.fromTick == 0 && s.toTick == NO_END_TICK) return true;
     const std::vector<int64_t>& positions = showPositionTicks();
     if (positions.empty()) return true;  // the song's timeline is unknown: the run will tell
-    const CaptureStretch& s = o.stretch;
     int64_t first = std::max(s.fromTick, positions[static_cast<std::size_t>(s.fromPosition)]);
     int64_t end = std::min(s.toTick, positions[static_cast<std::size_t>(s.toPosition) + 1]);
     return first < end;

@@ -25,10 +25,8 @@ struct PassRange {
     bool selects(int32_t n) const { return n >= first && n <= last && (n - first) % step == 0; }
 };
 
-// The encoder's defaults, the same on every machine. Measured on the whole show at 1440×1080
-// (the figures are in the video job's help): superfast needs three cores' worth of CPU time to
-// keep up with real time, ultrafast 1.6; CRF 18, 20 and 22 cost the same CPU time and give
-// 1.66, 1.35 and 1.11 GB at luma SSIM 0.967, 0.956 and 0.941 against the exact frames.
+// The encoder's defaults, the same on every machine, measured on the whole show at 1440×1080:
+// the figures are in the help of --preset, their one home.
 constexpr const char* DEFAULT_X264_PRESET = "ultrafast";
 constexpr int DEFAULT_CRF = 20;
 constexpr int MAX_CRF = 51;
@@ -47,14 +45,18 @@ struct CaptureOptions {
     std::string logPath;
     std::string preset = DEFAULT_X264_PRESET;  // x264's speed/size trade-off
     int crf = DEFAULT_CRF;                     // x264's constant quality, 0 (lossless) .. 51
-    int threads = 0;                           // picture scalers; 0: one per available core
-    int32_t clockRate = DEFAULT_CLOCK_RATE;    // the frames job's virtual clock
-    PassRange passes;                          // the frames job's passes
+    int threads = 0;  // picture scalers; 0: one per core but one (defaultScalerThreads)
+    int32_t clockRate = DEFAULT_CLOCK_RATE;  // the frames job's virtual clock
+    PassRange passes;                        // the frames job's passes
     // For publishing: a loudness to bring the sound to (LUFS; none: the sound as it is), the
     // parts as chapters, the credits and the program in the metadata.
     std::optional<double> loudness;
     bool chapters = false;
     bool metadata = false;
+    // What the checks between options need of how they were given.
+    std::string fromText, toText;  // --from and --to as written ("" when not given)
+    bool positionGiven = false;    // --from-position or --to-position
+    bool crfGiven = false;
 };
 
 enum class ParseOutcome { RUN, HELP, USAGE };

@@ -1,4 +1,4 @@
-// The job driver: one capture's life, the same for every output kind.
+// The job driver: one capture's life, the same for every job.
 #include "capture/cli/capture_output.h"
 
 #include <chrono>
@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "capture/cli/capture_log.h"
-#include "capture/cli/capture_loudness.h"
+#include "capture/cli/capture_option_table.h"
 #include "capture/cli/capture_report.h"
 #include "capture/cli/capture_summary.h"
 #include "capture/cli/capture_survey.h"
@@ -17,89 +17,107 @@
 namespace qf {
 
 namespace {
-constexpr int SIGNAL_EXIT_BASE = 128;
-constexpr int FAILURE_STATUS = 1;
 
-// Whatever a job's own rules: no second output may be the output itself, and "-" (standard
-// output) only for the formats that stream.
-std::string outputConflict(CaptureKind kind, const CaptureOptions& options) {
-    if (kind == CaptureKind::PNG && options.output == "-")
-        return "PNG frames cannot go to standard output ('-'); name a directory";
-    if (!options.logPath.empty() && sameOutput(options.logPath, options.output))
-        return "--log names the output itself (" + shownPath(options.logPath) + ")";
-    // The directory is replaced whole: a log inside it would be lost, or taken for a frame.
-    if (kind == CaptureKind::PNG && !options.logPath.empty() &&
-        insideDirectory(options.logPath, options.output))
-        return "--log names a file inside the output directory (" + shownPath(options.logPath) +
-               ")";
+// Whatever a job's own rules: no second output may be the output itself, or lie inside it.
+std::string outputConflict(const CaptureJob& job, const CaptureOptions& options) {
+    if (job.notStandardOutput && options.output == "-") return job.notStandardOutput;
+    if (options.logPath.empty()) return "";
+    if (sameOutput(options.logPath, options.output))
+        return LOG_OPTION + (" names the output itself (" + shownPath(options.logPath) + ")");
+    // A directory is replaced whole: a log inside it would be lost, or taken for a frame.
+    if (insideDirectory(options.logPath, options.output))
+        return LOG_OPTION +
+               (" names a file inside the output directory (" + shownPath(options.logPath) + ")");
     return "";
 }
 
-bool interruptedRun(const CaptureResult& result) {
-    return captureStopSignal() != 0 && result.end != CaptureEnd::SHOW_FAILED;
+// A stop signal ended the run, or a write it blocked, or came while the output was being
+// finished: an interrupt all the same, unless the show itself failed.
+bool interrupted(const CaptureResult& result) {
+    return result.end == CaptureEnd::INTERRUPTED ||
+           (captureStopSignal() != 0 && result.end != CaptureEnd::SHOW_FAILED);
+}
+
+// The output taken away, what stayed behind said, then why; the status returned.
+int abandon(CaptureOutput& output, const std::string& why, int status) {
+    std::string left;
+    output.keep(Keep::NOTHING, left);
+    captureErrors(left);
+    captureErrors(why);
+    return status;
 }
 
 int endInterrupted(CaptureOutput& output, CaptureLog& log, const CaptureOptions& options) {
-    bool kept = options.keepPartial && output.commitPartial();
-    if (kept) log.close();
+    std::string left;
+    bool kept = options.keepPartial && output.keep(Keep::PARTIAL, left);
+    if (kept) log.close(left);
+    captureErrors(left);
     std::string note = output.interruptedNote(kept);
-    if (!kept) output.discard();
-    captureError(note);
-    return interruptedStatus();
-}
-
-int endFailed(CaptureOutput& output, const std::string& why) {
-    output.discard();
-    captureError(why);
-    return FAILURE_STATUS;
+    return kept ? (captureError(note), interruptedStatus())
+                : abandon(output, note, interruptedStatus());
 }
 
 // The whole capture, once the options are known to be good.
-int capture(CaptureOutput& output, const CaptureOptions& options) {
+int capture(CaptureOutput& output, const CaptureJob& job, const CaptureOptions& options) {
     auto started = std::chrono::steady_clock::now();
     // Before anything that may wait: opening a FIFO waits for its reader.
     installCaptureSignalHandlers();
     CaptureSurvey survey;
-    if (!surveyCapture(options, truePeakCeiling(output.lossySound()), survey))
-        return captureStopSignal() != 0 ? interruptedStatus() : FAILURE_STATUS;
-    output.markChapters(survey.chapters);
-    CaptureLog log;
-    std::string why;
-    if (!log.open(options.logPath) || !output.open(why)) {
-        output.discard();
-        if (captureStopSignal() != 0) {
+    if (options.loudness || options.chapters) {
+        if (!options.quiet) captureError("first run, sound only: " + surveyed(options));
+        CaptureResult first = surveyCapture(
+            options, truePeakCeiling(job.kind == CaptureKind::VIDEO && !options.lossless), survey);
+        if (first.end == CaptureEnd::INTERRUPTED) {
             captureError("interrupted before the capture began");
             return interruptedStatus();
         }
-        if (!why.empty()) captureError(why);
-        return FAILURE_STATUS;
+        if (first.end != CaptureEnd::FINISHED) {
+            captureError("the show failed: " + first.why);
+            return FAILURE_STATUS;
+        }
+    }
+    CaptureLog log;
+    std::string why;
+    if (!log.open(options.logPath, why) || !output.open(survey.chapters, why)) {
+        if (captureStopSignal() != 0)
+            return abandon(output, "interrupted before the capture began", interruptedStatus());
+        return abandon(output, why, FAILURE_STATUS);
     }
     SoundLevels levels(options, survey.gainDb);
-    CaptureResult result =
-        runCapture(captureRunSettings(options, log.file()), levels.wrap(output.sink()));
-    bool keep =
-        result.end == CaptureEnd::FINISHED || (interruptedRun(result) && options.keepPartial);
-    bool finished = output.finish(result, keep, why);
-    // A stop signal may also have ended a write that blocked, or come while the output was
-    // being finished: an interrupt all the same.
-    if (interruptedRun(result)) return endInterrupted(output, log, options);
+    CaptureResult result = output.run(captureRunSettings(options, log.file()), levels);
+    if (interrupted(result)) result.end = CaptureEnd::INTERRUPTED;
+    bool wanted = result.end == CaptureEnd::FINISHED ||
+                  (result.end == CaptureEnd::INTERRUPTED && options.keepPartial);
+    bool finished = output.finish(result, wanted, why);
+    if (interrupted(result)) return endInterrupted(output, log, options);
     if (result.end == CaptureEnd::SHOW_FAILED)
-        return endFailed(output, "the show failed: " + result.why);
-    if (!finished) return endFailed(output, why);
-    if (!output.commit(why)) {
+        return abandon(output, "the show failed: " + result.why, FAILURE_STATUS);
+    if (!finished)
+        return abandon(output, why,
+                       result.end == CaptureEnd::EMPTY ? USAGE_STATUS : FAILURE_STATUS);
+    bool kept = output.keep(Keep::WHOLE, why);
+    captureErrors(why);
+    if (!kept) return FAILURE_STATUS;
+    if (!log.close(why)) {
         captureError(why);
         return FAILURE_STATUS;
     }
-    if (!log.close()) return FAILURE_STATUS;
-    noteCaptureSummary(options, result, output.bytes(), started);
-    noteSoundLevels(options, levels);
-    noteChapters(options, survey.chapters);
+    if (!options.quiet) {
+        double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        captureError(job.items ? folderSummary(options, job.items, result, output.bytes(), wall)
+                               : captureSummary(options, result, output.bytes(), wall));
+        captureErrors(levels.summary());
+        if (std::string chapters = chapterNote(options, survey.chapters); !chapters.empty())
+            captureError(chapters);
+    }
     return 0;
 }
 
-}  // namespace
-
-int runGuardedJob(const char* job, const std::function<int()>& run) {
+// The same guard for every job: a thread that cannot be started or memory that runs out ends
+// it with a message and 1, after its outputs are cleaned up.
+template <typename Run>
+int guarded(const char* job, Run run) {
     try {
         return run();
     } catch (const std::system_error& e) {
@@ -111,37 +129,30 @@ int runGuardedJob(const char* job, const std::function<int()>& run) {
     return FAILURE_STATUS;
 }
 
-int captureJobUsage(CaptureKind kind, const char* about, const std::string& error) {
-    std::string_view text = about;
-    std::string usage(text.substr(0, text.find('\n') + 1));
-    usage += "Run 'quarterframe-capture " + std::string(captureJobName(kind)) +
-             " --help' for its options.\n";
-    return captureUsage(captureJobName(kind), error, usage.c_str());
-}
+}  // namespace
 
-int runParsedJob(CaptureKind kind, const char* about, int argc, char** argv,
-                 const std::function<int(const CaptureOptions&)>& run) {
+int runCaptureJob(const CaptureJob& job, int argc, char** argv) {
+    std::string about = job.about();
+    // A usage error names the job and its usage line (the first of its help).
+    auto usage = [&](const std::string& error) {
+        std::string text = about.substr(0, about.find('\n') + 1) + "Run 'quarterframe-capture " +
+                           job.name + " --help' for its options.\n";
+        return captureUsage(job.name, error, text.c_str());
+    };
     CaptureOptions options;
     std::string error;
-    switch (parseCaptureOptions(kind, argc, argv, options, error)) {
-    case ParseOutcome::HELP: printCaptureHelp(kind, about, stdout); return 0;
-    case ParseOutcome::USAGE: return captureJobUsage(kind, about, error);
+    switch (parseCaptureOptions(job.kind, argc, argv, options, error)) {
+    case ParseOutcome::HELP: printCaptureHelp(job.kind, about.c_str(), stdout); return 0;
+    case ParseOutcome::USAGE: return usage(error);
     case ParseOutcome::RUN: break;
     }
-    return runGuardedJob(captureJobName(kind), [&] { return run(options); });
-}
-
-int runCaptureJob(CaptureKind kind, const char* about, int argc, char** argv,
-                  MakeCaptureOutput makeOutput) {
-    return runParsedJob(kind, about, argc, argv, [&](const CaptureOptions& options) {
-        if (std::string conflict = outputConflict(kind, options); !conflict.empty())
-            return captureJobUsage(kind, about, conflict);
-        std::unique_ptr<CaptureOutput> output = makeOutput(options);
-        return capture(*output, options);
+    if (std::string conflict = outputConflict(job, options); !conflict.empty())
+        return usage(conflict);
+    return guarded(job.name, [&] {
+        std::unique_ptr<CaptureOutput> output = job.make(options);
+        return capture(*output, job, options);
     });
 }
-
-int interruptedStatus() { return SIGNAL_EXIT_BASE + captureStopSignal(); }
 
 CaptureRunSettings captureRunSettings(const CaptureOptions& options, FILE* log) {
     CaptureRunSettings s;

@@ -3,12 +3,15 @@
 
 #include <cstdio>
 
+#include "capture/io/capture_signals.h"
+
 namespace qf {
 
 namespace {
 constexpr const char* PROGRAM = "quarterframe-capture";
-constexpr int USAGE_STATUS = 2;
 }  // namespace
+
+int interruptedStatus() { return SIGNAL_STATUS_BASE + captureStopSignal(); }
 
 void captureError(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", PROGRAM, message.c_str());

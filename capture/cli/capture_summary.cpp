@@ -1,12 +1,9 @@
-// The summary line of a finished capture, and the sizes it reports.
+// The summary line of a finished capture.
 #include "capture/cli/capture_summary.h"
-
-#include <sys/stat.h>
 
 #include <cstdio>
 
 #include "base/timing.h"
-#include "capture/cli/capture_report.h"
 #include "capture/run/show_time.h"
 
 namespace qf {
@@ -17,16 +14,13 @@ constexpr double BITS_PER_MBIT = 1e6;
 constexpr int BITS_PER_BYTE = 8;
 }  // namespace
 
-void noteCaptureSummary(const CaptureOptions& options, const CaptureResult& result, uint64_t bytes,
-                        std::chrono::steady_clock::time_point started) {
-    if (options.quiet) return;
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    captureError(captureSummary(options, result, bytes, wall));
-}
-
-uint64_t fileBytes(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+std::string folderSummary(const CaptureOptions& options, const char* items,
+                          const CaptureResult& result, uint64_t bytes, double wallSeconds) {
+    char line[512];
+    std::snprintf(line, sizeof line, "wrote %s: %lld %s, %.1f MB; in %.1f s",
+                  options.output.c_str(), static_cast<long long>(result.frames), items,
+                  static_cast<double>(bytes) / BYTES_PER_MB, wallSeconds);
+    return line;
 }
 
 std::string captureSummary(const CaptureOptions& options, const CaptureResult& result,

@@ -2,7 +2,6 @@
 // stretch of the show, how long and how large, and how fast it was made.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -17,11 +16,9 @@ namespace qf {
 std::string captureSummary(const CaptureOptions& options, const CaptureResult& result,
                            uint64_t bytes, double wallSeconds);
 
-// Notes the summary of a run begun at `started`, unless the options ask for quiet.
-void noteCaptureSummary(const CaptureOptions& options, const CaptureResult& result, uint64_t bytes,
-                        std::chrono::steady_clock::time_point started);
-
-// The size of a file, 0 when it cannot be read.
-uint64_t fileBytes(const std::string& path);
+// The same line for a job without a stretch, which counts what it wrote: "wrote sheet.png:
+// 8 parts, 1.2 MB; in 3.1 s".
+std::string folderSummary(const CaptureOptions& options, const char* items,
+                          const CaptureResult& result, uint64_t bytes, double wallSeconds);
 
 }  // namespace qf

@@ -3,20 +3,19 @@
 
 #include "capture/cli/capture_output.h"
 #include "capture/cli/capture_report.h"
-#include "capture/io/capture_signals.h"
 #include "capture/run/capture_run.h"
 #include "capture/run/loudness_meter.h"
-#include "show/frame_loop.h"
+#include "platform/offline/offline_platform.h"
 
 namespace qf {
 
-bool surveyCapture(const CaptureOptions& options, double ceilingDbtp, CaptureSurvey& survey) {
+std::string surveyed(const CaptureOptions& options) {
+    return options.loudness ? options.chapters ? "loudness and chapters" : "loudness" : "chapters";
+}
+
+CaptureResult surveyCapture(const CaptureOptions& options, double ceilingDbtp,
+                            CaptureSurvey& survey) {
     survey = CaptureSurvey();
-    if (!options.loudness && !options.chapters) return true;
-    if (!options.quiet)
-        captureError(std::string("first run, sound only: ") +
-                     (options.loudness ? options.chapters ? "loudness and chapters" : "loudness"
-                                       : "chapters"));
     CaptureRunSettings settings = captureRunSettings(options, nullptr);
     // Neither the sound nor the part of a tick depends on how often the screen is drawn.
     settings.passesPerFrame = 1;
@@ -26,28 +25,20 @@ bool surveyCapture(const CaptureOptions& options, double ceilingDbtp, CaptureSur
     // Called once per tick of the stretch, after the tick's passes.
     sink.audio = [&](const int16_t* samples, std::size_t count) {
         meter.add(samples, count);
-        marker.tick(lastPass.partIndex + 1);
+        marker.tick(offlineLastPass().partIndex + 1);
         return true;
     };
     CaptureResult run = runCapture(settings, sink);
-    if (captureStopSignal() != 0) {
-        captureError("interrupted before the capture began");
-        return false;
-    }
-    if (run.end != CaptureEnd::FINISHED) {
-        captureError("the show failed: " + run.why);
-        return false;
-    }
+    if (run.end != CaptureEnd::FINISHED) return run;
     if (options.loudness)
         survey.gainDb = loudnessGainDb(meter.result(), *options.loudness, ceilingDbtp);
     if (options.chapters) survey.chapters = marker.marks();
-    return true;
+    return run;
 }
 
-void noteChapters(const CaptureOptions& options, const ChapterMarks& marks) {
-    if (options.quiet) return;
+std::string chapterNote(const CaptureOptions& options, const ChapterMarks& marks) {
     std::string list = chapterList(marks.chapters, options.fps);
-    if (!list.empty()) captureError("chapters:\n" + list.substr(0, list.size() - 1));
+    return list.empty() ? "" : "chapters:\n" + list.substr(0, list.size() - 1);
 }
 
 }  // namespace qf

@@ -6,6 +6,7 @@
 
 #include "capture/cli/capture_options.h"
 #include "capture/run/capture_chapters.h"
+#include "capture/run/capture_run.h"
 
 namespace qf {
 
@@ -14,11 +15,14 @@ struct CaptureSurvey {
     ChapterMarks chapters;
 };
 
-// Runs only when the options ask for loudness or chapters (and then notes that it does, unless
-// quiet). False, after saying why, when it did not finish: a stop signal or a failing show.
-bool surveyCapture(const CaptureOptions& options, double ceilingDbtp, CaptureSurvey& survey);
+// What the first run is for: "loudness and chapters".
+std::string surveyed(const CaptureOptions& options);
 
-// The chapters found, as a video's description lists them, ready to paste; unless quiet.
-void noteChapters(const CaptureOptions& options, const ChapterMarks& marks);
+// Run when the options ask for loudness or chapters; how the run ended.
+CaptureResult surveyCapture(const CaptureOptions& options, double ceilingDbtp,
+                            CaptureSurvey& survey);
+
+// The chapters found, as a video's description lists them, ready to paste ("" for none).
+std::string chapterNote(const CaptureOptions& options, const ChapterMarks& marks);
 
 }  // namespace qf

@@ -1,12 +1,14 @@
 // capture_signals.h: SIGINT (Ctrl-C), SIGTERM and SIGHUP (the terminal closed) end a capture
-// cleanly instead of killing it: the show stops at its next pass and the job decides what
-// happens to the partial output.
+// cleanly instead of killing it: the first asks the show to stop at its next pass and the job
+// decides what happens to the partial output; a second is only counted. Whoever insists with
+// a third ends the process at once, by that signal, after its encoder's process group. Nothing
+// is swept up then: what must survive is arranged before any signal comes (see output_file.h
+// and directory_output.h), so at most a staging folder or an encoder's file is left.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <string>
 #include <thread>
 
 namespace qf {
@@ -14,43 +16,22 @@ namespace qf {
 // Catches SIGINT, SIGTERM and SIGHUP (one the caller was started ignoring, as under nohup,
 // stays ignored), and ignores SIGPIPE and SIGXFSZ, so that a dead encoder or a file-size limit
 // shows up as a failed write with its reason. No handler restarts a call: a write or an open
-// that blocks ends with EINTR. A second stop signal ends the process at once, as usual, but
-// first removes every temporary the capture has named (see CaptureTemporary).
+// that blocks ends with EINTR.
 void installCaptureSignalHandlers();
 
 // The signal that asked the capture to stop, or 0.
 int captureStopSignal();
 
-// Tests: forget a signal seen before.
+// Tests: forget the signals seen before.
 void clearCaptureStopSignal();
 
-// A temporary file or folder that must not outlive the process: named here before it is made,
-// so that a second stop signal, which ends the process at once, removes it first (a folder
-// with what it holds). Forgotten when the object ends or forget() is called, once the name has
-// been renamed into place or removed.
-class CaptureTemporary {
-public:
-    CaptureTemporary() = default;
-    ~CaptureTemporary() { forget(); }
-    CaptureTemporary(const CaptureTemporary&) = delete;
-    CaptureTemporary& operator=(const CaptureTemporary&) = delete;
-
-    // False when the name cannot be held (too long, or too many at once): the temporary then
-    // goes unguarded, as before.
-    bool name(const std::string& path, bool folder);
-    void forget();
-
-private:
-    int slot_ = -1;
-};
-
-// A child's process group that a second stop signal kills before the process ends, so that no
-// encoder outlives the capture; named while the child is its group's leader and not reaped.
+// The child's process group that the process's hard end kills first, so that no encoder
+// outlives the capture; named while the child is its group's leader and not reaped.
 void guardCaptureChildGroup(int group);
 void releaseCaptureChildGroup(int group);
 
-// While one lives, a second stop signal waits for it to end: a folder output being moved into
-// place is finished, not left half old and half new.
+// While one lives, the hard end waits for it to end: a folder output being moved into place
+// is finished, not left half old and half new, and a child just started is named first.
 class CaptureSignalHold {
 public:
     CaptureSignalHold();

@@ -13,12 +13,14 @@
 #include <filesystem>
 
 #include "capture/io/output_file.h"
+#include "capture/io/stream_writer.h"
 
 namespace qf {
 
 namespace {
 constexpr std::size_t NUMBER_DIGITS = 6;
 constexpr mode_t NEW_DIRECTORY_MODE = 0777;
+constexpr mode_t NEW_FILE_MODE = 0666;  // less the umask, as for any new file
 constexpr const char* STAGING_PATTERN = ".staging.partial-XXXXXX";
 
 // mkdir -p: every missing directory on the way; 0 or errno.
@@ -48,6 +50,18 @@ std::filesystem::path resolvedPath(const std::string& path) {
     if (error) return {};
     std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
     return error ? absolute.lexically_normal() : resolved;
+}
+
+// Linux flushes the one file system the folder is on; elsewhere (the Node build, other
+// systems) sync() flushes them all, which is slower but keeps the same promise.
+int syncFileSystemOf(int fd) {
+#ifdef __linux__
+    return syncfs(fd);
+#else
+    (void)fd;
+    sync();
+    return 0;
+#endif
 }
 }  // namespace
 
@@ -102,11 +116,25 @@ bool DirectoryOutput::open(const std::string& dir, std::string& why) {
         removeCreated();
         return false;
     }
-    int unused = -1;
-    if (int error =
-            makeTemporary(joined(dir, STAGING_PATTERN), true, stagingGuard_, unused, staging_);
-        error != 0)
-        return refuse(error);
+    std::string staging = joined(dir, STAGING_PATTERN);
+    if (!mkdtemp(staging.data())) return refuse(errno);
+    staging_ = staging;
+    return true;
+}
+
+bool DirectoryOutput::write(const std::string& name, const void* data, std::size_t bytes,
+                            std::string& why) {
+    // The staging folder is the run's one temporary: its files are written as they are.
+    std::string path = pathOf(name);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, NEW_FILE_MODE);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) writeAll(fd, data, bytes, &error);
+    if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        why = "cannot write " + shownPath(path) + ": " + std::strerror(error);
+        return false;
+    }
+    wrote(name);
     return true;
 }
 
@@ -121,6 +149,11 @@ void DirectoryOutput::wrote(const std::string& name) {
 
 bool DirectoryOutput::moveIntoPlace(std::string& why) {
     std::lock_guard lock(mutex_);
+    // On the disk before any of it replaces what was there (where the system can say so).
+    if (syncFileSystemOf(lockFd_) != 0 && errno != ENOSYS) {
+        why = "cannot write " + shownPath(staging_) + ": " + std::strerror(errno);
+        return false;
+    }
     for (const std::string& name : written_) {
         std::string from = pathOf(name), to = joined(dir_, name);
         if (std::rename(from.c_str(), to.c_str()) != 0) {
@@ -155,7 +188,6 @@ std::string DirectoryOutput::finish() {
             failures = "cannot remove " + shownPath(staging_) + ": " + error.message() + "\n";
         staging_.clear();
     }
-    stagingGuard_.forget();
     if (lockFd_ >= 0) ::close(lockFd_);
     lockFd_ = -1;
     return failures;

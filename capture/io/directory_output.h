@@ -1,9 +1,9 @@
 // directory_output.h: a job whose output is a directory of files (png, frames, content). The
-// directory is replaced whole or not at all: the run writes into a staging folder inside it
-// (each file as every output is, see output_file.h), and only a complete run moves its files
-// into place and takes away the files of its own naming that it did not write again (the
-// frames of a longer run before). A failed or interrupted run leaves the directory as it was;
-// files of other names are never touched. While a run writes a directory, it holds a lock on
+// directory is replaced whole or not at all: the run writes into a staging folder inside it,
+// the run's one temporary, with plain writes, and only a complete run moves its files into
+// place (on the disk first) and takes away the files of its own naming that it did not write
+// again (the frames of a longer run before). A failed or interrupted run leaves the directory as it
+// was; files of other names are never touched. While a run writes a directory, it holds a lock on
 // it: a second run into the same directory is refused.
 #pragma once
 
@@ -37,6 +37,8 @@ public:
     bool open(const std::string& dir, std::string& why);
     // Where this run writes the file called name: in the staging folder.
     std::string pathOf(const std::string& name) const;
+    // Thread-safe: the file called name written whole into the staging folder. False with why.
+    bool write(const std::string& name, const void* data, std::size_t bytes, std::string& why);
     // Thread-safe: a file of this name was written.
     void wrote(const std::string& name);
     // After a complete run: moves the files written into place, then removes the files for
@@ -45,7 +47,7 @@ public:
     // each ("" when all was).
     template <typename Ours>
     bool commit(Ours ours, std::string& why) {
-        CaptureSignalHold hold;  // a second signal waits for the move to end
+        CaptureSignalHold hold;  // a hard end waits for the move to end
         why.clear();
         if (!moveIntoPlace(why)) return false;
         for (const std::string& name : listNames())
@@ -66,7 +68,6 @@ private:
     std::string dir_, staging_;
     bool madeDirectory_ = false;
     int lockFd_ = -1;
-    CaptureTemporary stagingGuard_;
     std::mutex mutex_;
     std::set<std::string> written_;
 };

@@ -30,7 +30,7 @@ constexpr std::size_t ERROR_TAIL_BYTES = 16 * 1024;
 constexpr int FIRST_PRIVATE_FD = ENCODER_AUDIO_FD + 1;  // our pipe ends live above the child's
 // Once the encoder has been reaped, what it wrote last is read for this long at most: a process
 // it left behind outside its group (setsid) may hold the error stream open for good.
-constexpr int64_t ERROR_DRAIN_NANOS = 500'000'000;
+constexpr int64_t ERROR_DRAIN_NANOS = NANOS_PER_SECOND / 2;
 constexpr int ERROR_POLL_MS = 50;
 constexpr std::size_t ERROR_READ_BYTES = 4096;
 constexpr std::size_t LAST_WORDS_READS = ERROR_TAIL_BYTES / ERROR_READ_BYTES;  // the tail kept
@@ -157,7 +157,7 @@ bool EncoderProcess::start(const std::string& program, const std::vector<std::st
     pid_t pid = -1;
     int error;
     {
-        // A second stop signal between the child's start and its naming would end the capture
+        // A hard end between the child's start and its naming would end the capture
         // and leave the encoder running: it waits until the group is named.
         CaptureSignalHold untilNamed;
         error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);

@@ -28,9 +28,9 @@ constexpr std::size_t SHOWN_HEAD = 120, SHOWN_TAIL = 60;
 constexpr const char* TEMPORARY_SUFFIX = ".partial-XXXXXX";
 constexpr mode_t NEW_FILE_MODE = 0666;
 constexpr mode_t DEFAULT_UMASK = 022;
-constexpr std::size_t TEMPLATE_LETTERS = 6;  // the XXXXXX of a temporary name
+constexpr std::size_t TEMPLATE_LETTERS = 6;            // the XXXXXX of a temporary name
+constexpr const char* PROCESS_FDS = "/proc/self/fd/";  // where an unnamed file is linked from
 constexpr int TEMPORARY_ATTEMPTS = 100;
-constexpr mode_t TEMPORARY_FOLDER_MODE = 0700;
 
 std::string directoryOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
@@ -125,22 +125,38 @@ std::string temporaryPattern(const std::string& target) {
 
 std::string systemReason(int error) { return std::strerror(error); }
 
-// Six letters or digits where the pattern ends in XXXXXX.
-void fillTemporaryName(std::string& name) {
-    static const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// The complete unnamed file given its name: at once where the name is new; where it is taken,
+// beside it under the pattern's XXXXXX filled in (in `beside`), for the rename over it.
+// 0 or errno.
+int nameUnnamed(int fd, const std::string& target, std::string& beside) {
+    static const char LETTERS[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     static std::atomic<uint64_t> counter{0};
-    uint64_t seed =
-        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    uint64_t x = seed ^ (static_cast<uint64_t>(getpid()) << 32) ^
-                 (counter.fetch_add(1) * 0x9E3779B97F4A7C15u);
-    for (std::size_t k = name.size() - TEMPLATE_LETTERS; k < name.size(); k++) {
-        x ^= x >> 33;
-        x *= 0xFF51AFD7ED558CCDu;
-        name[k] = LETTERS[x % (sizeof LETTERS - 1)];
+    char source[32];
+    std::snprintf(source, sizeof source, "%s%d", PROCESS_FDS, fd);
+    beside.clear();
+    if (linkat(AT_FDCWD, source, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != EEXIST) return errno;
+    const std::string pattern = temporaryPattern(target);
+    std::string& name = beside;
+    for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; attempt++) {
+        uint64_t x =
+            (static_cast<uint64_t>(getpid()) << 32) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15u) ^
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        name = pattern;
+        for (std::size_t k = name.size() - TEMPLATE_LETTERS; k < name.size(); k++, x /= 36)
+            name[k] = LETTERS[x % 36];
+        if (linkat(AT_FDCWD, source, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+        if (errno != EEXIST) return errno;
     }
+    return EEXIST;
 }
 
 }  // namespace
+
+uint64_t fileBytes(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
 
 std::string shownPath(const std::string& path) {
     if (path.size() <= SHOWN_PATH_MAX) return path;
@@ -153,32 +169,6 @@ std::string shownPath(const std::string& path) {
     while (tail < path.size() && continuation(tail)) tail++;
     return path.substr(0, head) + "..." + path.substr(tail) + " (" + std::to_string(path.size()) +
            " bytes)";
-}
-
-int makeTemporary(const std::string& pattern, bool folder, CaptureTemporary& guard, int& fd,
-                  std::string& path) {
-    // The name is made known first and only then taken, so that no moment exists in which a
-    // second stop signal would find a temporary it does not know of.
-    std::string name = pattern;
-    for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; attempt++) {
-        fillTemporaryName(name);
-        guard.name(name, folder);
-        int error = 0;
-        if (folder) {
-            fd = -1;
-            if (mkdir(name.c_str(), TEMPORARY_FOLDER_MODE) != 0) error = errno;
-        } else {
-            fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-            if (fd < 0) error = errno;
-        }
-        if (error == 0) {
-            path = name;
-            return 0;
-        }
-        guard.forget();
-        if (error != EEXIST) return error;
-    }
-    return EEXIST;
 }
 
 bool sameOutput(const std::string& a, const std::string& b) {
@@ -215,17 +205,15 @@ bool sameOutput(const std::string& a, const std::string& b) {
     return !x.path.empty() && x.path == y.path;
 }
 
-bool writeOutputFile(const std::string& path, const void* data, std::size_t bytes, std::string& why,
-                     bool* created) {
+bool writeOutputFile(const std::string& path, const void* data, std::size_t bytes,
+                     std::string& why) {
     OutputFile out;
     bool ok = out.open(path, why);
     if (ok && !out.write(data, bytes)) {
         why = "cannot write " + shownPath(path) + ": " + systemReason(out.error());
         ok = false;
     }
-    ok = ok && out.commit(why);
-    if (created) *created = ok && out.created();
-    return ok;
+    return ok && out.commit(why);
 }
 
 OutputFile::~OutputFile() { discard(); }
@@ -242,7 +230,6 @@ bool OutputFile::prepare(const std::string& path, bool forUs, std::string& why) 
     discard();
     path_ = path;
     error_ = 0;
-    created_ = false;
     auto refuse = [&](int error) {
         why = "cannot write " + shownPath(path) + ": " + systemReason(error);
         error_ = error;
@@ -279,10 +266,25 @@ bool OutputFile::prepare(const std::string& path, bool forUs, std::string& why) 
         kind_ = Kind::REPLACE;
         // As cp: a file the user may not write is not replaced, though its folder allows it.
         if (r.found == Found::REGULAR && access(target_.c_str(), W_OK) != 0) return refuse(errno);
-        if (int error =
-                makeTemporary(temporaryPattern(target_), false, temporary_, fd_, writePath_);
-            error != 0)
-            return refuse(error);
+        // A file of ours has no name until it is complete, where the file system allows it;
+        // one the encoder opens itself, or one on a file system without unnamed files, is
+        // written under a temporary name beside its place.
+        unnamed_ = false;
+#ifdef O_TMPFILE
+        if (forUs && access(PROCESS_FDS, X_OK) == 0) {
+            fd_ = ::open(directoryOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                         S_IRUSR | S_IWUSR);
+            unnamed_ = fd_ >= 0;
+        }
+#endif
+        if (!unnamed_) {
+            writePath_ = temporaryPattern(target_);
+            fd_ = mkostemp(writePath_.data(), O_CLOEXEC);
+            if (fd_ < 0) {
+                writePath_.clear();
+                return refuse(errno);
+            }
+        }
         start_ = 0;
         // The new file gets what the old one had, or what a new file would get.
         static const mode_t mask = processUmask();
@@ -365,28 +367,15 @@ bool OutputFile::commit(std::string& why) {
     if (error_ != 0) return refuse(error_);
     if (kind_ == Kind::REPLACE) {
         if (fsync(fd_) != 0) return refuse(errno);
+        if (unnamed_) {
+            if (int error = nameUnnamed(fd_, target_, writePath_); error != 0) return refuse(error);
+        }
+        if (!writePath_.empty() && std::rename(writePath_.c_str(), target_.c_str()) != 0)
+            return refuse(errno);
+        writePath_.clear();
         int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0) return refuse(errno);
-        // A new name first, so that the caller learns whether it made the file; where the
-        // system has no such rename (WebAssembly), a look just before serves.
-        bool renamed = false;
-#ifdef RENAME_NOREPLACE
-        if (renameat2(AT_FDCWD, writePath_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) ==
-            0) {
-            renamed = created_ = true;
-        } else if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) {
-            return refuse(errno);
-        }
-#endif
-        if (!renamed) {
-            struct stat st;
-            bool existed = lstat(target_.c_str(), &st) == 0;
-            if (std::rename(writePath_.c_str(), target_.c_str()) != 0) return refuse(errno);
-            created_ = !existed;
-        }
-        writePath_.clear();
-        temporary_.forget();
     } else if (fd_ >= 0) {
         int fd = fd_;
         fd_ = -1;
@@ -404,7 +393,6 @@ void OutputFile::closeFd() {
 void OutputFile::discard() {
     closeFd();
     if (kind_ == Kind::REPLACE && !writePath_.empty()) ::unlink(writePath_.c_str());
-    temporary_.forget();
     writePath_.clear();
     buffer_.clear();
     kind_ = Kind::NONE;

@@ -1,9 +1,11 @@
 // output_file.h: the one way the capture writes an output, so that nothing the user had is lost
 // and nothing half made is left.
 //
-// - A regular file (or a name not yet taken) is written beside its place under a temporary
-//   name, flushed to the disk and renamed over it only when complete: a failed or interrupted
-//   run leaves the old file byte for byte.
+// - A regular file (or a name not yet taken) is written as a file with no name (O_TMPFILE),
+//   flushed to the disk and given its name only when complete, by a link, or by a link beside
+//   it and a rename over the old one. Where the file system has no unnamed files, and for an
+//   encoder that opens the file itself, it is written beside its place under a temporary name
+//   instead. Either way a failed or interrupted run leaves the old file byte for byte.
 // - A symbolic link is followed: its target is replaced, the link stays.
 // - Anything else at the path (a device, a FIFO, a terminal) is written in place and never
 //   replaced; so is one of this process's own descriptors (/dev/stdout, /dev/fd/N).
@@ -21,6 +23,9 @@
 
 namespace qf {
 
+// The size of a file, 0 when it cannot be read.
+uint64_t fileBytes(const std::string& path);
+
 // The name as messages show it: a very long one is cut in the middle.
 std::string shownPath(const std::string& path);
 
@@ -28,14 +33,9 @@ std::string shownPath(const std::string& path);
 // output.
 bool sameOutput(const std::string& a, const std::string& b);
 
-// A whole output at once; *created as for OutputFile::created. False with *why.
-bool writeOutputFile(const std::string& path, const void* data, std::size_t bytes, std::string& why,
-                     bool* created = nullptr);
-
-// A new temporary file or folder (pattern ends in XXXXXX), named to the signal handler before
-// it exists (see CaptureTemporary): 0, with fd open on a file, or errno.
-int makeTemporary(const std::string& pattern, bool folder, CaptureTemporary& guard, int& fd,
-                  std::string& path);
+// A whole output at once. False with *why.
+bool writeOutputFile(const std::string& path, const void* data, std::size_t bytes,
+                     std::string& why);
 
 class OutputFile {
 public:
@@ -69,8 +69,6 @@ public:
     const std::string& writePath() const { return writePath_; }
     // The output is one of this process's descriptors (standard output): hand that to a writer.
     int streamDescriptor() const { return kind_ == Kind::DESCRIPTOR ? fd_ : -1; }
-    // After commit: the name did not exist before this run.
-    bool created() const { return created_; }
     // Written where it is (a device, a FIFO, a descriptor): nothing can be taken back.
     bool inPlace() const { return kind_ == Kind::IN_PLACE || kind_ == Kind::DESCRIPTOR; }
     int error() const { return error_; }
@@ -86,11 +84,10 @@ private:
 
     Kind kind_ = Kind::NONE;
     std::string path_, target_, writePath_;
-    CaptureTemporary temporary_;
+    bool unnamed_ = false;  // an O_TMPFILE file, named only by commit
     int fd_ = -1;
     off_t start_ = -1;  // where this output begins in a file that can seek
     int error_ = 0;
-    bool created_ = false;
     std::vector<uint8_t> buffer_;
 };
 

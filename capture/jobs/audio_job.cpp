@@ -3,7 +3,6 @@
 #include <string>
 
 #include "capture/cli/capture_output.h"
-#include "capture/cli/capture_summary.h"
 #include "capture/io/output_file.h"
 #include "capture/io/wav_file.h"
 #include "capture/jobs/job_entries.h"
@@ -16,7 +15,7 @@ class WavOutput : public CaptureOutput {
 public:
     explicit WavOutput(const CaptureOptions& options) : options_(options) {}
 
-    bool open(std::string& why) override {
+    bool open(const ChapterMarks&, std::string& why) override {
         return wav_.open(options_.output, MIXING_RATE, options_.stereo ? 2 : 1, why);
     }
     CaptureSink sink() override {
@@ -31,12 +30,11 @@ public:
         why = "cannot write " + shownPath(options_.output) + ": " + wav_.failure();
         return false;
     }
-    bool commit(std::string& why) override { return wav_.commit(why); }
-    bool commitPartial() override {
-        std::string why;
-        return wav_.commit(why);
+    bool keep(Keep what, std::string& why) override {
+        if (what != Keep::NOTHING) return wav_.commit(why);
+        wav_.discard();
+        return true;
     }
-    void discard() override { wav_.discard(); }
     std::string interruptedNote(bool kept) const override {
         if (kept) return "interrupted; the partial sound is kept";
         if (wav_.inPlace())
@@ -50,15 +48,17 @@ private:
     WavFile wav_;
 };
 
+std::string about() {
+    return "usage: quarterframe-capture audio [OPTIONS] FILE.wav\n"
+           "The music alone as a 16-bit WAV file at " +
+           std::to_string(MIXING_RATE) + " Hz, mono or stereo.\n";
+}
+
 }  // namespace
 
-int runAudioJob(int argc, char** argv) {
-    static const std::string about =
-        "usage: quarterframe-capture audio [OPTIONS] FILE.wav\n"
-        "The music alone as a 16-bit WAV file at " +
-        std::to_string(MIXING_RATE) + " Hz, mono or stereo.\n";
-    return runCaptureJob(CaptureKind::AUDIO, about.c_str(), argc, argv,
-                         makeCaptureOutput<WavOutput>);
+CaptureJob audioJob() {
+    return {"audio", CaptureKind::AUDIO,           "FILE.wav", "the music alone",
+            about,   makeCaptureOutput<WavOutput>, nullptr,    nullptr};
 }
 
 }  // namespace qf

@@ -11,13 +11,10 @@
 #include "base/colour_cube.h"
 #include "base/memory_plan.h"
 #include "capture/cli/capture_output.h"
-#include "capture/cli/capture_report.h"
-#include "capture/io/capture_signals.h"
-#include "capture/io/directory_output.h"
 #include "capture/io/output_file.h"
-#include "capture/io/png_writer.h"
-#include "capture/jobs/folder_job.h"
+#include "capture/jobs/folder_output.h"
 #include "capture/jobs/job_entries.h"
+#include "capture/picture/png_picture.h"
 #include "content/random.h"
 #include "content/table_texture.h"
 #include "content/tables.h"
@@ -49,15 +46,22 @@ constexpr const char* ABOUT =
     "and PNG previews: texture-0..3.png, cube-face-0..5.png, image-a.png,\n"
     "image-b.png, font.png, table-texture.png.\n";
 
-struct Writer {
-    DirectoryOutput& dir;
-    std::string failure;
+// The names are fixed: nothing of an older run is left over to remove.
+bool noOlderFile(std::string_view) { return false; }
 
+class ContentOutput : public FolderOutput {
+public:
+    explicit ContentOutput(const CaptureOptions& options) : FolderOutput(options, noOlderFile) {}
+
+    CaptureResult run(const CaptureRunSettings&, SoundLevels&) override;
+    bool finish(const CaptureResult& result, bool, std::string& why) override {
+        why = result.why;
+        return result.end != CaptureEnd::SINK_FAILED;
+    }
+
+private:
     bool file(const std::string& name, const void* data, std::size_t bytes) {
-        if (!failure.empty() || captureStopSignal() != 0) return false;
-        if (!writeOutputFile(dir.pathOf(name), data, bytes, failure)) return false;
-        dir.wrote(name);
-        return true;
+        return failure_.empty() && write(name, data, bytes, failure_);
     }
     bool text(const char* name, const std::string& s) { return file(name, s.data(), s.size()); }
     // Tables of int32 in the file's fixed byte order, whatever the host's.
@@ -69,74 +73,77 @@ struct Writer {
         return file(name, bytes.data(), bytes.size());
     }
     bool png(const std::string& name, int width, int height, const uint8_t* pixels) {
-        if (!failure.empty() || captureStopSignal() != 0) return false;
-        if (!writePngIndexed(dir.pathOf(name), width, height, pixels, Palette, &failure))
-            return false;
-        dir.wrote(name);
-        return true;
+        std::vector<uint8_t> bytes = pngIndexed(width, height, pixels, Palette);
+        return file(name, bytes.data(), bytes.size());
     }
+    void writeAll();
+
+    std::string failure_;
 };
 
-int dumpContent(const std::string& path) {
-    installCaptureSignalHandlers();
-    DirectoryOutput dir;
-    std::string why;
-    if (!dir.open(path, why)) {
-        captureError(why);
-        return 1;
-    }
-
-    // The whole start-up on the offline platform; a key waiting from the start ends the frame
-    // loop before its first pass, so every buffer holds exactly what start-up left in it.
-    resetOfflinePlatform();
-    offlineScript().keyWaiting = [] { return true; };
-    if (int status = runProgram({"quarterframe", "-nosound"}); status != 0) {
-        return abandonFolder(dir, "the start-up ended with status " + std::to_string(status), 1);
-    }
+void ContentOutput::writeAll() {
     std::string progress = offlineConsoleLog();
     if (progress.rfind(SWITCH_LINE, 0) == 0) progress.erase(0, SWITCH_LINE.size());
     std::string rng =
         std::to_string(randomState()) + " " + std::to_string(randomDrawCount()) + "\n";
-
-    Writer w{dir, {}};
-    w.file("sin-table.bin", SinTable, sizeof SinTable);
-    w.file("cos-table.bin", CosTable, sizeof CosTable);
-    w.int32s("reciprocal-table.bin", ReciprocalTable, RECIPROCAL_TABLE_SIZE);
-    w.int32s("perspective-table.bin", PerspectiveTable, PERSPECTIVE_TABLE_SIZE);
-    w.file("tunnel-angle-map.bin", TunnelAngleMap, TEXTURE_BYTES);
-    w.file("tunnel-distance-map.bin", TunnelDistanceMap, TEXTURE_BYTES);
-    w.file("blend-table.bin", BlendTable, BLEND_TABLE_BYTES);
-    w.file("palette.bin", Palette, PALETTE_BYTES);
-    w.file("texture-bank.bin", TextureBank, TEXTURE_BANK_BYTES);
-    w.file("texture-a.bin", textureA, TEXTURE_BYTES);
-    w.file("texture-b.bin", textureB, TEXTURE_BYTES);
-    w.file("image-bank.bin", ImageBank, IMAGE_BANK_BYTES);
-    w.text("rng.txt", rng);
-    w.text("progress.txt", progress);
+    file("sin-table.bin", SinTable, sizeof SinTable);
+    file("cos-table.bin", CosTable, sizeof CosTable);
+    int32s("reciprocal-table.bin", ReciprocalTable, RECIPROCAL_TABLE_SIZE);
+    int32s("perspective-table.bin", PerspectiveTable, PERSPECTIVE_TABLE_SIZE);
+    file("tunnel-angle-map.bin", TunnelAngleMap, TEXTURE_BYTES);
+    file("tunnel-distance-map.bin", TunnelDistanceMap, TEXTURE_BYTES);
+    file("blend-table.bin", BlendTable, BLEND_TABLE_BYTES);
+    file("palette.bin", Palette, PALETTE_BYTES);
+    file("texture-bank.bin", TextureBank, TEXTURE_BANK_BYTES);
+    file("texture-a.bin", textureA, TEXTURE_BYTES);
+    file("texture-b.bin", textureB, TEXTURE_BYTES);
+    file("image-bank.bin", ImageBank, IMAGE_BANK_BYTES);
+    text("rng.txt", rng);
+    text("progress.txt", progress);
     for (int k = 0; k < 4; k++)
-        w.png("texture-" + std::to_string(k) + ".png", TEXTURE_SIZE, TEXTURE_SIZE,
-              TextureBank + k * TEXTURE_BYTES);
+        png("texture-" + std::to_string(k) + ".png", TEXTURE_SIZE, TEXTURE_SIZE,
+            TextureBank + k * TEXTURE_BYTES);
     for (int f = 0; f < CUBE_MAP_FACES; f++)
-        w.png("cube-face-" + std::to_string(f) + ".png", TEXTURE_SIZE, TEXTURE_SIZE, CubeMap[f]);
-    w.png("image-a.png", IMAGE_WIDTH, IMAGE_HEIGHT, imageA);
-    w.png("image-b.png", IMAGE_WIDTH, IMAGE_HEIGHT, imageB);
-    w.png("font.png", IMAGE_WIDTH, IMAGE_HEIGHT, fontImage);
-    w.png("table-texture.png", TABLE_TEXTURE_WIDTH, TABLE_TEXTURE_HEIGHT, TABLE_TEXTURE);
-    if (captureStopSignal() != 0) return abandonInterruptedFolder(dir);
-    if (!w.failure.empty()) return abandonFolder(dir, w.failure, 1);
-    // The names are fixed: nothing of an older run is left over to remove.
-    return commitFolder(dir, [](std::string_view) { return false; });
+        png("cube-face-" + std::to_string(f) + ".png", TEXTURE_SIZE, TEXTURE_SIZE, CubeMap[f]);
+    png("image-a.png", IMAGE_WIDTH, IMAGE_HEIGHT, imageA);
+    png("image-b.png", IMAGE_WIDTH, IMAGE_HEIGHT, imageB);
+    png("font.png", IMAGE_WIDTH, IMAGE_HEIGHT, fontImage);
+    png("table-texture.png", TABLE_TEXTURE_WIDTH, TABLE_TEXTURE_HEIGHT, TABLE_TEXTURE);
 }
+
+CaptureResult ContentOutput::run(const CaptureRunSettings&, SoundLevels&) {
+    // The whole start-up on the offline platform; a key waiting from the start ends the frame
+    // loop before its first pass, so every buffer holds exactly what start-up left in it.
+    CaptureResult result;
+    resetOfflinePlatform();
+    offlineScript().keyWaiting = [] { return true; };
+    if (int status = runProgram({"quarterframe", "-nosound"}); status != 0) {
+        result.end = CaptureEnd::SHOW_FAILED;
+        result.why = "the start-up ended with status " + std::to_string(status);
+        return result;
+    }
+    writeAll();
+    result.frames = files_;
+    if (!failure_.empty()) {
+        result.end = CaptureEnd::SINK_FAILED;
+        result.why = failure_;
+    }
+    return result;
+}
+
+std::string about() { return ABOUT; }
 
 }  // namespace
 
-int runContentJob(int argc, char** argv) {
-    return runParsedJob(CaptureKind::CONTENT, ABOUT, argc, argv, [](const CaptureOptions& o) {
-        if (o.output == "-")
-            return captureJobUsage(CaptureKind::CONTENT, ABOUT,
-                                   "the content is files: name a directory, not '-'");
-        return dumpContent(o.output);
-    });
+CaptureJob contentJob() {
+    return {"content",
+            CaptureKind::CONTENT,
+            "DIR",
+            "the precalculated tables, textures and images",
+            about,
+            makeCaptureOutput<ContentOutput>,
+            "the content is files: name a directory, not '-'",
+            "files"};
 }
 
 }  // namespace qf

@@ -1,14 +1,15 @@
-// job_entries.h: where each job of quarterframe-capture begins. Each takes its own argv
-// (argv[0] = the job's name) and returns the exit status: 0 done, 1 failure, 2 usage.
+// job_entries.h: the row of the job table (capture/capture_jobs.cpp) each job file gives.
 #pragma once
+
+#include "capture/cli/capture_output.h"
 
 namespace qf {
 
-int runContentJob(int argc, char** argv);
-int runFramesJob(int argc, char** argv);
-int runSheetJob(int argc, char** argv);
-int runVideoJob(int argc, char** argv);
-int runAudioJob(int argc, char** argv);
-int runPngJob(int argc, char** argv);
+CaptureJob contentJob();
+CaptureJob framesJob();
+CaptureJob sheetJob();
+CaptureJob videoJob();
+CaptureJob audioJob();
+CaptureJob pngJob();
 
 }  // namespace qf

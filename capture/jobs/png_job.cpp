@@ -6,12 +6,11 @@
 #include <string_view>
 
 #include "capture/cli/capture_output.h"
-#include "capture/cli/capture_report.h"
-#include "capture/cli/capture_summary.h"
 #include "capture/io/directory_output.h"
-#include "capture/io/png_writer.h"
+#include "capture/io/output_file.h"
 #include "capture/jobs/job_entries.h"
 #include "capture/picture/frame_pipeline.h"
+#include "capture/picture/png_picture.h"
 
 namespace qf {
 
@@ -24,7 +23,7 @@ class PngFramesOutput : public CaptureOutput {
 public:
     explicit PngFramesOutput(const CaptureOptions& options) : options_(options) {}
 
-    bool open(std::string& why) override {
+    bool open(const ChapterMarks&, std::string& why) override {
         if (!dir_.open(options_.output, why)) return false;
         int threads = options_.threads > 0 ? options_.threads : defaultScalerThreads();
         pictures_ = std::make_unique<FramePipeline>(
@@ -45,25 +44,21 @@ public:
         why = failure_;
         return ok;
     }
-    bool commit(std::string& why) override {
-        // The frames of a longer run before would look like part of this one.
-        if (!dir_.commit(
-                [](std::string_view name) { return isNumberedName(name, FRAME_STEM, FRAME_EXT); },
-                why))
-            return false;
-        captureErrors(why);
-        why.clear();
-        return true;
+    // The frames of a longer run before would look like part of this one; of a partial run
+    // every frame written is whole: they are moved into place, and nothing of a run before is
+    // removed.
+    bool keep(Keep what, std::string& why) override {
+        if (what == Keep::NOTHING) {
+            why = dir_.removeCreated();
+            return true;
+        }
+        bool whole = what == Keep::WHOLE;
+        return dir_.commit(
+            [whole](std::string_view name) {
+                return whole && isNumberedName(name, FRAME_STEM, FRAME_EXT);
+            },
+            why);
     }
-    // Every frame written is whole: they are moved into place, and nothing of a run before
-    // is removed.
-    bool commitPartial() override {
-        std::string why;
-        bool moved = dir_.commit([](std::string_view) { return false; }, why);
-        captureErrors(why);
-        return moved;
-    }
-    void discard() override { captureErrors(dir_.removeCreated()); }
     std::string interruptedNote(bool kept) const override {
         return kept ? "interrupted; the frames so far are kept"
                     : "interrupted; the frames this run made are removed";
@@ -72,10 +67,11 @@ public:
 
 private:
     bool write(int64_t frame, const uint8_t* rgb) {
-        std::string name = numberedName(FRAME_STEM, frame, FRAME_EXT), reason;
-        bool ok = writePngRgb(dir_.pathOf(name), options_.width, options_.height, rgb, &reason);
-        if (ok) dir_.wrote(name);
-        bytes_ += fileBytes(dir_.pathOf(name));
+        std::vector<uint8_t> png = pngRgb(options_.width, options_.height, rgb);
+        std::string reason;
+        bool ok =
+            dir_.write(numberedName(FRAME_STEM, frame, FRAME_EXT), png.data(), png.size(), reason);
+        if (ok) bytes_ += png.size();
         std::lock_guard lock(failureMutex_);
         if (!ok && failure_.empty()) failure_ = reason;
         return ok;
@@ -89,15 +85,23 @@ private:
     std::unique_ptr<FramePipeline> pictures_;
 };
 
-constexpr const char* ABOUT =
-    "usage: quarterframe-capture png [OPTIONS] DIR\n"
-    "Numbered PNG frames (frame-000000.png, ...) in DIR, created if\n"
-    "missing.\n";
+std::string about() {
+    return "usage: quarterframe-capture png [OPTIONS] DIR\n"
+           "Numbered PNG frames (frame-000000.png, ...) in DIR, created if\n"
+           "missing.\n";
+}
 
 }  // namespace
 
-int runPngJob(int argc, char** argv) {
-    return runCaptureJob(CaptureKind::PNG, ABOUT, argc, argv, makeCaptureOutput<PngFramesOutput>);
+CaptureJob pngJob() {
+    return {"png",
+            CaptureKind::PNG,
+            "DIR",
+            "numbered PNG frames",
+            about,
+            makeCaptureOutput<PngFramesOutput>,
+            "PNG frames cannot go to standard output ('-'); name a directory",
+            nullptr};
 }
 
 }  // namespace qf

@@ -9,14 +9,14 @@
 #include "base/phase.h"
 #include "base/screen.h"
 #include "capture/cli/capture_output.h"
-#include "capture/cli/capture_report.h"
 #include "capture/io/capture_signals.h"
-#include "capture/io/png_writer.h"
+#include "capture/io/output_file.h"
 #include "capture/jobs/job_entries.h"
+#include "capture/picture/png_picture.h"
+#include "capture/picture/screen_scale.h"
 #include "capture/run/silent_show.h"
-#include "platform/common/screen_image.h"
 #include "platform/offline/offline_platform.h"
-#include "show/frame_loop.h"
+#include "scenes/parts.h"
 
 namespace qf {
 
@@ -47,51 +47,72 @@ std::string sheetAbout() {
     return about;
 }
 
-int makeSheet(const std::string& path) {
-    installCaptureSignalHandlers();
-    std::vector<uint8_t> sheet(static_cast<std::size_t>(SHEET_WIDTH) * SHEET_HEIGHT * 3, 0);
-    std::vector<uint8_t> tile;
+class SheetOutput : public CaptureOutput {
+public:
+    explicit SheetOutput(const CaptureOptions& options)
+        : options_(options), sheet_(static_cast<std::size_t>(SHEET_WIDTH) * SHEET_HEIGHT * 3, 0) {}
+
+    bool open(const ChapterMarks&, std::string&) override { return true; }
+    CaptureResult run(const CaptureRunSettings&, SoundLevels&) override;
+    bool finish(const CaptureResult&, bool, std::string&) override { return true; }
+    bool keep(Keep what, std::string& why) override {
+        if (what != Keep::WHOLE) return true;
+        std::vector<uint8_t> png = pngRgb(SHEET_WIDTH, SHEET_HEIGHT, sheet_.data());
+        return writeOutputFile(options_.output, png.data(), png.size(), why);
+    }
+    std::string interruptedNote(bool) const override { return "interrupted; nothing was written"; }
+    uint64_t bytes() const override { return fileBytes(options_.output); }
+
+private:
+    void takeTile(int part);
+
+    const CaptureOptions& options_;
+    std::vector<uint8_t> sheet_, tile_;
+};
+
+void SheetOutput::takeTile(int part) {
+    uint8_t dac[DAC_BYTES];
+    copyUploadedDac(dac);
+    renderScreenImage(offlineVideoMemory(), dac, TILE_WIDTH, TILE_HEIGHT, tile_);
+    int left = (part % SHEET_COLUMNS) * TILE_WIDTH, top = (part / SHEET_COLUMNS) * TILE_HEIGHT;
+    for (int y = 0; y < TILE_HEIGHT; y++)
+        std::memcpy(&sheet_[(static_cast<std::size_t>(top + y) * SHEET_WIDTH + left) * 3],
+                    &tile_[static_cast<std::size_t>(y) * TILE_WIDTH * 3], TILE_WIDTH * 3);
+}
+
+CaptureResult SheetOutput::run(const CaptureRunSettings&, SoundLevels&) {
     int part = 0, passesAtMoment = 0;
-    int status = runSilentShow(DEFAULT_CLOCK_RATE, [&] {
-        if (captureStopSignal() != 0) return false;
-        if (lastPass.partIndex != part || lastPass.musicTime < MOMENTS[part]) return true;
+    bool stopped = false;
+    int status = runSilentShow(DEFAULT_CLOCK_RATE, [&](const PassRecord& pass) {
+        if ((stopped = captureStopSignal() != 0)) return false;
+        if (pass.partIndex != part || pass.musicTime < MOMENTS[part]) return true;
         if (++passesAtMoment < PHASE_COUNT) return true;  // the moment whole on the screen
-        uint8_t dac[DAC_BYTES];
-        copyUploadedDac(dac);
-        renderScreenImage(offlineVideoMemory(), dac, TILE_WIDTH, TILE_HEIGHT, tile);
-        int left = (part % SHEET_COLUMNS) * TILE_WIDTH, top = (part / SHEET_COLUMNS) * TILE_HEIGHT;
-        for (int y = 0; y < TILE_HEIGHT; y++)
-            std::memcpy(&sheet[(static_cast<std::size_t>(top + y) * SHEET_WIDTH + left) * 3],
-                        &tile[static_cast<std::size_t>(y) * TILE_WIDTH * 3], TILE_WIDTH * 3);
+        takeTile(part);
         passesAtMoment = 0;
         return ++part < PART_COUNT;
     });
-    if (captureStopSignal() != 0) {
-        captureError("interrupted; nothing was written");
-        return interruptedStatus();
+    CaptureResult result;
+    result.frames = part;
+    if (stopped) {
+        result.end = CaptureEnd::INTERRUPTED;
+    } else if (status != 0 || part < PART_COUNT) {
+        result.end = CaptureEnd::SHOW_FAILED;
+        result.why = "it ended before part " + std::to_string(part);
     }
-    if (status != 0 || part < PART_COUNT) {
-        captureError("the show ended before part " + std::to_string(part));
-        return 1;
-    }
-    std::string why;
-    if (!writePngRgb(path, SHEET_WIDTH, SHEET_HEIGHT, sheet.data(), &why)) {
-        captureError(why);
-        return 1;
-    }
-    return 0;
+    return result;
 }
 
 }  // namespace
 
-int runSheetJob(int argc, char** argv) {
-    static const std::string about = sheetAbout();
-    return runParsedJob(CaptureKind::SHEET, about.c_str(), argc, argv, [](const CaptureOptions& o) {
-        if (o.output == "-")
-            return captureJobUsage(CaptureKind::SHEET, about.c_str(),
-                                   "the sheet is a file: name one, not '-'");
-        return makeSheet(o.output);
-    });
+CaptureJob sheetJob() {
+    return {"sheet",
+            CaptureKind::SHEET,
+            "FILE.png",
+            "one screen of each part",
+            sheetAbout,
+            makeCaptureOutput<SheetOutput>,
+            "the sheet is a file: name one, not '-'",
+            "parts"};
 }
 
 }  // namespace qf

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "base/steady_nanos.h"
+#include "capture/cli/capture_option_table.h"
 #include "capture/cli/capture_output.h"
 #include "capture/cli/capture_report.h"
-#include "capture/cli/capture_summary.h"
 #include "capture/io/capture_signals.h"
 #include "capture/io/encoder_process.h"
 #include "capture/io/output_file.h"
@@ -36,7 +36,7 @@ constexpr auto ENCODER_FINISH_GRACE = std::chrono::seconds(10);
 constexpr std::size_t AUDIO_QUEUE_BYTES = 20 * MIXING_RATE * 2 * sizeof(int16_t);
 
 // An encoder that has reported an error and not taken a frame for this long has given up.
-constexpr int64_t STALLED_AFTER_ERROR_NANOS = 2'000'000'000;
+constexpr int64_t STALLED_AFTER_ERROR_NANOS = 2 * NANOS_PER_SECOND;
 
 constexpr const char* FFMPEG_MISSING =
     "ffmpeg was not found on PATH; the video job needs it to encode.\n"
@@ -52,17 +52,14 @@ class EncodedVideo : public CaptureOutput {
 public:
     explicit EncodedVideo(const CaptureOptions& options) : options_(options) {}
 
-    void markChapters(const ChapterMarks& chapters) override { chapters_ = chapters; }
-    bool lossySound() const override { return !options_.lossless; }
-    bool open(std::string& why) override;
+    bool open(const ChapterMarks& chapters, std::string& why) override;
     CaptureSink sink() override;
-    bool finish(const CaptureResult& result, bool keep, std::string& why) override;
-    bool commit(std::string& why) override { return output_.commit(why); }
-    bool commitPartial() override {
-        std::string why;
-        return encoded_ && output_.commit(why);
+    bool finish(const CaptureResult& result, bool wanted, std::string& why) override;
+    bool keep(Keep what, std::string& why) override {
+        if (what == Keep::WHOLE || (what == Keep::PARTIAL && encoded_)) return output_.commit(why);
+        output_.discard();
+        return what == Keep::NOTHING;
     }
-    void discard() override { output_.discard(); }
     std::string interruptedNote(bool kept) const override {
         if (kept) return "interrupted; the partial video is kept";
         if (inPlace_)
@@ -74,7 +71,7 @@ public:
 
 private:
     bool watch();
-    void settleEncoder(const CaptureResult& result, bool keep);
+    void settleEncoder(const CaptureResult& result, bool wanted);
     void startPipes();
 
     const CaptureOptions& options_;
@@ -91,7 +88,8 @@ private:
     std::unique_ptr<CaptureWatch> watch_;  // last: it ends before what it looks at
 };
 
-bool EncodedVideo::open(std::string& why) {
+bool EncodedVideo::open(const ChapterMarks& chapters, std::string& why) {
+    chapters_ = chapters;
     std::string ffmpeg = findOnPath("ffmpeg");
     if (ffmpeg.empty()) {
         why = FFMPEG_MISSING;
@@ -99,11 +97,13 @@ bool EncodedVideo::open(std::string& why) {
     }
     if (!playsInBrowsers(options_) && !options_.quiet)
         captureError(options_.lossless
-                         ? "note: a lossless .mp4 (RGB H.264 and ALAC) does not play in web "
-                           "browsers; for the web leave out --lossless, for the exact frames "
-                           "use .mkv"
-                         : "note: --crf 0 is lossless H.264 (High 4:4:4), which web browsers "
-                           "do not play; for the web choose --crf 1 or more");
+                         ? std::string("note: a lossless .mp4 (RGB H.264 and ALAC) does not play "
+                                       "in web browsers; for the web leave out ") +
+                               LOSSLESS_OPTION + ", for the exact frames use .mkv"
+                         : std::string("note: ") + CRF_OPTION +
+                               " 0 is lossless H.264 (High 4:4:4), which web browsers do not "
+                               "play; for the web choose " +
+                               CRF_OPTION + " 1 or more");
     // ffmpeg writes a temporary file beside the output, renamed over it only when complete:
     // whatever happens before, the old file stays as it was.
     if (!output_.reserve(options_.output, why)) return false;
@@ -178,17 +178,16 @@ CaptureSink EncodedVideo::sink() {
 // The shutdown rules, the encoder's fate first: an output nobody keeps is not worth flushing,
 // and an encoder that failed is left to exit by itself so that its own error message is
 // complete.
-void EncodedVideo::settleEncoder(const CaptureResult& result, bool keep) {
-    bool interrupted = captureStopSignal() != 0 && result.end != CaptureEnd::SHOW_FAILED;
-    if (result.end == CaptureEnd::SINK_FAILED && !interrupted) {
+void EncodedVideo::settleEncoder(const CaptureResult& result, bool wanted) {
+    if (result.end == CaptureEnd::SINK_FAILED) {
         if (!encoder_.awaitExit(ENCODER_EXIT_GRACE)) encoder_.kill();
-    } else if (!keep) {
+    } else if (!wanted) {
         encoder_.kill();
     }
 }
 
-bool EncodedVideo::finish(const CaptureResult& result, bool keep, std::string& why) {
-    settleEncoder(result, keep);
+bool EncodedVideo::finish(const CaptureResult& result, bool wanted, std::string& why) {
+    settleEncoder(result, wanted);
     // Both streams end before either is waited for: ffmpeg may need the end of the sound to
     // write the last frames, or the other way round.
     pictures_->endInput();
@@ -213,18 +212,24 @@ bool EncodedVideo::finish(const CaptureResult& result, bool keep, std::string& w
     return false;
 }
 
-constexpr const char* ABOUT =
-    "usage: quarterframe-capture video [OPTIONS] FILE.mkv|FILE.mp4\n"
-    "The show as a video file, picture and music in step, encoded by the\n"
-    "ffmpeg program found on PATH: H.264 (High, 4:2:0) and AAC, which web\n"
-    "browsers and video sites play; .mp4 has its index at the front, so it\n"
-    "streams. With --lossless: FFV1 and FLAC (.mkv, the exact frames), or\n"
-    "RGB H.264 and ALAC (.mp4), which web browsers do not play.\n";
+std::string about() {
+    return "usage: quarterframe-capture video [OPTIONS] FILE.mkv|FILE.mp4\n"
+           "The show as a video file, picture and music in step, encoded by the\n"
+           "ffmpeg program found on PATH: H.264 (High, 4:2:0) and AAC, which web\n"
+           "browsers and video sites play; .mp4 has its index at the front, so it\n"
+           "streams. With " +
+           std::string(LOSSLESS_OPTION) +
+           ": FFV1 and FLAC (.mkv, the exact frames), or\n"
+           "RGB H.264 and ALAC (.mp4), which web browsers do not play.\n";
+}
 
 }  // namespace
 
-int runVideoJob(int argc, char** argv) {
-    return runCaptureJob(CaptureKind::VIDEO, ABOUT, argc, argv, makeCaptureOutput<EncodedVideo>);
+CaptureJob videoJob() {
+    return {"video", CaptureKind::VIDEO,
+            "FILE",  "the show as a video file",
+            about,   makeCaptureOutput<EncodedVideo>,
+            nullptr, nullptr};
 }
 
 }  // namespace qf

@@ -12,11 +12,12 @@
 namespace qf {
 
 namespace {
-constexpr int MAX_DEFAULT_THREADS = 8;
 constexpr int SLOTS_PER_THREAD = 2;  // one being scaled, one waiting, per thread
 }  // namespace
 
-int defaultScalerThreads() { return std::clamp(platformCoreCount() - 1, 1, MAX_DEFAULT_THREADS); }
+int defaultScalerThreads() {
+    return std::clamp(platformCoreCount() - 1, 1, MAX_DEFAULT_SCALER_THREADS);
+}
 
 FramePipeline::FramePipeline(int width, int height, PictureFormat format, int threads, bool inOrder,
                              Consumer consumer, std::function<void()> afterLast)

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "capture/picture/screen_scale.h"
 #include "capture/picture/screen_yuv.h"
-#include "platform/common/screen_image.h"
 
 namespace qf {
 
@@ -48,8 +48,6 @@ public:
     bool finish();
     // Stops without handing on what is still queued.
     void abandon();
-    // The scaling threads that could be started.
-    int scalers() const { return scalers_; }
 
 private:
     enum class SlotState { FREE, QUEUED, SCALING, SCALED };
@@ -79,7 +77,9 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// Scaling threads for this machine: the cores this process may run on, less one for the show.
+// Scaling threads for this machine: the cores this process may run on, less one for the show,
+// at most this many.
+constexpr int MAX_DEFAULT_SCALER_THREADS = 8;
 int defaultScalerThreads();
 
 }  // namespace qf

@@ -1,7 +1,7 @@
 // screen_yuv.h: the screen as a frame ready for a video encoder: 4:2:0 BT.709 in video range
 // (the Y plane, then Cb, then Cr, each top row first), made in whole numbers only.
 //
-// The picture is the same as the RGB scaler's (platform/common/screen_image.h): scaled to the
+// The picture is the same as the RGB scaler's (capture/picture/screen_scale.h): scaled to the
 // 4:3 area by area coverage, at most one blended row or column at the edge between two screen
 // pixels, black bars around it. The scale is linear, so the 256 colours of the DAC are turned
 // into Y, Cb and Cr once per palette and the scaler blends those: never a colour conversion per
@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/common/screen_image.h"
+#include "capture/picture/screen_scale.h"
 
 namespace qf {
 

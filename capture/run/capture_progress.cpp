@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "base/timing.h"
-#include "show/frame_loop.h"
+#include "scenes/parts.h"
 
 namespace qf {
 

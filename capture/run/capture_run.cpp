@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "capture/io/capture_signals.h"
-#include "capture/run/capture_audio.h"
 #include "capture/run/capture_progress.h"
-#include "capture/run/show_timeline.h"
+#include "music/song_timeline.h"
 #include "platform/offline/offline_platform.h"
 #include "scenes/render_part.h"
-#include "show/frame_loop.h"
+#include "show/part_schedule.h"
 #include "show/run_program.h"
 
 namespace qf {
@@ -23,9 +22,7 @@ namespace {
 // drawing starts this much before the stretch's start position.
 constexpr int64_t POSITION_SLACK_TICKS = 16;
 
-// clock() in the silent stand-in: 18.2 system ticks per 70 retrace ticks.
-constexpr int64_t CLOCK_PER_TICKS_NUM = CLOCK_TICKS_PER_TEN_SECONDS;
-constexpr int64_t CLOCK_PER_TICKS_DEN = 10 * RETRACE_RATE;
+constexpr int MAX_CHANNELS = 2;
 
 struct RunState {
     RunState(const CaptureRunSettings& s, const CaptureSink& k) : settings(s), sink(k) {}
@@ -42,7 +39,8 @@ struct RunState {
     int64_t nextOutput = 0;  // next output frame number
     int lastPosition = -1, lastPart = -1;
     bool stop = false, failed = false;
-    std::vector<int16_t> audio;
+    bool soundStopped = false;  // the capture output rendered less than a tick
+    int16_t audio[FRAMES_PER_RETRACE * MAX_CHANNELS];
     CaptureProgress progress;
     CaptureResult result;
 };
@@ -62,13 +60,14 @@ void logLine(RunState& s, int64_t r, int position, int part) {
 // The log's first line, once the run is sure to be the one that counts.
 void logSound(RunState& s) {
     if (!s.settings.log || s.soundLogged) return;
-    std::fprintf(s.settings.log, "sound %s\n", captureAudioIsReal() ? "module" : "silent");
+    std::fprintf(s.settings.log, "sound module\n");
     s.soundLogged = true;
 }
 
 void endOfTick(RunState& s) {
-    int position = lastPass.musicTime >> POSITION_SHIFT;
-    int part = lastPass.partIndex;
+    const PassRecord& pass = offlineLastPass();
+    int position = pass.musicTime >> POSITION_SHIFT;
+    int part = pass.partIndex;
     if (position > s.settings.stretch.toPosition || s.ticks >= s.settings.stretch.toTick) {
         s.stop = true;
         return;
@@ -99,26 +98,33 @@ void endOfTick(RunState& s) {
         }
     }
 
-    s.audio.clear();
-    captureAudioAdvanceTick(s.audio);
+    // Rendering the tick's sound moves the retrace timer on by one: the show's clock is the
+    // sound's, and a tick the output could not render would leave the show standing still.
+    if (offlineRenderAudioInto(s.audio, FRAMES_PER_RETRACE) != FRAMES_PER_RETRACE) {
+        s.soundStopped = true;
+        s.stop = true;
+        return;
+    }
     s.ticks++;
     if (s.started) {
-        if (s.sink.audio && !s.sink.audio(s.audio.data(), s.audio.size())) s.failed = true;
+        std::size_t samples = std::size_t(FRAMES_PER_RETRACE) * (s.settings.stereo ? 2 : 1);
+        if (s.sink.audio && !s.sink.audio(s.audio, samples)) s.failed = true;
         s.result.sampleFrames += FRAMES_PER_RETRACE;
     }
     updateCaptureProgress(s.progress, s.ticks, part);
 }
 
-int64_t automaticLeadIn(const CaptureRunSettings& settings, bool songPositions) {
+int64_t automaticLeadIn(const CaptureRunSettings& settings) {
     // The first frame is at the stretch's start tick or later, and at its start position or
     // later: it shows the passes of its own tick, which draw the last pass of every phase.
     const CaptureStretch& stretch = settings.stretch;
     int64_t start = stretch.fromTick;
-    const std::vector<int64_t>& positions = showPositionTicks();
-    if (stretch.fromPosition > 0 && songPositions &&
-        static_cast<std::size_t>(stretch.fromPosition) < positions.size())
-        start = std::max(start, positions[static_cast<std::size_t>(stretch.fromPosition)] -
-                                    POSITION_SLACK_TICKS);
+    if (stretch.fromPosition > 0) {
+        const std::vector<int64_t>& positions = showPositionTicks();
+        if (static_cast<std::size_t>(stretch.fromPosition) < positions.size())
+            start = std::max(start, positions[static_cast<std::size_t>(stretch.fromPosition)] -
+                                        POSITION_SLACK_TICKS);
+    }
     return std::max<int64_t>(0, (start + 1) * settings.passesPerFrame - PHASE_COUNT);
 }
 
@@ -138,50 +144,38 @@ namespace {
 CaptureResult runOnce(const CaptureRunSettings& settings, const CaptureSink& sink,
                       int64_t unseenPasses, bool* misjudged) {
     RunState s(settings, sink);
-    s.progress = startCaptureProgress(settings.progress, captureEndTick(settings));
+    // Only a progress bar needs the song's end.
+    s.progress =
+        startCaptureProgress(settings.progress, settings.progress ? captureEndTick(settings) : 0);
+    // The show's clock is the sound's: the module player renders only when a tick asks.
     resetOfflinePlatform();
-    if (!captureAudioOpen(settings.stereo)) {
-        s.result.end = CaptureEnd::SHOW_FAILED;
-        s.result.why = "the capture sound device cannot be opened";
-        return s.result;
-    }
-    // With the song's own positions the timeline read from it tells when a start position
-    // comes; the silent stand-in's positions follow its clock instead.
-    s.drawnFromPass = unseenPasses == AUTOMATIC_LEAD_IN
-                          ? automaticLeadIn(settings, captureAudioIsReal())
-                          : unseenPasses;
+    offlineScript().soundCard = OfflineSoundCard::CAPTURE;
+    s.drawnFromPass = unseenPasses == AUTOMATIC_LEAD_IN ? automaticLeadIn(settings) : unseenPasses;
 
-    // With real sound the show runs on the player's position and frameCounter; the silent
-    // stand-in runs it on clock() instead, made from the same ticks.
     OfflineScript& script = offlineScript();
-    script.clock = [&s] {
-        return static_cast<int32_t>(s.ticks * CLOCK_PER_TICKS_NUM / CLOCK_PER_TICKS_DEN);
-    };
     script.keyWaiting = [&s] { return s.stop || s.failed || captureStopSignal() != 0; };
     script.framePresented = [&s] {
-        passUnseen = ++s.passes < s.drawnFromPass;
+        ++s.passes;
         if (++s.passesInTick < s.settings.passesPerFrame) return;
         s.passesInTick = 0;
         endOfTick(s);
     };
 
     std::vector<std::string> args = {"quarterframe"};
-    if (!captureAudioIsReal()) args.push_back("-nosound");
     if (settings.stereo) args.push_back("-stereo");
-    passUnseen = s.drawnFromPass > 0;
+    leaveNextPassesUnseen(s.drawnFromPass);
     int status = runProgram(std::move(args));
-    passUnseen = false;
+    leaveNextPassesUnseen(0);
     if (s.misjudged && status == 0) {
         // Nothing was handed on, nothing logged: the caller runs it again, every pass drawn.
-        captureAudioClose();
         resetOfflinePlatform();
         *misjudged = true;
         return s.result;
     }
     logSound(s);  // a stretch with no frame at all
 
-    finishCaptureProgress(s.progress, status == 0 && !s.failed && captureStopSignal() == 0);
-    captureAudioClose();
+    finishCaptureProgress(s.progress,
+                          status == 0 && !s.failed && !s.soundStopped && captureStopSignal() == 0);
     s.result.frames = s.nextOutput;
     if (settings.log)
         std::fprintf(settings.log, "frames %lld samples %lld\n",
@@ -190,6 +184,9 @@ CaptureResult runOnce(const CaptureRunSettings& settings, const CaptureSink& sin
     if (status != 0) {
         s.result.end = CaptureEnd::SHOW_FAILED;
         s.result.why = offlineErrorLog();
+    } else if (s.soundStopped) {
+        s.result.end = CaptureEnd::SHOW_FAILED;
+        s.result.why = "the capture's sound output stopped rendering";
     } else if (s.failed) {
         s.result.end = CaptureEnd::SINK_FAILED;
     } else if (captureStopSignal() != 0) {

@@ -28,13 +28,13 @@ struct CaptureRunSettings {
     int passesPerFrame = PHASE_COUNT;
     int fps = RETRACE_RATE;  // output frame j shows source frame floor(j·70 / fps)
     CaptureStretch stretch;
-    // Passes of the lead-in that are run but not drawn (see passUnseen), as many as the
+    // Passes of the lead-in that are run but not drawn (leaveNextPassesUnseen), as many as the
     // stretch's first frame allows when AUTOMATIC_LEAD_IN. Should the stretch begin before
     // PHASE_COUNT drawn passes, the run starts again with every pass drawn.
     int64_t unseenPasses = AUTOMATIC_LEAD_IN;
     bool stereo = false;
     bool progress = false;  // the progress bar on the error stream
-    // The log: "sound module" (or "silent" while the sound is a stand-in), then
+    // The log: "sound module", then
     // "frame J sample S position P part K" at the first frame and at each change of position
     // or part (J the output frame, S the sample frame it starts at), then "frames J samples S".
     FILE* log = nullptr;
@@ -46,14 +46,16 @@ struct CaptureSink {
     std::function<bool(const int16_t* samples, std::size_t count)> audio;  // interleaved
 };
 
-enum class CaptureEnd { FINISHED, SINK_FAILED, INTERRUPTED, SHOW_FAILED };
+// EMPTY: the run held nothing to write (as a bad option would: the passes asked for lie past
+// the show's end).
+enum class CaptureEnd { FINISHED, SINK_FAILED, INTERRUPTED, SHOW_FAILED, EMPTY };
 
 struct CaptureResult {
     CaptureEnd end = CaptureEnd::FINISHED;
-    int64_t frames = 0;        // output frames handed on
+    int64_t frames = 0;        // output frames handed on (files, for a job without a stretch)
     int64_t sampleFrames = 0;  // audio sample frames handed on
     int64_t firstTick = 0;     // show time of the first frame handed on
-    std::string why;           // for showFailed: what the show wrote on its error stream
+    std::string why;  // SHOW_FAILED: what the show wrote on its error stream; else what failed
 };
 
 CaptureResult runCapture(const CaptureRunSettings& settings, const CaptureSink& sink);

@@ -6,19 +6,18 @@
 #include <vector>
 
 #include "platform/offline/offline_platform.h"
-#include "show/frame_loop.h"
 #include "show/run_program.h"
 
 namespace qf {
 
-int runSilentShow(int k, const std::function<bool()>& afterPass) {
+int runSilentShow(int k, const std::function<bool(const PassRecord&)>& afterPass) {
     resetOfflinePlatform();
     bool stop = false;
     OfflineScript& script = offlineScript();
-    script.clock = [k] { return virtualClock(framesDrawn, k); };
+    script.clock = [k] { return virtualClock(offlinePassBegun(), k); };
     script.keyWaiting = [&stop] { return stop; };
     script.framePresented = [&] {
-        if (!afterPass()) stop = true;
+        if (!afterPass(offlineLastPass())) stop = true;
     };
     int status = runProgram({"quarterframe", "-nosound"});
     resetOfflinePlatform();

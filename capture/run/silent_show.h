@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/platform.h"
 #include "base/timing.h"
 #include "platform/common/dac.h"
 
@@ -16,8 +17,9 @@ static_assert(DEFAULT_CLOCK_RATE == 260);
 
 // Runs the show with "-nosound"; every clock() reading of pass n is virtualClock(n, k) (pass 0
 // being start-up and the reading before the loop). afterPass runs after each presented frame
-// and returns false to end the show there, as a key press would. Returns the exit status.
-int runSilentShow(int k, const std::function<bool()>& afterPass);
+// with what its pass recorded, and returns false to end the show there, as a key press would.
+// Returns the exit status.
+int runSilentShow(int k, const std::function<bool(const PassRecord&)>& afterPass);
 
 // The DAC as last uploaded, 768 bytes; entry 255, never uploaded, as 0.
 void copyUploadedDac(uint8_t out[DAC_BYTES]);

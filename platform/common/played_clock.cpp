@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "base/steady_nanos.h"
+
 namespace qf {
 
-namespace {
-constexpr int64_t NANOS_PER_SECOND = 1'000'000'000;
-
-}  // namespace
+namespace {}  // namespace
 
 void startPlayedClock(PlayedClock& clock, int rate, int64_t nowNanos) {
     clock = PlayedClock{};

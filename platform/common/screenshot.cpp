@@ -19,10 +19,26 @@ namespace {
 constexpr int RGB = 3;
 constexpr int MAX_SAME_NAMES = 1000;  // quarterframe-…-2.png up to -1000, then give up
 constexpr mode_t NEW_FOLDER_MODE = 0755, NEW_FILE_MODE = 0644;
+// The longest name writeNewFile gives: quarterframe-…m…s-1000.png, with minutes to spare.
+constexpr std::size_t SCREENSHOT_NAME_ROOM = 64;
 
 bool isFolder(const std::string& path) {
     struct stat info;
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Whether a screenshot can be written in the folder: its path, with a name in it, within the
+// system's limit on a path, and each of its names within the limit on a name. A folder path
+// past them (a runaway user-dirs.dirs) is never made, not even in part.
+bool usableFolderPath(const std::string& path) {
+    if (path.size() + 1 + SCREENSHOT_NAME_ROOM >= PATH_MAX) return false;
+    for (std::size_t start = 0; start < path.size();) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        if (slash - start > NAME_MAX) return false;
+        start = slash + 1;
+    }
+    return true;
 }
 
 // mkdir -p: every missing folder on the way.
@@ -99,7 +115,9 @@ std::string picturesFolder(const Environment& environment) {
         const char* value = environment("XDG_PICTURES_DIR");
         if (value && value[0] == '/') configured = value;
     }
-    if (!configured.empty() && (isFolder(configured) || makeFolders(configured))) return configured;
+    if (!configured.empty() && usableFolderPath(configured) &&
+        (isFolder(configured) || makeFolders(configured)))
+        return configured;
     if (!home.empty() && isFolder(home + "/Pictures")) return home + "/Pictures";
     char here[PATH_MAX];
     return getcwd(here, sizeof here) ? here : ".";

@@ -33,6 +33,7 @@ void resetOfflinePlatform() {
     consoleLog.clear();
     errorLog.clear();
     resetOfflineSound();
+    resetOfflinePasses();
 }
 
 const uint8_t* offlineVideoMemory() { return videoMemory; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
 #include "platform/common/dac.h"
 #include "platform/common/virtual_clock.h"  // the clock scripts use
 
@@ -50,12 +51,20 @@ int offlineAllocationCount();            // platformAllocate calls so far
 const std::string& offlineConsoleLog();  // everything written to standard output
 const std::string& offlineErrorLog();    // everything written to the error stream
 
-// The capture output: renders `frames` frames now, if it is open, and appends them to the
-// captured audio (interleaved when stereo). Returns the frames rendered.
+// The frame loop's passes as the seam reports them: the pass whose clock() readings these are
+// (platformPassBegun), and what the last pass recorded computed (platformPassRecorded).
+int32_t offlinePassBegun();
+const PassRecord& offlineLastPass();
+
+// The capture output: renders `frames` frames now, if it is open, into out (room for frames ·
+// channels samples, interleaved when stereo). Returns the frames rendered.
+int offlineRenderAudioInto(int16_t* out, int frames);
+// The same, appended to the captured audio the tests read.
 int offlineRenderAudio(int frames);
 const std::vector<int16_t>& offlineCapturedAudio();
 int offlineCapturedChannels();  // 0 before the capture output was opened
 bool offlineSoundCardOpen();
 void resetOfflineSound();
+void resetOfflinePasses();
 
 }  // namespace qf

@@ -1,14 +1,26 @@
-// Tests and the capture program read the show's passes from the show itself (their scripts
-// run inside its frame loop): the offline platform needs nothing more of its passes. The
-// song's positions go to the script, for the tests of the mixer's word on them.
+// The frame loop's passes, kept as the seam reports them for whoever runs the show offline (a
+// test's or the capture's script reads them after each presented frame). The song's positions
+// go to the script, for the tests of the mixer's word on them.
 #include "base/platform.h"
 #include "base/sound_device.h"
 #include "platform/offline/offline_platform.h"
 
 namespace qf {
 
-void platformPassBegun(int32_t) {}
-void platformPassRecorded(const PassRecord&) {}
+namespace {
+int32_t passBegun;
+PassRecord lastRecord;
+}  // namespace
+
+void platformPassBegun(int32_t pass) { passBegun = pass; }
+void platformPassRecorded(const PassRecord& record) { lastRecord = record; }
+
+int32_t offlinePassBegun() { return passBegun; }
+const PassRecord& offlineLastPass() { return lastRecord; }
+void resetOfflinePasses() {
+    passBegun = 0;
+    lastRecord = {};
+}
 
 void platformSongPositionBegins(int position, int64_t frame) {
     if (offlineScript().songPositionBegins) offlineScript().songPositionBegins(position, frame);

@@ -73,13 +73,18 @@ bool platformSoundCallRefused(std::string_view call) {
     return !offlineScript().failSoundCall.empty() && call == offlineScript().failSoundCall;
 }
 
+int offlineRenderAudioInto(int16_t* out, int frames) {
+    if (!capture.open || captureLost() || frames <= 0) return 0;
+    capture.pull(out, frames, capture.user);
+    capturePulled.fetch_add(frames);
+    return frames;
+}
+
 int offlineRenderAudio(int frames) {
     if (!capture.open || captureLost() || frames <= 0) return 0;
     std::size_t start = capture.audio.size();
     capture.audio.resize(start + static_cast<std::size_t>(frames) * capture.channels);
-    capture.pull(capture.audio.data() + start, frames, capture.user);
-    capturePulled.fetch_add(frames);
-    return frames;
+    return offlineRenderAudioInto(capture.audio.data() + start, frames);
 }
 
 const std::vector<int16_t>& offlineCapturedAudio() { return capture.audio; }

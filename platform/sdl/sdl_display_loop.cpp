@@ -1,4 +1,5 @@
 // The hand-over between the show thread and the main thread: mode switches and frames.
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -24,13 +25,19 @@ Dac dac;
 
 LatestFrame presented;
 
-// Show thread: asks the main thread to switch and waits until it has.
+// How often the show thread looks at a display that has shown no frame yet, while it waits.
+constexpr auto GIVE_UP_LOOK_INTERVAL = std::chrono::milliseconds(100);
+
+// Show thread: asks the main thread to switch and waits until it has, or until the display
+// is given up (false).
 bool switchMode(ModeRequest mode) {
     std::unique_lock<std::mutex> lock(requestMutex);
+    if (displayGivenUp()) return false;
     pendingRequest = mode;
     requestDone = false;
     requestChanged.notify_all();
-    requestChanged.wait(lock, [] { return requestDone; });
+    while (!requestChanged.wait_for(lock, GIVE_UP_LOOK_INTERVAL, [] { return requestDone; }))
+        if (displayGivenUp()) return false;
     return requestResult;
 }
 
@@ -66,7 +73,10 @@ bool platformSetMode13h() {
     // Told to stop before there is anything to see: the show ends at its first key test, so
     // no window needs to flash up.
     if (stopSignalNumber() != 0) return true;
-    return switchMode(ModeRequest::MODE_13H);
+    watchForFirstFrame();
+    if (switchMode(ModeRequest::MODE_13H)) return true;
+    if (displayGivenUp()) sayDisplayGivenUp();
+    return false;
 }
 
 void platformSetTextMode() {
@@ -84,6 +94,10 @@ void platformFramePresented() {
     std::memcpy(frame.pixels, videoMemory, sizeof frame.pixels);
     std::memcpy(frame.dac, dac.entries, sizeof frame.dac);
     handOverFrame(presented);
+    if (displayGivenUp()) {
+        sayDisplayGivenUp();
+        endWithoutDisplay(1);
+    }
 }
 
 void markShowFinished() {
@@ -110,6 +124,7 @@ void runDisplayLoop() {
             pumpEvents();
             updatePointer();
             showNewestFrame(presented);
+            noteFrameShown();
         }
     }
     closeWindow();

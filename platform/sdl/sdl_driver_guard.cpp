@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <atomic>
+
 #include "platform/sdl/sdl_display_errors.h"
 
 namespace qf {
@@ -10,6 +12,8 @@ namespace {
 constexpr char CRASH_LINE[] =
     "quarterframe: cannot open the display: the GL driver crashed while making the renderer "
     "(short of memory or threads?)\n";
+
+std::atomic<bool> guarded{false};
 
 extern "C" void onDriverCrash(int) {
     // Only what is safe in a handler: one write and the exit. The line goes to the error
@@ -20,7 +24,10 @@ extern "C" void onDriverCrash(int) {
 }
 }  // namespace
 
+bool driverGuarded() { return guarded.load(std::memory_order_relaxed); }
+
 DriverCrashGuard::DriverCrashGuard() {
+    guarded.store(true, std::memory_order_relaxed);
     struct sigaction action {};
     action.sa_handler = onDriverCrash;
     sigemptyset(&action.sa_mask);
@@ -29,6 +36,7 @@ DriverCrashGuard::DriverCrashGuard() {
 }
 
 DriverCrashGuard::~DriverCrashGuard() {
+    guarded.store(false, std::memory_order_relaxed);
     sigaction(SIGSEGV, &previousSegv_, nullptr);
     sigaction(SIGBUS, &previousBus_, nullptr);
 }

@@ -8,6 +8,9 @@
 
 namespace qf {
 
+// Whether a guard lives now: an X error then is the driver's, refused what it asked for.
+bool driverGuarded();
+
 class DriverCrashGuard {
 public:
     DriverCrashGuard();

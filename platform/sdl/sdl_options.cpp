@@ -4,6 +4,7 @@
 // ignored, but said, since "--nosound" playing music is a surprise.
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,7 +19,9 @@ namespace qf {
 SdlOptions sdlOptions;
 
 namespace {
-constexpr long MAX_MONITOR = 64;
+// Whether monitor N exists is known once the display is open, which then says how many there
+// are (sdl_window.cpp); any number an int holds is taken until then.
+constexpr long MAX_MONITOR = INT_MAX;
 constexpr const char* USAGE =
     "usage: quarterframe [-nosound] [-stereo] [-fullscreen | -window] [-display N]\n"
     "                    [-loop] [-part N]\n"

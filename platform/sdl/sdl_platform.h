@@ -63,9 +63,21 @@ void handleRenderEvent(const SDL_Event& event, const LatestFrame& exchange);
 // (Re)makes the 320×200 screen texture and uploads this frame into it.
 bool makeScreenTexture(const ScreenFrame& frame);
 
+// sdl_first_frame_watch.cpp: a display that never shows its first frame (a GL driver stuck
+// waiting for threads it was refused) is given up after FIRST_FRAME_LIMIT_SECONDS of the show
+// thread's looking, so that the show can end without it.
+constexpr int FIRST_FRAME_LIMIT_SECONDS = 10;
+void watchForFirstFrame();  // show thread: the window is asked for
+void noteFrameShown();      // main thread: a frame is on the screen
+bool displayGivenUp();      // show thread: looks once more; true from the limit on
+void sayDisplayGivenUp();   // the one line that says so
+// Show thread, the display given up: the main thread may never return, so the process ends
+// from here, once what it wrote is out.
+[[noreturn]] void endWithoutDisplay(int status);
+
 // sdl_input.cpp: key presses, the window's close button, quit events and stop signals.
 void installStopSignals();
-int stopSignalNumber();  // SIGINT or SIGTERM once one has arrived, else 0
+int stopSignalNumber();  // SIGINT, SIGTERM or SIGALRM once one has arrived, else 0
 void handleInputEvent(const SDL_Event& event);
 
 // sdl_keys.cpp: an SDL key event in the terms of the shared key rules.

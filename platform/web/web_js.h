@@ -30,6 +30,9 @@ void qf_js_toggle_fullscreen();
 
 // Web Audio, which the page started on the user's first press. The rate is 0 without it.
 int qf_js_audio_rate();
+// True when the browser has Web Audio but did not start it; the reason, in a few words, then
+// goes into `text` (at most `size` bytes with its NUL).
+int qf_js_audio_failure(char* text, int size);
 int qf_js_audio_open(int channels);
 // Hands `frames` frames (interleaved when stereo) to the output's queue.
 void qf_js_audio_queue(const int16_t* samples, int frames, int channels);
@@ -40,7 +43,7 @@ double qf_js_audio_latency_frames();
 // For the page's timing record: the song's order position `position` begins with the queued
 // frame `frame` (counted from the first frame queued).
 void qf_js_audio_position_starts(int position, double frame);
-// True once the output has gone (closed, muted by the user).
+// True once the output has gone (closed); a paused or a muted one has not.
 int qf_js_audio_lost();
 void qf_js_audio_close();
 }

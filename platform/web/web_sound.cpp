@@ -43,13 +43,23 @@ Output noSound;
 double noSoundStart = 0;
 int64_t noSoundDue = 0;
 
-bool detectWebAudio() { return qf_js_audio_rate() > 0; }
-
+constexpr int FAILURE_TEXT_BYTES = 160;
+char failureText[FAILURE_TEXT_BYTES];
 const char* webAudioFailure = nullptr;
+
+// A browser that has Web Audio but did not start it is an output found that would not open:
+// the sound system then says why in one line and plays on "No Sound", as on the desktop.
+bool startFailed() { return qf_js_audio_failure(failureText, FAILURE_TEXT_BYTES) != 0; }
+
+bool detectWebAudio() { return qf_js_audio_rate() > 0 || startFailed(); }
 
 bool openWebAudio(int rate, int channels, SoundPull pull, void* user) {
     webAudioFailure = nullptr;
     if (webAudio.open) return false;
+    if (startFailed()) {
+        webAudioFailure = failureText;
+        return false;
+    }
     if (qf_js_audio_rate() != rate) {
         webAudioFailure = "the browser plays at another rate";
         return false;

@@ -66,7 +66,7 @@ TEST(CaptureChapters, TheSurveyFindsTheFramesTheCaptureShowsEachPartAt) {
     o.chapters = true;
     o.quiet = true;
     CaptureSurvey survey;
-    ASSERT_TRUE(surveyCapture(o, -1.0, survey));
+    ASSERT_EQ(surveyCapture(o, -1.0, survey).end, CaptureEnd::FINISHED);
     const std::vector<Chapter>& chapters = survey.chapters.chapters;
     ASSERT_EQ(chapters.size(), 3u);
     CaptureRunSettings s;

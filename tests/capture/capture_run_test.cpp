@@ -13,9 +13,8 @@
 #include "base/phase.h"
 #include "base/screen.h"
 #include "capture/io/capture_signals.h"
-#include "capture/run/capture_audio.h"
 #include "capture/run/capture_run.h"
-#include "capture/run/show_timeline.h"
+#include "music/song_timeline.h"
 #include "platform/common/dac.h"
 #include "show/frame_loop.h"
 
@@ -170,7 +169,7 @@ std::vector<LogLine> logLines(const std::string& log) {
 TEST(CaptureRun, LogNamesTheFirstFrameOfEveryPositionAndPart) {
     Capture c = capture(stretch(2, 10, 60));
     ASSERT_EQ(c.result.end, CaptureEnd::FINISHED);
-    EXPECT_EQ(c.log.rfind(captureAudioIsReal() ? "sound module\n" : "sound silent\n", 0), 0u);
+    EXPECT_EQ(c.log.rfind("sound module\n", 0), 0u);
     std::vector<LogLine> lines = logLines(c.log);
     ASSERT_EQ(lines.size(), 9u);  // positions 2..10, parts 0, 1 and 2 among them
     int64_t firstSourceTick = c.frames.front().sourceTick;
@@ -268,19 +267,12 @@ TEST(CaptureRun, TheWholeShowEndsBeforePositionFortyEight) {
     EXPECT_EQ(c.frames.back().part, 7);
     // One frame per tick of 630 samples, all the way to the end.
     EXPECT_EQ(c.result.sampleFrames, static_cast<int64_t>(c.frames.size()) * 630);
-    if (captureAudioIsReal()) {
-        // The music's timeline: 48 positions of 64 rows at speed 3, tempo 141 (a row lasts
-        // 7.45 ticks), the last rows of the song a little quicker.
-        EXPECT_NEAR(static_cast<double>(c.frames.size()), 48 * 64 * 3 * 2.5 / 141 * 70, 20);
-    } else {
-        // The silent timeline: 48 positions of 256 ticks, give or take the clock's steps.
-        EXPECT_NEAR(static_cast<double>(c.frames.size()), 48 * 256, 8);
-    }
+    // The music's timeline: 48 positions of 64 rows at speed 3, tempo 141 (a row lasts 7.45
+    // ticks), the last rows of the song a little quicker.
+    EXPECT_NEAR(static_cast<double>(c.frames.size()), 48 * 64 * 3 * 2.5 / 141 * 70, 20);
 }
 
 TEST(CaptureRun, TheSoundIsNotSilent) {
-    if (!captureAudioIsReal())
-        GTEST_SKIP() << "the capture sound device is still the silent stand-in";
     Capture mono = capture(stretch(0, 0));
     EXPECT_TRUE(mono.audible);
     CaptureRunSettings s = stretch(0, 0);

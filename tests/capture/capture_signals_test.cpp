@@ -1,5 +1,5 @@
-// A second stop signal ends the capture at once; what it must do first is tried in a child
-// process, since it ends the process it arrives in.
+// The stop signals: the first asks, the third ends the capture at once; what it must do first
+// is tried in a child process, since it ends the process it arrives in.
 #include <gtest/gtest.h>
 
 #include <sys/prctl.h>
@@ -38,34 +38,25 @@ int inChild(Body body) {
 
 }  // namespace
 
-struct SecondSignalCase {
-    int first, second;
+struct StopSignalCase {
+    int first, second, third;
 };
 
-class SecondStopSignal : public ::testing::TestWithParam<SecondSignalCase> {};
+class StopSignals : public ::testing::TestWithParam<StopSignalCase> {};
 
-// The first signal only asks; the second removes every named temporary, a folder with what
-// it holds, kills the encoder's group and ends the process by the signal itself.
-TEST_P(SecondStopSignal, RemovesEveryTemporaryAndTheEncodersGroupFirst) {
+// The first signal asks and the second is only counted: the capture ends in its own time, and
+// cleans up itself. The third ends the process at once, by that signal, killing the encoder's
+// group first.
+TEST_P(StopSignals, OnlyTheThirdEndsTheProcessAndTheEncodersGroupFirst) {
     ScratchDir dir;
-    const fs::path file = dir / "out.mkv.partial-x", folder = dir / ".staging.partial-y";
-    const fs::path kept = dir / "forgotten.partial-z", marker = dir / "after-first";
+    const fs::path afterFirst = dir / "after-first", afterSecond = dir / "after-second";
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
-    const SecondSignalCase c = GetParam();
+    const StopSignalCase c = GetParam();
     // The encoder is the child's child: once the child has ended, it is ours to reap.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     int status = inChild([&] {
         installCaptureSignalHandlers();
-        touch(file);
-        fs::create_directory(folder);
-        touch(folder / "frame-000001.png");
-        touch(kept);
-        CaptureTemporary temporaryFile, temporaryFolder, renamed;
-        temporaryFile.name(file.string(), false);
-        temporaryFolder.name(folder.string(), true);
-        renamed.name(kept.string(), false);
-        renamed.forget();  // moved into place: no longer the capture's to remove
         pid_t encoder = fork();
         if (encoder == 0) {
             setpgid(0, 0);
@@ -77,8 +68,10 @@ TEST_P(SecondStopSignal, RemovesEveryTemporaryAndTheEncodersGroupFirst) {
         guardCaptureChildGroup(encoder);
         (void)!write(pipeEnds[1], &encoder, sizeof encoder);
         raise(c.first);
-        if (captureStopSignal() == c.first) touch(marker);
+        if (captureStopSignal() == c.first) touch(afterFirst);
         raise(c.second);
+        if (captureStopSignal() == c.first) touch(afterSecond);
+        raise(c.third);
         _exit(0);  // not reached
     });
     pid_t encoder = 0;
@@ -86,11 +79,9 @@ TEST_P(SecondStopSignal, RemovesEveryTemporaryAndTheEncodersGroupFirst) {
     close(pipeEnds[0]);
     close(pipeEnds[1]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-    EXPECT_EQ(WTERMSIG(status), c.second);
-    EXPECT_TRUE(fs::exists(marker)) << "the first signal ended the process";
-    EXPECT_FALSE(fs::exists(file));
-    EXPECT_FALSE(fs::exists(folder));
-    EXPECT_TRUE(fs::exists(kept)) << "a forgotten name was removed";
+    EXPECT_EQ(WTERMSIG(status), c.third);
+    EXPECT_TRUE(fs::exists(afterFirst)) << "the first signal ended the process";
+    EXPECT_TRUE(fs::exists(afterSecond)) << "the second signal ended the process";
     int encoderStatus = 0;
     EXPECT_EQ(waitpid(encoder, &encoderStatus, 0), encoder);
     prctl(PR_SET_CHILD_SUBREAPER, 0);
@@ -98,17 +89,19 @@ TEST_P(SecondStopSignal, RemovesEveryTemporaryAndTheEncodersGroupFirst) {
         << "the encoder's group outlived the capture";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, SecondStopSignal,
-                         ::testing::Values(SecondSignalCase{SIGINT, SIGINT},
-                                           SecondSignalCase{SIGINT, SIGTERM},
-                                           SecondSignalCase{SIGTERM, SIGHUP}));
+INSTANTIATE_TEST_SUITE_P(Sequences, StopSignals,
+                         ::testing::Values(StopSignalCase{SIGINT, SIGINT, SIGINT},
+                                           StopSignalCase{SIGINT, SIGTERM, SIGHUP},
+                                           StopSignalCase{SIGTERM, SIGHUP, SIGTERM}));
 
-// While a folder is being moved into place, a second signal waits until the move is done.
-TEST(SecondStopSignalHeld, WaitsForTheMoveIntoPlace) {
+// While a folder is being moved into place, the signal that would end the process waits until
+// the move is done.
+TEST(StopSignalHeld, WaitsForTheMoveIntoPlace) {
     ScratchDir dir;
     const fs::path moved = dir / "moved";
     int status = inChild([&] {
         installCaptureSignalHandlers();
+        raise(SIGINT);
         raise(SIGINT);
         {
             CaptureSignalHold hold;

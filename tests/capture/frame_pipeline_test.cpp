@@ -9,9 +9,9 @@
 
 #include "base/screen.h"
 #include "capture/picture/frame_pipeline.h"
+#include "capture/picture/screen_scale.h"
 #include "capture/picture/screen_yuv.h"
 #include "platform/common/dac.h"
-#include "platform/common/screen_image.h"
 
 namespace qf {
 

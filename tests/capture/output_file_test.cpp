@@ -66,9 +66,10 @@ TEST_F(OutputFileTest, AFileIsReplacedOnlyWhenComplete) {
         } else {
             EXPECT_FALSE(fs::exists(path)) << "not there while the output is open";
         }
+        // The file being written has no name, so a process ended at once leaves nothing.
+        EXPECT_EQ(entries(), c.existing ? 1u : 0u) << "a temporary name while the output is open";
         if (c.commit) {
             ASSERT_TRUE(out.commit(why)) << why;
-            EXPECT_EQ(out.created(), !c.existing);
         } else {
             out.discard();
         }
@@ -207,8 +208,7 @@ TEST_F(OutputFileTest, ADirectoryIsReplacedWholeOrNotAtAll) {
     auto ours = [](std::string_view name) { return isNumberedName(name, "frame", "png"); };
     auto write = [&](DirectoryOutput& out, const std::string& name) {
         std::string why;
-        ASSERT_TRUE(writeOutputFile(out.pathOf(name), "new", 3, why)) << why;
-        out.wrote(name);
+        ASSERT_TRUE(out.write(name, "new", 3, why)) << why;
     };
     std::size_t before = entries();
 

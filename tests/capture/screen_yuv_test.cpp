@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/screen.h"
+#include "capture/picture/screen_scale.h"
 #include "capture/picture/screen_yuv.h"
 #include "platform/common/dac.h"
-#include "platform/common/screen_image.h"
 
 namespace qf {
 

@@ -5,7 +5,7 @@
 
 #include "base/timing.h"
 #include "capture/run/show_time.h"
-#include "capture/run/show_timeline.h"
+#include "music/song_timeline.h"
 
 namespace qf {
 

@@ -45,7 +45,9 @@ fi
 
 echo "--- a sound output that is found but will not open: one line says so, the show goes on"
 if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/no-such-folder/audio.raw" start_show quarterframe; then
-  sleep 0.5  # the sound system starts just after the window opens
+  # The sound system starts just after the window opens, later on a loaded machine.
+  for _ in $(seq 200); do grep -q '^quarterframe: ' "$work/err" && break; sleep 0.05; done
+  sleep 0.5
   kill -0 "$show_pid" 2>/dev/null || fail "unopenable output: the show did not go on"
   said=$(grep -v '^CRITICAL:' "$work/err")
   want="quarterframe: cannot open the sound output 'SDL audio output': disk: Couldn't open $work/no-such-folder/audio.raw; playing without sound"
@@ -57,7 +59,8 @@ fi
 export SDL_AUDIODRIVER=disk
 export SDL_DISKAUDIOFILE="$work/audio.raw"
 
-for signal in TERM:143 INT:130; do
+# SIGALRM too: no stop of the show's own, somebody else's alarm, which ends a process.
+for signal in TERM:143 INT:130 ALRM:142; do
   echo "--- SIG${signal%:*} during the show with sound: stopped and closed in order"
   if start_show quarterframe; then
     sleep 2
@@ -155,18 +158,60 @@ short_of() {  # short_of WHAT LIMITED-COMMAND...
     echo "SKIP: $what: a sanitizer build does not start so limited"
   elif [ "$status" -eq 1 ]; then
     grep -q '^quarterframe: ' "$work/err" || fail "$what: exit 1 but no word why: $(cat "$work/err")"
+    # The driver's refusal may come as an X error on its context's request: said as what it is.
+    if grep -q 'X error' "$work/err" && ! grep -q 'short of memory' "$work/err"; then
+      fail "$what: an X error that does not say the show is short of memory: $(cat "$work/err")"
+    fi
   elif [ "$status" -ne 143 ]; then
     fail "$what: exit status $status, $(elapsed "$signalled" "$(now)") s after SIGTERM: $(tail -c 300 "$work/err")"
   fi
 }
+# A user id no account has, for this run alone: the limit counts only the show's threads,
+# not those of another test that runs as nobody meanwhile.
+own_user=$((1900000000 + $$))
+as_own_user() { setpriv --reuid=$own_user --regid=$own_user --clear-groups "$@"; }
+# A copy of the show that user can reach: the build may be where only root can (a clone in
+# /root, the first thing a new user on a fresh root makes).
+own_show="$work/quarterframe-for-own-user"
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
   chmod 0755 "$work"
-  # A copy nobody can reach: the build may be where only root can (a clone in /root).
-  cp "$show" "$work/quarterframe-for-nobody"
+  cp "$show" "$own_show"
   for n in 7 8 9 11 12; do
-    show="$work/quarterframe-for-nobody" short_of "--nproc=$n" \
-      setpriv --reuid=nobody --regid=nogroup --clear-groups prlimit --nproc=$n
+    show="$own_show" short_of "--nproc=$n" as_own_user prlimit --nproc=$n
   done
+else
+  echo "SKIP: a process limit for a user of its own needs root"
+fi
+
+echo "--- short of threads, and no stop asked for: one line naming what was refused, exit 1"
+# The software GL driver wants a thread a core and, refused them, waits for good inside its
+# first present; the show must not wait with it. As many of its threads as on a 15-core
+# machine, so that the limits hit where they did there. The line with -nosound is the
+# display's; with sound the silent output's thread is refused first.
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  # Each case: the limit | the show's arguments | what its one line says after "quarterframe: ".
+  while IFS='|' read -r n arguments want; do
+    what="--nproc=$n $arguments"
+    # shellcheck disable=SC2086  # the arguments are words
+    (SDL_AUDIODRIVER=nonexistent LP_NUM_THREADS=15 as_own_user prlimit --nproc=$n \
+      "$own_show" $arguments >"$work/out" 2>"$work/err") &
+    show_pid=$!
+    await_show_end 25 "$what: still running 25 s later, saying: $(cat "$work/err")"
+    lines=$(grep -v Sanitizer "$work/err")
+    if grep -q Sanitizer "$work/err"; then
+      echo "SKIP: $what: a sanitizer build does not start so limited"
+    elif [ "$status" -ne 1 ] || [ "$(printf '%s\n' "$lines" | wc -l)" -ne 1 ] ||
+      [[ $lines != "quarterframe: $want"* ]]; then
+      fail "$what: exit status $status, stderr: $(cat "$work/err")"
+    else
+      echo "$what: $lines"
+    fi
+  done <<'CASES'
+12|-nosound|the display showed no frame in
+12||cannot start the thread of the sound output 'No Sound': Resource temporarily unavailable
+14||cannot start the thread of the sound output 'No Sound': Resource temporarily unavailable
+20||cannot start the thread of the sound output 'No Sound': Resource temporarily unavailable
+CASES
 else
   echo "SKIP: a process limit for a user of its own needs root"
 fi

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Checks a screenshot the show saved, as a user looking at it would.
 
-  screenshot_check.py SHOT.png [SHEET.png PART]
+  screenshot_check.py SHOT.png [SHEET.png PART [SCREEN.png]]
 
 SHOT.png must be 1600x1200 with crisp pixels: 320x200 blocks of one colour each, every block 5
 pixels wide and 6 tall (exactly 4:3, every screen pixel the same size), all its colours from the one palette of a fade level the show can upload. With a
 contact sheet of the capture program (one 320x240 screen of each part, four by two) it must
-also look more like PART's screen (1..8) than like any other part's. Prints the fade levels and
-the distances; exit status 1 on a failure.
+also look more like PART's screen (1..8) than like any other part's. A part's picture changes
+within a second, and a loaded machine takes the shot later than asked: SCREEN.png (a 320x200
+screen of the capture's frames job, at the moment the shot's name gives) then stands for
+PART's screen on the sheet. Prints the fade levels and the distances; exit status 1 on a
+failure.
 """
 import os
 import subprocess
@@ -71,13 +74,22 @@ def main(argv):
 
     sheet_w, sheet_h, sheet = decode(argv[2])
     want = int(argv[3])
+    moment = None
+    if len(argv) > 4:
+        moment_w, moment_h, moment = decode(argv[4])
+        if (moment_w, moment_h) != (SCREEN_W, SCREEN_H):
+            print(f"FAIL: {argv[4]} is {moment_w}x{moment_h}, not a {SCREEN_W}x{SCREEN_H} screen")
+            return 1
     distances = []
     for part in range(8):
         left, top = (part % 4) * TILE_W, (part // 4) * TILE_H
         total = 0
         for y in range(0, TILE_H, 2):
-            row = sheet[3 * ((top + y) * sheet_w + left):]
             sy = y * SCREEN_H // TILE_H
+            if moment is not None and part == want - 1:
+                row = moment[3 * sy * SCREEN_W:]  # already the screen's own rows
+            else:
+                row = sheet[3 * ((top + y) * sheet_w + left):]
             for x in range(0, TILE_W, 2):
                 shot = screen[sy * SCREEN_W + x]
                 total += sum(abs(shot[c] - row[3 * x + c]) for c in range(3))

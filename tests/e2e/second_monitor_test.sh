@@ -2,7 +2,8 @@
 # -display N on X11: two monitors side by side (Xorg's dummy driver, its RandR outputs as a
 # desktop's monitors), framed by a window manager. "-display 2 -fullscreen" fills the second
 # and leaves the first; "-display 2" opens the window on the second, and F11 fills that one;
-# without -display the window and its full screen are on the first.
+# "-display 99" names the monitors there are; without -display the window and its full screen
+# are on the first.
 # $1 quarterframe, $2 quarterframe-capture (unused), $3 the build directory.
 set -uo pipefail
 
@@ -54,6 +55,15 @@ if start_show quarterframe -nosound -display 2; then
   xdotool windowfocus --sync "$window" key F11
   fills "$SECOND" "-display 2, F11"
   ends_with_esc "-display 2, F11"
+fi
+
+echo "--- -display 99: no such monitor; the show says how many there are and opens on the first"
+if start_show quarterframe -nosound -display 99; then
+  [ "$(on_monitor)" = 1 ] || fail "-display 99: the window opened at $(xwindow place "$window")"
+  want="quarterframe: there is no monitor 99 (2 found); using the first"
+  [ "$(cat "$work/err")" = "$want" ] || fail "-display 99: stderr was: $(cat "$work/err")"
+  xdotool windowfocus --sync "$window" key Escape
+  expect_exit 0 "-display 99: Esc"
 fi
 
 echo "--- without -display, then F11"

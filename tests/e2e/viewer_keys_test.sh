@@ -99,10 +99,13 @@ echo "--- -fullscreen starts on the full screen; F11 leaves it for a window"
 if start_show quarterframe -nosound -fullscreen; then
   place=$(wait_place "$FULL_PLACE") || fail "-fullscreen: the window is at $place"
   xdotool key F11
-  # The window the show would have opened: 320x240 on this screen, centred by the show.
-  read -r _ _ ww wh < <(xwindow place "$window")
-  sleep 0.5
-  read -r _ _ ww wh < <(xwindow place "$window")
+  # The window the show would have opened: 320x240 on this screen, centred by the show; the
+  # window manager may take a while to give it back.
+  for _ in $(seq 100); do
+    read -r _ _ ww wh < <(xwindow place "$window")
+    [ "$ww $wh" = "320 240" ] && break
+    sleep 0.05
+  done
   [ "$ww $wh" = "320 240" ] || fail "-fullscreen, then F11: a window of $ww x $wh, expected 320 x 240"
   xdotool key Escape
   expect_exit 0 "Esc after -fullscreen"

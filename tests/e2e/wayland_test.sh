@@ -144,8 +144,12 @@ for toggle in F11 alt+Return; do
   keys "$toggle"
   [ -n "$(filled 10)" ] || fail "$toggle: the picture fills no output"
   keys "$toggle"
-  sleep 0.5
-  [ -n "$(filled 2)" ] && fail "$toggle again: still on the full screen"
+  # Back in a window within ten seconds, however slowly a loaded compositor gets there.
+  for _ in 1 2 3 4 5; do
+    still=$(filled 2)
+    [ -z "$still" ] && break
+  done
+  [ -n "$still" ] && fail "$toggle again: still on the full screen of output $still"
 done
 keys Escape
 expect_exit 0 "Esc in a window"

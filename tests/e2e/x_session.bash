@@ -6,10 +6,12 @@
 #   poll_window ARGS...    its poll, at a higher priority where it may
 #   start_show NAME ARGS...  starts $show (argv[0] = NAME) and waits for its window: sets
 #                          show_pid, window and started_at; stdout and stderr go to $work/out
-#                          and $work/err
+#                          and $work/err, unless closed_streams names them (closed_streams=1
+#                          start_show ...: the show starts with descriptor 1 closed)
 #   wait_place WANT [SECONDS]  the window comes to WANT ("X Y W H") within SECONDS (default 2)
 #   await_show_end SECONDS WHY  the show ends within SECONDS, else fails with WHY; sets status
-#   expect_exit STATUS WHAT [SECONDS]  the show ends within SECONDS (default 1) with STATUS
+#   expect_exit STATUS WHAT [SECONDS]  the show ends within SECONDS (default 5: what closing
+#                          the window and the sound may take on a loaded machine) with STATUS
 #   start_window_manager   a light window manager (openbox) on the display, as on a desktop:
 #                          it frames, places and focuses windows and does their fullscreen
 # The caller sets show=$1 and build=$3 before sourcing.
@@ -90,7 +92,11 @@ start_show() {
   local name=$1
   shift
   started_at=$(now)
-  (exec -a "$name" "$show" "$@" >"$work/out" 2>"$work/err") &
+  (
+    exec >"$work/out" 2>"$work/err"
+    for fd in ${closed_streams:-}; do eval "exec $fd>&-"; done
+    exec -a "$name" "$show" "$@"
+  ) &
   show_pid=$!
   window=""
   # The precalculation comes first; give it two minutes however slow the build.
@@ -138,7 +144,7 @@ await_show_end() {
 }
 
 expect_exit() {
-  local want=$1 what=$2 seconds=${3:-1} status
+  local want=$1 what=$2 seconds=${3:-5} status
   await_show_end "$seconds" "$what: still running $seconds s later"
   [ "$status" -eq "$want" ] || { fail "$what: exit status $status, expected $want"; cat "$work/err"; }
   if xdotool search --name '^quarterframe$' >/dev/null 2>&1; then fail "$what: the window is still there"; fi

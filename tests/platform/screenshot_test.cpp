@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -165,6 +166,32 @@ TEST_F(PicturesFolderTest, FoundAsXdgUserDirFindsIt) {
     environment["XDG_PICTURES_DIR"] = "/proc/no-such-folder";
     userDirs("");
     EXPECT_EQ(folder(), home + "/Pictures");
+}
+
+TEST_F(PicturesFolderTest, APathPastTheSystemsLimitsIsNeverMadeInPart) {
+    std::filesystem::create_directories(home + "/Pictures");
+    std::string base = (scratch / "runaway").string();
+    const std::string tooLong[] = {
+        // a 1 MB path of short names, which mkdir would make one by one to 4 KB deep
+        [&] {
+            std::string path = base;
+            while (path.size() < 1 << 20) path += "/a";
+            return path;
+        }(),
+        base + "/" + std::string(NAME_MAX + 1, 'n'),  // one name too long
+        [&] {  // within PATH_MAX, but with no room left for a screenshot's name
+            std::string path = base;
+            while (path.size() < PATH_MAX) path += "/" + std::string(100, 'd');
+            path.resize(PATH_MAX - 30);
+            return path;
+        }(),
+    };
+    for (const std::string& path : tooLong) {
+        userDirs("XDG_PICTURES_DIR=\"" + path + "\"\n");
+        EXPECT_EQ(folder(), home + "/Pictures") << path.size() << " bytes";
+        EXPECT_FALSE(std::filesystem::exists(base)) << path.size() << " bytes: made in part";
+        std::filesystem::remove_all(base);
+    }
 }
 
 TEST_F(PicturesFolderTest, NothingIsOverwrittenAndAFailureSaysWhy) {

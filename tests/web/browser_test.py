@@ -649,25 +649,27 @@ FILE_LAST_PASS = 400
 
 def file_test(web_dir, native_capture):
     """Opened from a file the page points to the single-file page and to the server; the
-    single-file page plays from the file, the same frames as the native capture, and with
-    sound."""
+    single-file page, alone in its folder, plays from the file, the same frames as the native
+    capture, and with sound."""
     failures = []
     frame, dac, _ = native_passes(native_capture, CLOCK_RATE, FILE_LAST_PASS, FILE_LAST_PASS)
-    with tempfile.TemporaryDirectory() as folder:
+    with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory() as alone:
         copy_page(web_dir, folder)
         address = "file://" + folder + "/"
+        # Nothing beside it: a script it only links to would be missing there.
+        shutil.copy(os.path.join(web_dir, "quarterframe-single.html"), alone)
+        single = "file://" + alone + "/quarterframe-single.html"
         browser = devtools.Browser()
         try:
             browser.open(address + "index.html")
             browser.wait_for("window.qfPage && qfPage.state === 'failed'", 30)
             pointed = browser.evaluate("({line: document.getElementById('message').textContent,"
                                        " link: document.querySelector('#message a').href})")
-            start_show(browser, address + "quarterframe-single.html?clock=%d&last=%d"
-                       % (CLOCK_RATE, FILE_LAST_PASS))
+            start_show(browser, single + "?clock=%d&last=%d" % (CLOCK_RATE, FILE_LAST_PASS))
             browser.wait_for("qfPage.state === 'ended'", 60)
             shown = browser.evaluate("qfPage.frame")
             canvas = canvas_pixels(browser)
-            start_show(browser, address + "quarterframe-single.html")
+            start_show(browser, single)
             sound = play_a_while(browser)
         finally:
             browser.close()

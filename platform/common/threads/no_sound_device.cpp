@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -55,7 +56,15 @@ bool openNoSound(int rate, int channels, SoundPull pull, void* user) {
     state.user = user;
     state.pulled.store(0);
     state.running.store(true);
-    state.thread = std::thread(pullInRealTime);
+    try {
+        state.thread = std::thread(pullInRealTime);
+    } catch (const std::system_error& error) {
+        // The output that always works cannot work without its thread (a process limit):
+        // the show ends, saying what it was refused.
+        state.running.store(false);
+        throw std::system_error(error.code(),
+                                "cannot start the thread of the sound output 'No Sound'");
+    }
     return true;
 }
 

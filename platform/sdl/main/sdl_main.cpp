@@ -11,12 +11,14 @@
 
 #include "base/platform.h"
 #include "base/standard_output.h"
+#include "platform/common/standard_streams.h"
 #include "platform/sdl/sdl_display_errors.h"
 #include "platform/sdl/sdl_platform.h"
 #include "show/run_program.h"
 
 int main(int argc, char** argv) {
     using namespace qf;
+    openStandardStreams();
     // Help and version are answered before anything starts: no window, no sound, no count.
     if (answerInformationSwitch(argc, argv)) return finishStandardOutput("quarterframe", 0);
     readSdlOptions(argc, argv);
@@ -30,6 +32,12 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     startFramePacing();
+    // Stopped by a signal: say so in the exit status, as the shell would for a killed process.
+    auto exitStatus = [](int status) {
+        constexpr int SIGNAL_STATUS_BASE = 128;
+        int signo = stopSignalNumber();
+        return signo != 0 ? SIGNAL_STATUS_BASE + signo : status;
+    };
     int status = 1;
     std::thread show;
     try {
@@ -42,6 +50,8 @@ int main(int argc, char** argv) {
                 platformErrorWrite(std::string("quarterframe: ") + error.what() + "\n");
             }
             markShowFinished();
+            // A display that never showed a frame may hold the main thread for good.
+            if (displayGivenUp()) endWithoutDisplay(exitStatus(status));
         });
     } catch (const std::system_error& error) {
         // A process limit (ulimit -u) refuses the show its thread: one line, not an abort.
@@ -52,9 +62,5 @@ int main(int argc, char** argv) {
     runDisplayLoop();
     show.join();
     SDL_Quit();
-
-    // Stopped by a signal: say so in the exit status, as the shell would for a killed process.
-    constexpr int SIGNAL_STATUS_BASE = 128;
-    if (int signo = stopSignalNumber()) return SIGNAL_STATUS_BASE + signo;
-    return status;
+    return exitStatus(status);
 }

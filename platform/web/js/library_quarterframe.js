@@ -83,10 +83,14 @@ mergeInto(LibraryManager.library, {
     if (audio && audio.positionStarts) audio.positionStarts.push({ position: position, frame: frame });
   },
 
-  // A context the page paused for a hidden tab is not lost: it goes on when the tab is back.
-  qf_js_audio_lost: function () {
-    var audio = Module.qfAudio;
-    return !audio || (audio.context.state !== 'running' && !audio.paused) ? 1 : 0;
+  // A context paused (a hidden tab, a call) is waited for; only a closed one is gone.
+  qf_js_audio_lost: function () { return qfSound.lost(Module.qfAudio) ? 1 : 0; },
+
+  // Why the browser's sound did not start, into text (size bytes), or 0 when it did not fail.
+  qf_js_audio_failure: function (text, size) {
+    if (!qfSound.failure) return 0;
+    stringToUTF8(qfSound.failure, text, size);
+    return 1;
   },
 
   qf_js_audio_close: function () { Module.qfPage.closeAudio(); },

@@ -171,17 +171,13 @@
   // Mute silences the music and keeps the sound output: the show stays on its timing and
   // Unmute brings the music back in step, and a mute is never an output that went away.
   function applyMute() {
-    const audio = Module.qfAudio;
-    if (audio) audio.gain.gain.value = page.muted ? 0 : 1;
+    qfSound.setMuted(Module.qfAudio, page.muted);
     muteButton.textContent = page.muted ? 'Unmute' : 'Mute';
   }
 
   page.closeAudio = function () {
     const audio = Module.qfAudio;
-    if (!audio || audio.context.state === 'closed') return;
-    audio.node.port.postMessage({ stop: true });
-    audio.node.disconnect();
-    audio.context.close().then(() => { page.audioState = audio.context.state; });
+    if (audio) qfSound.close(audio).then(() => { page.audioState = audio.context.state; });
   };
 
   function showTitle() {
@@ -197,39 +193,23 @@
     return 'data:text/javascript;charset=utf-8,' + encodeURIComponent(inline.worklet);
   }
 
-  // Web Audio at the mixer's rate through our worklet, or nothing: the show then runs on
-  // "No Sound", still on the music's timing.
+  // Web Audio (quarterframe-sound.js), or nothing: the show then runs on "No Sound", still on
+  // the music's timing, and says why when the browser had sound but did not start it.
   async function startAudio() {
-    if (!window.AudioContext || !window.AudioWorkletNode) return null;
-    try {
-      const context = new AudioContext({ sampleRate: page.format.rate, latencyHint: 'interactive' });
-      await context.audioWorklet.addModule(workletAddress());
-      const node = new AudioWorkletNode(context, 'quarterframe-output',
-                                        { numberOfInputs: 0, outputChannelCount: [2] });
-      const gain = new GainNode(context);
-      node.connect(gain).connect(context.destination);
-      await context.resume();
-      if (context.state !== 'running') { context.close(); return null; }
-      const audio = { context: context, node: node, gain: gain,
-                      report: { played: 0, buffered: 0, time: 0 }, positionStarts: [] };
-      node.port.onmessage = (event) => { audio.report = event.data; };
-      // Played by now: the last report, and since then at the context's rate, but never more
-      // than the worklet held then. A report grows old while the show keeps the thread (it
-      // arrives only at the next yield), and an old one must not run ahead of the sound.
-      audio.framesPlayed = function () {
-        const since = Math.max(0, context.currentTime - audio.report.time) * context.sampleRate;
-        return audio.report.played + Math.min(since, audio.report.buffered);
-      };
-      audio.latencyFrames = function () {
-        return ((context.baseLatency || 0) + (context.outputLatency || 0)) * context.sampleRate;
-      };
-      context.onstatechange = () => { page.audioState = context.state; };
-      page.audioState = context.state;
-      return audio;
-    } catch (error) {
-      console.warn('No Web Audio: ' + error);
-      return null;
-    }
+    const audio = await qfSound.start(page.format.rate, workletAddress(), soundWaits);
+    if (!audio) return null;
+    audio.context.addEventListener('statechange', () => { page.audioState = audio.context.state; });
+    page.audioState = audio.context.state;
+    return audio;
+  }
+
+  // While the browser holds the sound back (a call, a screen lock) the show waits for it.
+  const SOUND_WAITS = 'The sound was interrupted: click or tap to go on';
+  function soundWaits(waiting) {
+    page.soundWaiting = waiting;
+    if (page.state !== 'running') return;
+    if (waiting) message.textContent = SOUND_WAITS;
+    else if (message.textContent === SOUND_WAITS) message.textContent = '';
   }
 
   // The first press starts the show; after its end Play again, Enter or a tap on the picture
@@ -310,6 +290,7 @@
 
   function onKeyBeforeShow(event) {
     if (event.key === 'PrintScreen') return;  // a screenshot, never a start
+    if (page.state === 'starting') qfSound.resumeOnPress(null);
     if (page.state === 'waiting' || (page.state === 'ended' && isEnter(event) && !event.repeat))
       start(event);
   }
@@ -320,6 +301,7 @@
     // This listener hears a press before any button does: a press on a button is the button's
     // (its click), never one on the picture, or Play again would start two runs.
     if (event.target instanceof Element && event.target.closest('button')) return;
+    qfSound.resumeOnPress(Module.qfAudio);
     if (page.state === 'waiting') {
       start(event);
     } else if (page.state === 'running') {
@@ -362,13 +344,8 @@
   // both go on together when the tab is back. The screen stays awake only while the show runs
   // in sight.
   document.addEventListener('visibilitychange', () => {
-    const audio = Module.qfAudio;
     const hidden = document.visibilityState === 'hidden';
-    if (audio && page.state === 'running' && audio.context.state !== 'closed') {
-      audio.paused = true;
-      (hidden ? audio.context.suspend() : audio.context.resume())
-        .then(() => { if (!hidden) audio.paused = false; }, () => {});
-    }
+    if (page.state === 'running') qfSound.setHidden(Module.qfAudio, hidden);
     if (!hidden && page.state === 'running') holdWakeLock();
   });
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/screen.h"
+#include "capture/picture/screen_scale.h"
 #include "platform/common/dac.h"
-#include "platform/common/screen_image.h"
 
 namespace qf {
 
