@@ -95,6 +95,8 @@ int capture(CaptureOutput& output, const CaptureJob& job, const CaptureOptions& 
     if (!finished)
         return abandon(output, why,
                        result.end == CaptureEnd::EMPTY ? USAGE_STATUS : FAILURE_STATUS);
+    // A log that cannot be written fails the run before the output replaces an older one.
+    if (!log.drain(why)) return abandon(output, why, FAILURE_STATUS);
     bool kept = output.keep(Keep::WHOLE, why);
     captureErrors(why);
     if (!kept) return FAILURE_STATUS;

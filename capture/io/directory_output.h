@@ -43,7 +43,8 @@ public:
     void wrote(const std::string& name);
     // After a complete run: moves the files written into place, then removes the files for
     // which ours(name) holds and that were not written in this run. False with *why when the
-    // new files could not be moved in; otherwise *why holds what could not be removed, a line
+    // new files could not be moved in (the directory then holds the older files, as before);
+    // otherwise *why holds what could not be removed, a line
     // each ("" when all was).
     template <typename Ours>
     bool commit(Ours ours, std::string& why) {

@@ -58,6 +58,9 @@ public:
     // output cannot seek (a FIFO, a terminal, standard output in a pipe).
     bool rewrite(uint64_t offset, const void* data, std::size_t bytes);
     bool canRewrite() const;
+    // Writes out what is buffered, so that a write that fails shows before anything is
+    // committed; false once a write has failed.
+    bool drain() { return error_ == 0 && (fd_ < 0 || flush()); }
 
     // Completes the output: flushed, synced and, when it was written beside its place,
     // renamed over it. False with *why.
