@@ -235,8 +235,8 @@ bool EncodedVideo::wholeVideo(const CaptureResult& result, std::string& why) {
         failure = missingFromVideo(probed, result.frames, options_.fps);
         if (failure.empty()) return true;
     }
-    why = "ffmpeg ended as if it had succeeded but wrote an incomplete video (" + failure + ", " +
-          std::to_string(fileBytes(output_.writePath())) + " bytes)";
+    why = "ffmpeg ended as if it had succeeded but wrote an incomplete video (" +
+          std::to_string(fileBytes(output_.writePath())) + " bytes: " + failure + ")";
     return false;
 }
 

@@ -83,7 +83,7 @@ bool probeVideo(const std::string& ffprobe, const std::string& path, ProbedVideo
     }
     std::string frames = valueOf(text, "nb_read_packets"), seconds = valueOf(text, "duration");
     if (!exitedCleanly(status) || frames.empty() || frames == "N/A") {
-        why = "ffprobe cannot read it as a video (" + describeExit(status) + ")";
+        why = "ffprobe cannot read it, " + describeExit(status);
         return false;
     }
     probed.frames = std::strtoll(frames.c_str(), nullptr, 10);

@@ -106,6 +106,47 @@ made=$(awk '$1 == "frames" { print $2 }' whole.log)
   fail "a complete png run did not leave exactly its $made frames"
 kept whole-png/notes.txt || fail "a complete png run touched the user's file"
 
+echo "--- a folder output whose place is taken by a directory: exit 1, the older files whole"
+# The name that cannot be replaced comes after others that can: none of them may move in. The
+# content job writes the same bytes again, so the files' inodes tell what was moved.
+inodes() { (cd "$1" && find . -type f -printf '%P %i\n' | sort); }
+while IFS='|' read -r what output blocked args; do
+  rm -rf "$output"
+  # shellcheck disable=SC2086
+  "$capture" $args "$output" 2>/dev/null || fail "$what: no older files to keep"
+  rm -f "$output/$blocked"
+  mkdir "$output/$blocked"
+  inodes "$output" >"$output.inodes"
+  # shellcheck disable=SC2086
+  run_job 1 "is a directory; the folder is as it was" "$capture" $args "$output"
+  moved=$(inodes "$output" | diff - "$output.inodes" | grep '^[<>]' | head -4)
+  [ -z "$moved" ] || fail "$what: files were replaced: $moved"
+  no_temporaries . "$what"
+done <<'EOF'
+png, frame 10 a directory|taken-png|frame-000010.png|png --size 32x24 --to 0.3
+content, a table a directory|taken-content|sin-table.bin|content
+EOF
+
+echo "--- a log that cannot be written: exit 1, the old output kept"
+if [ -w /dev/full ]; then
+  old_frames full-log-png
+  echo "$PRECIOUS" >full-log.wav
+  echo "$PRECIOUS" >full-log.mkv
+  while IFS='|' read -r output args; do
+    # shellcheck disable=SC2086
+    run_job 1 "cannot write the log /dev/full" "$capture" $args --log /dev/full "$output"
+    case "$output" in
+    *-png) folder_kept "$output" || fail "$args --log /dev/full: the older frames were changed" ;;
+    *) kept "$output" || fail "$args --log /dev/full: the old $output was replaced" ;;
+    esac
+    no_temporaries . "$args --log /dev/full"
+  done <<'EOF'
+full-log.wav|audio --to 2
+full-log.mkv|video --size 64x48 --to 1
+full-log-png|png --size 40x30 --to 0.5
+EOF
+fi
+
 echo "--- a log inside a folder output: refused, exit 2"
 old_frames log-png
 for log in log-png/frame-000003.png log-png/run.log ./log-png/new/run.log; do
@@ -115,17 +156,28 @@ ln -sfn log-png log-link
 run_job 2 "inside the output directory" "$capture" png --size 32x24 --to-position 0 --log log-link/x.log log-png
 folder_kept log-png || fail "a refused log changed the folder"
 
-echo "--- an encoder that succeeds without a video: exit 1, the old file kept"
+echo "--- an encoder that succeeds without a whole video: exit 1, the old file kept"
 make_fake writes-nothing 'cat >/dev/null; cat <&3 >/dev/null; exit 0'
 make_fake writes-no-header 'cat >/dev/null; cat <&3 >/dev/null; echo "not a video" >"$out"; exit 0'
-for fake in writes-nothing writes-no-header; do
+# The start of a real video of the same stretch, as a full disk or a wrapper may leave it.
+for ext in mkv mp4; do
+  run_job 0 "" "$capture" video -q --size 64x48 --to-position 0 "real.$ext"
+done
+make_fake writes-start 'cat >/dev/null; cat <&3 >/dev/null
+case "$out" in *.mkv*) real=real.mkv ;; *) real=real.mp4 ;; esac
+head -c 5000 "'"$work"'/$real" >"$out"; exit 0'
+while IFS='|' read -r fake message; do
   for ext in mkv mp4; do
     echo "$PRECIOUS" >"silent.$ext"
-    run_job 1 "wrote no $ext video" with_fake "$fake" "$capture" video --size 64x48 --to-position 0 "silent.$ext"
+    run_job 1 "${message//EXT/$ext}" with_fake "$fake" "$capture" video --size 64x48 --to-position 0 "silent.$ext"
     kept "silent.$ext" || fail "$fake, .$ext: the old file was changed"
     no_temporaries . "$fake"
   done
-done
+done <<'EOF'
+writes-nothing|wrote no EXT video
+writes-no-header|wrote no EXT video
+writes-start|wrote an incomplete video \(5000 bytes: 
+EOF
 
 echo "--- two stop signals in quick succession: ended, nothing half made left"
 # twice FIRST SECOND GAP STARTED CMD...: runs CMD; once a file matching STARTED is there and
