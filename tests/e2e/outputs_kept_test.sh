@@ -209,6 +209,22 @@ for gap in 0 0.003 0.03 0.3; do
   folder_kept twice-png || fail "$what: the older frames were changed"
   no_temporaries . "$what"
 done
+# With --keep-partial, the second signal keeps what the first was keeping.
+for gap in 0.01 0.3; do
+  echo "$PRECIOUS" >twice-kept.mkv
+  twice INT INT "$gap" 'twice-kept.mkv.partial-*' "$capture" video --size 160x120 --keep-partial twice-kept.mkv
+  what="video --keep-partial, two SIGINTs $gap s apart"
+  [ "$status" = 130 ] || fail "$what: exit status $status"
+  frames=$(ffprobe -v error -count_packets -select_streams v:0 -show_entries stream=nb_read_packets -of csv=p=0 twice-kept.mkv 2>&1)
+  [ "${frames:-0}" -gt 0 ] 2>/dev/null || fail "$what: no partial video kept (ffprobe: $frames)"
+  no_temporaries . "$what"
+  old_frames twice-kept-png
+  twice INT INT "$gap" 'twice-kept-png/.*/frame-*' "$capture" png --size 64x48 --keep-partial twice-kept-png
+  what="png --keep-partial, two SIGINTs $gap s apart"
+  [ "$status" = 130 ] || fail "$what: exit status $status"
+  ! folder_kept twice-kept-png && [ -s twice-kept-png/frame-000000.png ] || fail "$what: the frames made were not kept"
+  no_temporaries . "$what"
+done
 sleep 0.5
 # Only this test's encoders: another capture on the machine (a second run of the suite) may
 # be writing a twice.mkv of its own.
@@ -239,6 +255,19 @@ status=$?
 [ "$status" = 143 ] || fail "an escaped grandchild: exit status $status, expected 143"
 [ "$took" -le 2000 ] || fail "an escaped grandchild: the capture ended $took ms after SIGTERM"
 no_temporaries . "an escaped grandchild"
+
+# One that exits 0 having written nothing: the failure is said once the encoder has gone, not
+# when the grandchild lets the error stream go (40 s later).
+make_fake escapes-quietly 'setsid sleep 40 </dev/null >/dev/null 3</dev/null &
+echo $! >"'"$work"'/escaped.pid"
+cat >/dev/null; cat <&3 >/dev/null; exit 0'
+rm -f escaped.pid
+started=$(date +%s%N)
+run_job 1 "wrote no mkv video" with_fake escapes-quietly "$capture" video --size 64x48 --to-position 0 quiet-esc.mkv
+took=$((($(date +%s%N) - started) / 1000000))
+escaped+=" $(cat escaped.pid 2>/dev/null)"
+[ "$took" -le 20000 ] || fail "an escaped grandchild of an encoder that exits 0: the failure came after $took ms"
+no_temporaries . "an escaped grandchild of an encoder that exits 0"
 
 echo "--- a write-protected output in a writable folder: refused as cp refuses it"
 mkdir -p guarded
