@@ -83,6 +83,8 @@ int capture(CaptureOutput& output, const CaptureJob& job, const CaptureOptions& 
             return abandon(output, "interrupted before the capture began", interruptedStatus());
         return abandon(output, why, FAILURE_STATUS);
     }
+    if (std::string swept = output.sweptNote(); !swept.empty() && !options.quiet)
+        captureError(swept);
     SoundLevels levels(options, survey.gainDb);
     CaptureResult result = output.run(captureRunSettings(options, log.file()), levels);
     if (interrupted(result)) result.end = CaptureEnd::INTERRUPTED;

@@ -25,6 +25,7 @@ constexpr std::size_t NUMBER_DIGITS = 6;
 constexpr mode_t NEW_DIRECTORY_MODE = 0777;
 constexpr mode_t NEW_FILE_MODE = 0666;  // less the umask, as for any new file
 constexpr const char* STAGING_PATTERN = ".staging.partial-XXXXXX";
+constexpr std::size_t STAGING_LETTERS = 6;  // its XXXXXX
 
 // mkdir -p: every missing directory on the way; 0 or errno.
 int makeDirectories(const std::string& dir, bool& made) {
@@ -106,6 +107,16 @@ bool DirectoryOutput::open(const std::string& dir, std::string& why) {
               "or choose another directory";
         removeCreated();
         return false;
+    }
+    // Every run into the directory holds its lock: a staging folder there now is one that a
+    // run killed, or out of descriptors, could not take away.
+    std::string prefix = STAGING_PATTERN;
+    prefix.resize(prefix.size() - STAGING_LETTERS);
+    for (const std::string& name : listNames()) {
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code error;
+        if (std::filesystem::remove_all(joined(dir, name), error) > 0 && !error)
+            swept_.push_back(joined(dir, name));
     }
     std::string staging = joined(dir, STAGING_PATTERN);
     if (!mkdtemp(staging.data())) return refuse(errno);

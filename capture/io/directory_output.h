@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "capture/io/capture_signals.h"
 
@@ -35,6 +36,8 @@ public:
     // Makes the directory when it is missing, locks it and makes the staging folder. False
     // with *why.
     bool open(const std::string& dir, std::string& why);
+    // The staging folders of earlier runs that opening it took away.
+    const std::vector<std::string>& swept() const { return swept_; }
     // Where this run writes the file called name: in the staging folder.
     std::string pathOf(const std::string& name) const;
     // Thread-safe: the file called name written whole into the staging folder. False with why.
@@ -71,6 +74,7 @@ private:
     int lockFd_ = -1;
     std::mutex mutex_;
     std::set<std::string> written_;
+    std::vector<std::string> swept_;
 };
 
 }  // namespace qf

@@ -68,6 +68,7 @@ public:
                    " stays there";
         return "interrupted; the partial video is removed";
     }
+    std::string sweptNote() const override { return leftoversNote(output_.swept()); }
     uint64_t bytes() const override { return fileBytes(options_.output); }
 
 private:

@@ -269,6 +269,40 @@ escaped+=" $(cat escaped.pid 2>/dev/null)"
 [ "$took" -le 20000 ] || fail "an escaped grandchild of an encoder that exits 0: the failure came after $took ms"
 no_temporaries . "an escaped grandchild of an encoder that exits 0"
 
+echo "--- what killed runs left: the next run into the same output takes it away, in one line"
+set +m
+"$capture" png --size 64x48 killed-png 2>/dev/null &
+pid=$!
+for _ in $(seq 200); do compgen -G 'killed-png/.staging.partial-*/frame-*' >/dev/null && break; sleep 0.05; done
+kill -KILL "$pid"
+"$capture" video --size 64x48 killed.mp4 2>/dev/null &
+pid2=$!
+for _ in $(seq 200); do compgen -G 'killed.mp4.partial-*' >/dev/null && break; sleep 0.05; done
+kill -KILL "$pid2"
+wait "$pid" "$pid2" 2>/dev/null
+# Only the three standard descriptors open (whatever the test runner left open), and one more.
+# shellcheck disable=SC2016
+bash -c 'for fd in /proc/$$/fd/*; do n=${fd##*/}; [ "$n" -gt 2 ] && eval "exec $n>&-"; done
+ulimit -n 4 && exec "$0" png --size 32x24 --to 0.1 few-fds' "$capture" >/dev/null 2>&1
+set -m
+while IFS='|' read -r left output args; do
+  compgen -G "$left" >/dev/null || fail "no leftover $left to sweep (the case tries nothing)"
+  # shellcheck disable=SC2086
+  run_job 0 "removed what an earlier run left: $left" "$capture" $args "$output"
+done <<'EOF'
+killed-png/.staging.partial-*|killed-png|png --size 32x24 --to 0.1
+killed.mp4.partial-*|killed.mp4|video --size 64x48 --to 0.1
+few-fds/.staging.partial-*|few-fds|png --size 32x24 --to 0.1
+EOF
+no_temporaries . "after runs into what killed runs left"
+# A run still writing holds its temporary: a second run into the same file leaves it be.
+"$capture" video --size 160x120 --to 20 -q busy.mkv 2>busy.err &
+pid=$!
+for _ in $(seq 200); do compgen -G 'busy.mkv.partial-*' >/dev/null && break; sleep 0.05; done
+run_job 0 "" "$capture" video --size 64x48 --to 0.1 busy.mkv
+grep -q "removed what" job.err && fail "a second run took away a running capture's file: $(cat job.err)"
+wait "$pid" || fail "the first run into busy.mkv failed: $(cat busy.err)"
+
 echo "--- a write-protected output in a writable folder: refused as cp refuses it"
 mkdir -p guarded
 for f in guarded.wav guarded.mkv; do
