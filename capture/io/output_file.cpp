@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -426,10 +427,6 @@ void OutputFile::discard() {
     buffer_.clear();
     kind_ = Kind::NONE;
 }
-
-}  // namespace qf
-
-namespace qf {
 
 std::string leftoversNote(const std::vector<std::string>& removed) {
     if (removed.empty()) return "";
