@@ -36,19 +36,24 @@ bool CaptureLog::open(const std::string& path, std::string& why) {
     return file_ != nullptr;
 }
 
-bool CaptureLog::close(std::string& why) {
+bool CaptureLog::drain(std::string& why) {
     if (!file_) return true;
-    bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    if (std::fflush(file_) == 0 && std::ferror(file_) == 0 && output_.drain()) return true;
     std::fclose(file_);
     file_ = nullptr;
-    if (ok) {
-        if (output_.commit(why)) return true;
-        why += " (the log)";
-        return false;
-    }
     why = "cannot write the log " + shownPath(output_.path()) + ": " +
           std::strerror(output_.error() != 0 ? output_.error() : EIO);
     output_.discard();
+    return false;
+}
+
+bool CaptureLog::close(std::string& why) {
+    if (!drain(why)) return false;
+    if (!file_) return true;
+    std::fclose(file_);
+    file_ = nullptr;
+    if (output_.commit(why)) return true;
+    why += " (the log)";
     return false;
 }
 

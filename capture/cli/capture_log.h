@@ -14,6 +14,9 @@ public:
     ~CaptureLog();                                         // a log not closed is dropped
     bool open(const std::string& path, std::string& why);  // "" for none; false with why
     FILE* file() const { return file_; }
+    // Every line written out, before the output the log tells of is kept: false with why
+    // (the log then dropped) when it could not be.
+    bool drain(std::string& why);
     bool close(std::string& why);  // false with why when the log was not written
 
 private:

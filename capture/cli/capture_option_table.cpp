@@ -224,7 +224,8 @@ std::vector<CaptureOption> outputOptions() {
         {"--for", VIDEO_JOB, G::OUTPUT, "PRESET", 0, 0, "", presetsHelp(),
          [](const C&, std::string_view v, O& o) { return applyCapturePreset(v, o); }},
         {"--keep-partial", EVERY_CAPTURE_JOB, G::OUTPUT, nullptr, 0, 0, "",
-         "when interrupted, keep what was made so far (finished so that it plays)",
+         "when interrupted, keep what was made so far (finished so that it plays); a "
+         "second stop signal keeps it too, a third ends at once",
          [](const C&, std::string_view, O& o) { return o.keepPartial = true; }},
         {LOG_OPTION, EVERY_CAPTURE_JOB, G::OUTPUT, "FILE", 0, 0, "",
          "log of the positions and parts against the frames and the sample clock",

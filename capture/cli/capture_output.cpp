@@ -83,6 +83,8 @@ int capture(CaptureOutput& output, const CaptureJob& job, const CaptureOptions& 
             return abandon(output, "interrupted before the capture began", interruptedStatus());
         return abandon(output, why, FAILURE_STATUS);
     }
+    if (std::string swept = output.sweptNote(); !swept.empty() && !options.quiet)
+        captureError(swept);
     SoundLevels levels(options, survey.gainDb);
     CaptureResult result = output.run(captureRunSettings(options, log.file()), levels);
     if (interrupted(result)) result.end = CaptureEnd::INTERRUPTED;
@@ -95,6 +97,8 @@ int capture(CaptureOutput& output, const CaptureJob& job, const CaptureOptions& 
     if (!finished)
         return abandon(output, why,
                        result.end == CaptureEnd::EMPTY ? USAGE_STATUS : FAILURE_STATUS);
+    // A log that cannot be written fails the run before the output replaces an older one.
+    if (!log.drain(why)) return abandon(output, why, FAILURE_STATUS);
     bool kept = output.keep(Keep::WHOLE, why);
     captureErrors(why);
     if (!kept) return FAILURE_STATUS;

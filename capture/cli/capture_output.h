@@ -29,6 +29,9 @@ public:
     // Makes the output ready to take the run; chapters: where the stretch's parts begin, when
     // the options ask (only an output that carries chapters keeps them). False with why.
     virtual bool open(const ChapterMarks& chapters, std::string& why) = 0;
+    // What opening it took away that earlier runs into it had left, in one line ("" for
+    // nothing): see leftoversNote.
+    virtual std::string sweptNote() const { return ""; }
     // The run into this output: by default the show on the capture's clock into sink(), its
     // sound through the levels; the jobs that look at single passes run the show their own way.
     virtual CaptureResult run(const CaptureRunSettings& settings, SoundLevels& levels) {

@@ -9,8 +9,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "capture/io/output_file.h"
 #include "capture/io/stream_writer.h"
@@ -22,6 +25,7 @@ constexpr std::size_t NUMBER_DIGITS = 6;
 constexpr mode_t NEW_DIRECTORY_MODE = 0777;
 constexpr mode_t NEW_FILE_MODE = 0666;  // less the umask, as for any new file
 constexpr const char* STAGING_PATTERN = ".staging.partial-XXXXXX";
+constexpr std::size_t STAGING_LETTERS = 6;  // its XXXXXX
 
 // mkdir -p: every missing directory on the way; 0 or errno.
 int makeDirectories(const std::string& dir, bool& made) {
@@ -116,6 +120,16 @@ bool DirectoryOutput::open(const std::string& dir, std::string& why) {
         removeCreated();
         return false;
     }
+    // Every run into the directory holds its lock: a staging folder there now is one that a
+    // run killed, or out of descriptors, could not take away.
+    std::string prefix = STAGING_PATTERN;
+    prefix.resize(prefix.size() - STAGING_LETTERS);
+    for (const std::string& name : listNames()) {
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code error;
+        if (std::filesystem::remove_all(joined(dir, name), error) > 0 && !error)
+            swept_.push_back(joined(dir, name));
+    }
     std::string staging = joined(dir, STAGING_PATTERN);
     if (!mkdtemp(staging.data())) return refuse(errno);
     staging_ = staging;
@@ -154,12 +168,40 @@ bool DirectoryOutput::moveIntoPlace(std::string& why) {
         why = "cannot write " + shownPath(staging_) + ": " + std::strerror(errno);
         return false;
     }
+    // A name taken by a folder would stop the moves half way: every place is looked at first.
     for (const std::string& name : written_) {
-        std::string from = pathOf(name), to = joined(dir_, name);
-        if (std::rename(from.c_str(), to.c_str()) != 0) {
-            why = "cannot move " + shownPath(from) + " into place: " + std::strerror(errno);
+        std::string to = joined(dir_, name);
+        struct stat st;
+        if (lstat(to.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            why = "cannot move " + shownPath(pathOf(name)) + " into place: " + shownPath(to) +
+                  " is a directory; the folder is as it was";
             return false;
         }
+    }
+    // Each new file trades places with the older one, which waits in the staging folder (and
+    // goes with it): a move that still fails is undone by trading back, so the folder holds
+    // the older files whole or the new ones whole.
+    std::vector<std::pair<std::string, bool>> moved;  // name, traded with an older file
+    for (const std::string& name : written_) {
+        std::string from = pathOf(name), to = joined(dir_, name);
+        bool traded = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0;
+        if (traded || std::rename(from.c_str(), to.c_str()) == 0) {
+            moved.emplace_back(name, traded);
+            continue;
+        }
+        why = "cannot move " + shownPath(from) + " into place: " + std::strerror(errno);
+        for (auto m = moved.rbegin(); m != moved.rend(); ++m) {
+            std::string back = pathOf(m->first), place = joined(dir_, m->first);
+            bool undone = m->second ? renameat2(AT_FDCWD, back.c_str(), AT_FDCWD, place.c_str(),
+                                                RENAME_EXCHANGE) == 0
+                                    : std::rename(place.c_str(), back.c_str()) == 0;
+            if (!undone) {
+                why += "; " + shownPath(place) + " could not be put back: " + std::strerror(errno);
+                return false;
+            }
+        }
+        why += "; the folder is as it was";
+        return false;
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "capture/io/capture_signals.h"
 
@@ -35,6 +36,8 @@ public:
     // Makes the directory when it is missing, locks it and makes the staging folder. False
     // with *why.
     bool open(const std::string& dir, std::string& why);
+    // The staging folders of earlier runs that opening it took away.
+    const std::vector<std::string>& swept() const { return swept_; }
     // Where this run writes the file called name: in the staging folder.
     std::string pathOf(const std::string& name) const;
     // Thread-safe: the file called name written whole into the staging folder. False with why.
@@ -43,7 +46,8 @@ public:
     void wrote(const std::string& name);
     // After a complete run: moves the files written into place, then removes the files for
     // which ours(name) holds and that were not written in this run. False with *why when the
-    // new files could not be moved in; otherwise *why holds what could not be removed, a line
+    // new files could not be moved in (the directory then holds the older files, as before);
+    // otherwise *why holds what could not be removed, a line
     // each ("" when all was).
     template <typename Ours>
     bool commit(Ours ours, std::string& why) {
@@ -70,6 +74,7 @@ private:
     int lockFd_ = -1;
     std::mutex mutex_;
     std::set<std::string> written_;
+    std::vector<std::string> swept_;
 };
 
 }  // namespace qf

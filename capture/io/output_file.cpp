@@ -1,7 +1,9 @@
 // Writing an output so that nothing the user had is lost: beside it, then renamed over it.
 #include "capture/io/output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "capture/io/capture_signals.h"
 
@@ -124,6 +127,31 @@ std::string temporaryPattern(const std::string& target) {
 }
 
 std::string systemReason(int error) { return std::strerror(error); }
+
+// The temporaries of earlier runs into target that no process holds (each run holds a lock on
+// its own while it lives; a run killed, or out of descriptors, left it behind) are removed.
+std::vector<std::string> sweepTemporaries(const std::string& target) {
+    std::string dir = directoryOf(target), base = baseOf(temporaryPattern(target));
+    std::string prefix = base.substr(0, base.size() - TEMPLATE_LETTERS);
+    std::vector<std::string> removed;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return removed;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name.size() != base.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string path =
+            target.find('/') == std::string::npos ? name : (dir == "/" ? "" : dir) + "/" + name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(path.c_str()) == 0)
+            removed.push_back(path);
+        ::close(fd);
+    }
+    closedir(d);
+    return removed;
+}
 
 // The complete unnamed file given its name: at once where the name is new; where it is taken,
 // beside it under the pattern's XXXXXX filled in (in `beside`), for the rename over it.
@@ -277,6 +305,7 @@ bool OutputFile::prepare(const std::string& path, bool forUs, std::string& why) 
             unnamed_ = fd_ >= 0;
         }
 #endif
+        swept_ = sweepTemporaries(target_);
         if (!unnamed_) {
             writePath_ = temporaryPattern(target_);
             fd_ = mkostemp(writePath_.data(), O_CLOEXEC);
@@ -284,6 +313,7 @@ bool OutputFile::prepare(const std::string& path, bool forUs, std::string& why) 
                 writePath_.clear();
                 return refuse(errno);
             }
+            flock(fd_, LOCK_EX | LOCK_NB);  // held while it lives: no later run sweeps it
         }
         start_ = 0;
         // The new file gets what the old one had, or what a new file would get.
@@ -396,6 +426,13 @@ void OutputFile::discard() {
     writePath_.clear();
     buffer_.clear();
     kind_ = Kind::NONE;
+}
+
+std::string leftoversNote(const std::vector<std::string>& removed) {
+    if (removed.empty()) return "";
+    if (removed.size() == 1) return "removed what an earlier run left: " + shownPath(removed[0]);
+    return "removed what earlier runs left: " + shownPath(removed[0]) + " and " +
+           std::to_string(removed.size() - 1) + " more";
 }
 
 }  // namespace qf

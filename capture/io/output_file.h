@@ -33,6 +33,10 @@ std::string shownPath(const std::string& path);
 // output.
 bool sameOutput(const std::string& a, const std::string& b);
 
+// What a run took away that earlier runs into the same output had left behind, in one line
+// ("" for nothing).
+std::string leftoversNote(const std::vector<std::string>& removed);
+
 // A whole output at once. False with *why.
 bool writeOutputFile(const std::string& path, const void* data, std::size_t bytes,
                      std::string& why);
@@ -58,6 +62,9 @@ public:
     // output cannot seek (a FIFO, a terminal, standard output in a pipe).
     bool rewrite(uint64_t offset, const void* data, std::size_t bytes);
     bool canRewrite() const;
+    // Writes out what is buffered, so that a write that fails shows before anything is
+    // committed; false once a write has failed.
+    bool drain() { return error_ == 0 && (fd_ < 0 || flush()); }
 
     // Completes the output: flushed, synced and, when it was written beside its place,
     // renamed over it. False with *why.
@@ -72,6 +79,8 @@ public:
     // Written where it is (a device, a FIFO, a descriptor): nothing can be taken back.
     bool inPlace() const { return kind_ == Kind::IN_PLACE || kind_ == Kind::DESCRIPTOR; }
     int error() const { return error_; }
+    // The temporaries of earlier runs into this path that opening it took away.
+    const std::vector<std::string>& swept() const { return swept_; }
     const std::string& path() const { return path_; }
 
 private:
@@ -84,6 +93,7 @@ private:
 
     Kind kind_ = Kind::NONE;
     std::string path_, target_, writePath_;
+    std::vector<std::string> swept_;
     bool unnamed_ = false;  // an O_TMPFILE file, named only by commit
     int fd_ = -1;
     off_t start_ = -1;  // where this output begins in a file that can seek

@@ -9,6 +9,7 @@
 
 #include "capture/cli/capture_output.h"
 #include "capture/io/directory_output.h"
+#include "capture/io/output_file.h"
 
 namespace qf {
 
@@ -29,6 +30,7 @@ public:
     std::string interruptedNote(bool) const override {
         return "interrupted; the files this run made are removed";
     }
+    std::string sweptNote() const override { return leftoversNote(dir_.swept()); }
     uint64_t bytes() const override { return bytes_; }
 
 protected:

@@ -63,6 +63,7 @@ public:
         return kept ? "interrupted; the frames so far are kept"
                     : "interrupted; the frames this run made are removed";
     }
+    std::string sweptNote() const override { return leftoversNote(dir_.swept()); }
     uint64_t bytes() const override { return bytes_; }
 
 private:

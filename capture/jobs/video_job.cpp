@@ -18,6 +18,7 @@
 #include "capture/io/stream_writer.h"
 #include "capture/jobs/ffmpeg_command.h"
 #include "capture/jobs/job_entries.h"
+#include "capture/jobs/video_probe.h"
 #include "capture/picture/frame_pipeline.h"
 #include "capture/picture/screen_yuv.h"
 
@@ -67,11 +68,13 @@ public:
                    " stays there";
         return "interrupted; the partial video is removed";
     }
+    std::string sweptNote() const override { return leftoversNote(output_.swept()); }
     uint64_t bytes() const override { return fileBytes(options_.output); }
 
 private:
     bool watch();
     void settleEncoder(const CaptureResult& result, bool wanted);
+    bool wholeVideo(const CaptureResult& result, std::string& why);
     void startPipes();
 
     const CaptureOptions& options_;
@@ -206,9 +209,35 @@ bool EncodedVideo::finish(const CaptureResult& result, bool wanted, std::string&
               container + " video (" + std::to_string(fileBytes(output_.writePath())) + " bytes)";
         return false;
     }
+    if (picturesFed && soundFed && encoded_ && result.end == CaptureEnd::FINISHED && !inPlace_ &&
+        !wholeVideo(result, why)) {
+        encoded_ = false;
+        return false;
+    }
     if (picturesFed && soundFed && encoded_) return true;
     std::string tail = encoder_.errorTail(ERROR_LINES_SHOWN);
     why = "ffmpeg failed (" + describeExit(status) + ")" + (tail.empty() ? "" : ":\n" + tail);
+    return false;
+}
+
+// Whether the file holds every frame of the stretch; false with why. Without ffprobe the
+// file is taken as ffmpeg left it, and the user told (it comes with ffmpeg in every
+// distribution we know, so this is rare).
+bool EncodedVideo::wholeVideo(const CaptureResult& result, std::string& why) {
+    std::string ffprobe = findOnPath("ffprobe");
+    if (ffprobe.empty()) {
+        if (!options_.quiet)
+            captureError("note: ffprobe was not found on PATH; the video is kept unchecked");
+        return true;
+    }
+    ProbedVideo probed;
+    std::string failure;
+    if (probeVideo(ffprobe, output_.writePath(), probed, failure)) {
+        failure = missingFromVideo(probed, result.frames, options_.fps);
+        if (failure.empty()) return true;
+    }
+    why = "ffmpeg ended as if it had succeeded but wrote an incomplete video (" +
+          std::to_string(fileBytes(output_.writePath())) + " bytes: " + failure + ")";
     return false;
 }
 

@@ -106,6 +106,47 @@ made=$(awk '$1 == "frames" { print $2 }' whole.log)
   fail "a complete png run did not leave exactly its $made frames"
 kept whole-png/notes.txt || fail "a complete png run touched the user's file"
 
+echo "--- a folder output whose place is taken by a directory: exit 1, the older files whole"
+# The name that cannot be replaced comes after others that can: none of them may move in. The
+# content job writes the same bytes again, so the files' inodes tell what was moved.
+inodes() { (cd "$1" && find . -type f -printf '%P %i\n' | sort); }
+while IFS='|' read -r what output blocked args; do
+  rm -rf "$output"
+  # shellcheck disable=SC2086
+  "$capture" $args "$output" 2>/dev/null || fail "$what: no older files to keep"
+  rm -f "$output/$blocked"
+  mkdir "$output/$blocked"
+  inodes "$output" >"$output.inodes"
+  # shellcheck disable=SC2086
+  run_job 1 "is a directory; the folder is as it was" "$capture" $args "$output"
+  moved=$(inodes "$output" | diff - "$output.inodes" | grep '^[<>]' | head -4)
+  [ -z "$moved" ] || fail "$what: files were replaced: $moved"
+  no_temporaries . "$what"
+done <<'EOF'
+png, frame 10 a directory|taken-png|frame-000010.png|png --size 32x24 --to 0.3
+content, a table a directory|taken-content|sin-table.bin|content
+EOF
+
+echo "--- a log that cannot be written: exit 1, the old output kept"
+if [ -w /dev/full ]; then
+  old_frames full-log-png
+  echo "$PRECIOUS" >full-log.wav
+  echo "$PRECIOUS" >full-log.mkv
+  while IFS='|' read -r output args; do
+    # shellcheck disable=SC2086
+    run_job 1 "cannot write the log /dev/full" "$capture" $args --log /dev/full "$output"
+    case "$output" in
+    *-png) folder_kept "$output" || fail "$args --log /dev/full: the older frames were changed" ;;
+    *) kept "$output" || fail "$args --log /dev/full: the old $output was replaced" ;;
+    esac
+    no_temporaries . "$args --log /dev/full"
+  done <<'EOF'
+full-log.wav|audio --to 2
+full-log.mkv|video --size 64x48 --to 1
+full-log-png|png --size 40x30 --to 0.5
+EOF
+fi
+
 echo "--- a log inside a folder output: refused, exit 2"
 old_frames log-png
 for log in log-png/frame-000003.png log-png/run.log ./log-png/new/run.log; do
@@ -115,17 +156,28 @@ ln -sfn log-png log-link
 run_job 2 "inside the output directory" "$capture" png --size 32x24 --to-position 0 --log log-link/x.log log-png
 folder_kept log-png || fail "a refused log changed the folder"
 
-echo "--- an encoder that succeeds without a video: exit 1, the old file kept"
+echo "--- an encoder that succeeds without a whole video: exit 1, the old file kept"
 make_fake writes-nothing 'cat >/dev/null; cat <&3 >/dev/null; exit 0'
 make_fake writes-no-header 'cat >/dev/null; cat <&3 >/dev/null; echo "not a video" >"$out"; exit 0'
-for fake in writes-nothing writes-no-header; do
+# The start of a real video of the same stretch, as a full disk or a wrapper may leave it.
+for ext in mkv mp4; do
+  run_job 0 "" "$capture" video -q --size 64x48 --to-position 0 "real.$ext"
+done
+make_fake writes-start 'cat >/dev/null; cat <&3 >/dev/null
+case "$out" in *.mkv*) real=real.mkv ;; *) real=real.mp4 ;; esac
+head -c 5000 "'"$work"'/$real" >"$out"; exit 0'
+while IFS='|' read -r fake message; do
   for ext in mkv mp4; do
     echo "$PRECIOUS" >"silent.$ext"
-    run_job 1 "wrote no $ext video" with_fake "$fake" "$capture" video --size 64x48 --to-position 0 "silent.$ext"
+    run_job 1 "${message//EXT/$ext}" with_fake "$fake" "$capture" video --size 64x48 --to-position 0 "silent.$ext"
     kept "silent.$ext" || fail "$fake, .$ext: the old file was changed"
     no_temporaries . "$fake"
   done
-done
+done <<'EOF'
+writes-nothing|wrote no EXT video
+writes-no-header|wrote no EXT video
+writes-start|wrote an incomplete video \(5000 bytes: 
+EOF
 
 echo "--- two stop signals in quick succession: ended, nothing half made left"
 # twice FIRST SECOND GAP STARTED CMD...: runs CMD; once a file matching STARTED is there and
@@ -155,6 +207,22 @@ for gap in 0 0.003 0.03 0.3; do
   what="png, SIGINT then SIGTERM $gap s apart"
   [ "$status" = 130 ] || [ "$status" = 143 ] || fail "$what: exit status $status"
   folder_kept twice-png || fail "$what: the older frames were changed"
+  no_temporaries . "$what"
+done
+# With --keep-partial, the second signal keeps what the first was keeping.
+for gap in 0.01 0.3; do
+  echo "$PRECIOUS" >twice-kept.mkv
+  twice INT INT "$gap" 'twice-kept.mkv.partial-*' "$capture" video --size 160x120 --keep-partial twice-kept.mkv
+  what="video --keep-partial, two SIGINTs $gap s apart"
+  [ "$status" = 130 ] || fail "$what: exit status $status"
+  frames=$(ffprobe -v error -count_packets -select_streams v:0 -show_entries stream=nb_read_packets -of csv=p=0 twice-kept.mkv 2>&1)
+  [ "${frames:-0}" -gt 0 ] 2>/dev/null || fail "$what: no partial video kept (ffprobe: $frames)"
+  no_temporaries . "$what"
+  old_frames twice-kept-png
+  twice INT INT "$gap" 'twice-kept-png/.*/frame-*' "$capture" png --size 64x48 --keep-partial twice-kept-png
+  what="png --keep-partial, two SIGINTs $gap s apart"
+  [ "$status" = 130 ] || fail "$what: exit status $status"
+  ! folder_kept twice-kept-png && [ -s twice-kept-png/frame-000000.png ] || fail "$what: the frames made were not kept"
   no_temporaries . "$what"
 done
 sleep 0.5
@@ -187,6 +255,53 @@ status=$?
 [ "$status" = 143 ] || fail "an escaped grandchild: exit status $status, expected 143"
 [ "$took" -le 2000 ] || fail "an escaped grandchild: the capture ended $took ms after SIGTERM"
 no_temporaries . "an escaped grandchild"
+
+# One that exits 0 having written nothing: the failure is said once the encoder has gone, not
+# when the grandchild lets the error stream go (40 s later).
+make_fake escapes-quietly 'setsid sleep 40 </dev/null >/dev/null 3</dev/null &
+echo $! >"'"$work"'/escaped.pid"
+cat >/dev/null; cat <&3 >/dev/null; exit 0'
+rm -f escaped.pid
+started=$(date +%s%N)
+run_job 1 "wrote no mkv video" with_fake escapes-quietly "$capture" video --size 64x48 --to-position 0 quiet-esc.mkv
+took=$((($(date +%s%N) - started) / 1000000))
+escaped+=" $(cat escaped.pid 2>/dev/null)"
+[ "$took" -le 20000 ] || fail "an escaped grandchild of an encoder that exits 0: the failure came after $took ms"
+no_temporaries . "an escaped grandchild of an encoder that exits 0"
+
+echo "--- what killed runs left: the next run into the same output takes it away, in one line"
+set +m
+"$capture" png --size 64x48 killed-png 2>/dev/null &
+pid=$!
+for _ in $(seq 200); do compgen -G 'killed-png/.staging.partial-*/frame-*' >/dev/null && break; sleep 0.05; done
+kill -KILL "$pid"
+"$capture" video --size 64x48 killed.mp4 2>/dev/null &
+pid2=$!
+for _ in $(seq 200); do compgen -G 'killed.mp4.partial-*' >/dev/null && break; sleep 0.05; done
+kill -KILL "$pid2"
+wait "$pid" "$pid2" 2>/dev/null
+# Only the three standard descriptors open (whatever the test runner left open), and one more.
+# shellcheck disable=SC2016
+bash -c 'for fd in /proc/$$/fd/*; do n=${fd##*/}; [ "$n" -gt 2 ] && eval "exec $n>&-"; done
+ulimit -n 4 && exec "$0" png --size 32x24 --to 0.1 few-fds' "$capture" >/dev/null 2>&1
+set -m
+while IFS='|' read -r left output args; do
+  compgen -G "$left" >/dev/null || fail "no leftover $left to sweep (the case tries nothing)"
+  # shellcheck disable=SC2086
+  run_job 0 "removed what an earlier run left: $left" "$capture" $args "$output"
+done <<'EOF'
+killed-png/.staging.partial-*|killed-png|png --size 32x24 --to 0.1
+killed.mp4.partial-*|killed.mp4|video --size 64x48 --to 0.1
+few-fds/.staging.partial-*|few-fds|png --size 32x24 --to 0.1
+EOF
+no_temporaries . "after runs into what killed runs left"
+# A run still writing holds its temporary: a second run into the same file leaves it be.
+"$capture" video --size 160x120 --to 20 -q busy.mkv 2>busy.err &
+pid=$!
+for _ in $(seq 200); do compgen -G 'busy.mkv.partial-*' >/dev/null && break; sleep 0.05; done
+run_job 0 "" "$capture" video --size 64x48 --to 0.1 busy.mkv
+grep -q "removed what" job.err && fail "a second run took away a running capture's file: $(cat job.err)"
+wait "$pid" || fail "the first run into busy.mkv failed: $(cat busy.err)"
 
 echo "--- a write-protected output in a writable folder: refused as cp refuses it"
 mkdir -p guarded
