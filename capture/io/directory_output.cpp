@@ -67,6 +67,18 @@ int syncFileSystemOf(int fd) {
     return 0;
 #endif
 }
+
+// Swaps the two names where the system can (Linux's renameat2); elsewhere it fails with
+// ENOSYS and the caller moves the file plainly.
+bool exchangePaths(const std::string& from, const std::string& to) {
+#ifdef __linux__
+    return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0;
+#else
+    (void)from, (void)to;
+    errno = ENOSYS;
+    return false;
+#endif
+}
 }  // namespace
 
 std::string numberedName(std::string_view stem, int64_t number, std::string_view ext) {
@@ -184,7 +196,7 @@ bool DirectoryOutput::moveIntoPlace(std::string& why) {
     std::vector<std::pair<std::string, bool>> moved;  // name, traded with an older file
     for (const std::string& name : written_) {
         std::string from = pathOf(name), to = joined(dir_, name);
-        bool traded = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0;
+        bool traded = exchangePaths(from, to);
         if (traded || std::rename(from.c_str(), to.c_str()) == 0) {
             moved.emplace_back(name, traded);
             continue;
@@ -192,8 +204,7 @@ bool DirectoryOutput::moveIntoPlace(std::string& why) {
         why = "cannot move " + shownPath(from) + " into place: " + std::strerror(errno);
         for (auto m = moved.rbegin(); m != moved.rend(); ++m) {
             std::string back = pathOf(m->first), place = joined(dir_, m->first);
-            bool undone = m->second ? renameat2(AT_FDCWD, back.c_str(), AT_FDCWD, place.c_str(),
-                                                RENAME_EXCHANGE) == 0
+            bool undone = m->second ? exchangePaths(back, place)
                                     : std::rename(place.c_str(), back.c_str()) == 0;
             if (!undone) {
                 why += "; " + shownPath(place) + " could not be put back: " + std::strerror(errno);
