@@ -1,7 +1,6 @@
 // The real-time show. SDL wants its window on the process's main thread, and the show must
 // never wait for the display: so the main thread keeps the window, and the show runs on a
 // thread of its own.
-#include <csignal>
 #include <exception>
 #include <string>
 #include <system_error>
@@ -9,6 +8,7 @@
 
 #include "base/platform.h"
 #include "base/standard_output.h"
+#include "platform/common/system_services.h"
 #include "platform/sdl/sdl_display_errors.h"
 #include "platform/sdl/sdl_platform.h"
 #include "show/run_program.h"
@@ -18,14 +18,12 @@ int main(int argc, char** argv) {
     // Help and version are answered before anything starts: no window, no sound, no count.
     if (answerInformationSwitch(argc, argv)) return finishStandardOutput("quarterframe", 0);
     readSdlOptions(argc, argv);
-    // SIGINT and SIGTERM stop the show as a key does; SDL must not turn them into its own
-    // quit events (it would, once any of its subsystems is up).
+    // Stop requests (Ctrl-C, SIGTERM, a closed console) stop the show as a key does; SDL must not
+    // turn them into its own quit events (it would, once any of its subsystems is up).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    installStopSignals();
+    installStopRequests();
     installDisplayErrorHandlers();
-    // The console is best effort: a reader that went away (quarterframe | head) must not end
-    // the show.
-    std::signal(SIGPIPE, SIG_IGN);
+    prepareConsole();
 
     int status = 1;
     std::thread show;
@@ -49,8 +47,8 @@ int main(int argc, char** argv) {
     show.join();
     SDL_Quit();
 
-    // Stopped by a signal: say so in the exit status, as the shell would for a killed process.
+    // Stopped by a request: say so in the exit status, as the shell would for a killed process.
     constexpr int SIGNAL_STATUS_BASE = 128;
-    if (int signo = stopSignalNumber()) return SIGNAL_STATUS_BASE + signo;
+    if (int signo = stopRequestSignal()) return SIGNAL_STATUS_BASE + signo;
     return status;
 }

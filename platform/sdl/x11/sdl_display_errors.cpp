@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "platform/common/system_services.h"
 #include "platform/sdl/sdl_display_errors.h"
 
 namespace qf {
@@ -16,10 +17,7 @@ constexpr int DISPLAY_FAILED_STATUS = 1;
 
 // Only what is safe wherever the error struck: a formatted line and _exit.
 [[noreturn]] void endShow(const char* line, int length) {
-    if (length > 0) {
-        ssize_t written = ::write(errorStreamDescriptor(), line, static_cast<std::size_t>(length));
-        (void)written;  // nothing more can be done about a lost error stream
-    }
+    if (length > 0) writeErrorStreamNow(line, static_cast<std::size_t>(length));
     _exit(DISPLAY_FAILED_STATUS);
 }
 
