@@ -17,6 +17,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_SYSROOT_DIR} ${CMAKE_SYSROOT})
 set(ENV{PKG_CONFIG_LIBDIR}
   ${CMAKE_SYSROOT}/usr/lib/${QF_ARM64}/pkgconfig:${CMAKE_SYSROOT}/usr/share/pkgconfig)
+# The sysroot's own folders are the compiler's: named again with -I, they would come before the
+# cross compiler's C library headers and mix two copies of them.
+set(ENV{PKG_CONFIG_SYSTEM_INCLUDE_PATH}
+  ${CMAKE_SYSROOT}/usr/include:${CMAKE_SYSROOT}/usr/include/${QF_ARM64})
+set(ENV{PKG_CONFIG_SYSTEM_LIBRARY_PATH}
+  ${CMAKE_SYSROOT}/usr/lib/${QF_ARM64}:${CMAKE_SYSROOT}/lib/${QF_ARM64})
 # The sysroot's shared libraries name others by absolute paths of the target.
 string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT
   " -Wl,-rpath-link,${CMAKE_SYSROOT}/usr/lib/${QF_ARM64}:${CMAKE_SYSROOT}/lib/${QF_ARM64}")

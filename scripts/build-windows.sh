@@ -8,6 +8,7 @@
 #
 #   scripts/build-windows.sh          all of it
 #   scripts/build-windows.sh deps     the libraries only
+#   scripts/build-windows.sh prefix   where they are (or will be) installed
 #
 # The environment may set QF_WINDOWS_BUILD_DIR (instead of build-windows/), QF_CACHE_DIR
 # (instead of ~/.cache/quarterframe), QF_NATIVE_TOOLS_DIR (a native build whose asset tools to
@@ -146,6 +147,7 @@ pack() {
 
 case "${1:-all}" in
   deps) build_deps ;;
+  prefix) deps_prefix ;;
   all) build_deps; build_show; pack ;;
-  *) echo "usage: scripts/build-windows.sh [all|deps]" >&2; exit 2 ;;
+  *) echo "usage: scripts/build-windows.sh [all|deps|prefix]" >&2; exit 2 ;;
 esac

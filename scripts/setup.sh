@@ -37,12 +37,14 @@ TEST_PACKAGES=(
   chromium
 )
 # The cross builds: Debian's cross compilers, qemu-user to run the arm64 programs, Wine (and
-# zip) for the Windows ones; dpkg-dev for apt-get source and dpkg-deb.
+# zip) for the Windows ones, with an X server and xdotool to try the show;
+# dpkg-dev for apt-get source and dpkg-deb.
 ARM64_PACKAGES=(
   g++-aarch64-linux-gnu qemu-user dpkg-dev
 )
 WINDOWS_PACKAGES=(
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 zip dpkg-dev xvfb
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 zip unzip dpkg-dev
+  xvfb xdotool
 )
 
 task="${1:-test}"
