@@ -19,6 +19,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libxmp-dev libstdc++-12-dev libc6-dev
 )
 
+source "$root/scripts/cross_build.bash"
 "$root/scripts/setup.sh" arm64
 
 # apt with a state of its own: arm64 package lists, an empty dpkg status (so it fetches every
@@ -51,14 +52,7 @@ if [ ! -f "$sysroot/.complete" ]; then
 fi
 export QF_ARM64_SYSROOT="$sysroot"
 
-# The asset tools run on this machine during the build: built natively, once.
-if [ -z "${QF_NATIVE_TOOLS_DIR:-}" ]; then
-  QF_NATIVE_TOOLS_DIR="$build/tools"
-  cmake -S "$root" -B "$QF_NATIVE_TOOLS_DIR" -DCMAKE_BUILD_TYPE=Release -DQF_TESTS=OFF \
-    -DQF_CAPTURE=OFF >/dev/null
-  cmake --build "$QF_NATIVE_TOOLS_DIR" -j "$jobs" --target qf_host_tools
-fi
-
+build_native_tools "$build/tools"
 cmake -S "$root" -B "$build/cmake" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_WERROR=ON -DQF_TESTS=ON -DQF_CAPTURE=ON \
   -DQF_HOST_TOOLS_DIR="$QF_NATIVE_TOOLS_DIR" >/dev/null

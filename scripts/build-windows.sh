@@ -20,22 +20,10 @@ cache="${QF_CACHE_DIR:-$HOME/.cache/quarterframe}"
 jobs="${QF_BUILD_JOBS:-$(nproc)}"
 host=x86_64-w64-mingw32
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
-# The Debian source packages, and the folder each unpacks into (name-version).
+# The Debian source packages built for Windows.
 SOURCES=(libsdl2 libopenmpt zlib googletest)
 
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
-
-# apt-get source needs deb-src entries: the system's own sources, as source entries (the
-# security archive serves no sources).
-enable_sources() {
-  local list=/etc/apt/sources.list.d/quarterframe-src.sources
-  if grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ || grep -qs '^deb-src' /etc/apt/sources.list
-  then return 0; fi
-  echo "Adding deb-src entries ($list)"
-  awk 'BEGIN { RS = ""; ORS = "\n\n" } !/security/' /etc/apt/sources.list.d/debian.sources |
-    sed 's/^Types: *deb$/Types: deb-src/' | as_root tee "$list" >/dev/null
-  as_root apt-get update -qq
-}
+source "$root/scripts/cross_build.bash"
 
 source_version() {
   apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2; exit }'
@@ -116,17 +104,8 @@ build_deps() {
   echo "Built the Windows libraries in $((SECONDS - start)) s"
 }
 
-# The asset tools run on this machine during the build: built natively, once.
-build_native_tools() {
-  if [ -n "${QF_NATIVE_TOOLS_DIR:-}" ]; then return 0; fi
-  QF_NATIVE_TOOLS_DIR="$build/tools"
-  cmake -S "$root" -B "$QF_NATIVE_TOOLS_DIR" -DCMAKE_BUILD_TYPE=Release -DQF_TESTS=OFF \
-    -DQF_CAPTURE=OFF >/dev/null
-  cmake --build "$QF_NATIVE_TOOLS_DIR" -j "$jobs" --target qf_host_tools
-}
-
 build_show() {
-  build_native_tools
+  build_native_tools "$build/tools"
   export QF_WINDOWS_PREFIX="$prefix"
   cmake -S "$root" -B "$build/cmake" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_WERROR=ON -DQF_TESTS=ON -DQF_CAPTURE=OFF \

@@ -4,11 +4,13 @@
 
 #include "base/screen.h"
 #include "platform/common/dac.h"
+#include "platform/common/system_services.h"
 
 namespace qf {
 
 namespace {
 constexpr int RGB = 3;
+constexpr int MAX_SAME_NAMES = 1000;  // quarterframe-…-2.png up to -1000, then give up
 }  // namespace
 
 void renderScreenshot(const uint8_t* videoMemory, const uint8_t* dac, std::vector<uint8_t>& rgb) {
@@ -31,6 +33,24 @@ std::string screenshotName(int64_t showMillis) {
                   static_cast<long long>(showMillis / 1000 % 60),
                   static_cast<long long>(showMillis % 1000));
     return name;
+}
+
+std::string writeNewFile(const std::string& folder, const std::string& name,
+                         const std::vector<uint8_t>& bytes, std::string& why) {
+    std::size_t dot = name.rfind('.');
+    std::string stem = name.substr(0, dot),
+                extension = dot == std::string::npos ? "" : name.substr(dot);
+    for (int n = 1; n <= MAX_SAME_NAMES; n++) {
+        std::string path =
+            pathInFolder(folder, n == 1 ? name : stem + "-" + std::to_string(n) + extension);
+        switch (writeFileIfNew(path, bytes, why)) {
+        case NewFile::WRITTEN: return path;
+        case NewFile::TAKEN: continue;
+        case NewFile::FAILED: return "";
+        }
+    }
+    why = "too many pictures of that name";
+    return "";
 }
 
 }  // namespace qf

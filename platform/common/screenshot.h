@@ -23,4 +23,9 @@ void renderScreenshot(const uint8_t* videoMemory, const uint8_t* dac, std::vecto
 // The file name for a picture taken showMillis after the show began: quarterframe-1m05.250s.png.
 std::string screenshotName(int64_t showMillis);
 
+// Writes bytes to folder/name, or folder/name with "-2", "-3", ... before its extension when
+// that is taken (nothing is overwritten). Returns the path written, or "" with why set.
+std::string writeNewFile(const std::string& folder, const std::string& name,
+                         const std::vector<uint8_t>& bytes, std::string& why);
+
 }  // namespace qf

@@ -48,10 +48,12 @@ public:
 
 // The user's pictures folder (made if it is configured but missing), else the current folder.
 std::string userPicturesFolder();
-// Writes bytes to folder/name, or folder/name with "-2", "-3", ... before its extension when
-// that is taken (nothing is overwritten). Returns the path written, or "" with why set. Paths
-// are UTF-8.
-std::string writeNewFile(const std::string& folder, const std::string& name,
-                         const std::vector<uint8_t>& bytes, std::string& why);
+// folder/name, with the system's separator between them. Paths are UTF-8.
+std::string pathInFolder(const std::string& folder, const std::string& name);
+// Writes bytes to a new file at path, never over one that is there (TAKEN: nothing written).
+// A file that could not be written whole is removed again (FAILED, with why set).
+enum class NewFile { WRITTEN, TAKEN, FAILED };
+NewFile writeFileIfNew(const std::string& path, const std::vector<uint8_t>& bytes,
+                       std::string& why);
 
 }  // namespace qf

@@ -16,7 +16,6 @@
 namespace qf {
 
 namespace {
-constexpr int MAX_SAME_NAMES = 1000;  // quarterframe-…-2.png up to -1000, then give up
 constexpr mode_t NEW_FOLDER_MODE = 0755, NEW_FILE_MODE = 0644;
 
 bool isFolder(const std::string& path) {
@@ -82,41 +81,36 @@ std::string picturesFolder(const Environment& environment) {
     return getcwd(here, sizeof here) ? here : ".";
 }
 
-std::string writeNewFile(const std::string& folder, const std::string& name,
-                         const std::vector<uint8_t>& bytes, std::string& why) {
-    std::size_t dot = name.rfind('.');
-    std::string stem = name.substr(0, dot),
-                extension = dot == std::string::npos ? "" : name.substr(dot);
-    for (int n = 1; n <= MAX_SAME_NAMES; n++) {
-        std::string path =
-            folder + "/" + (n == 1 ? name : stem + "-" + std::to_string(n) + extension);
-        // O_EXCL: a file that appeared meanwhile is never written over.
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) {
-            why = std::strerror(errno);
-            return "";
-        }
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote <= 0) break;
-            done += std::size_t(wrote);
-        }
-        int error = done == bytes.size() ? 0 : errno ? errno : EIO;
-        if (close(fd) != 0 && error == 0) error = errno;
-        if (error == 0) return path;
-        unlink(path.c_str());  // no half picture left behind
-        why = std::strerror(error);
-        return "";
-    }
-    why = "too many pictures of that name";
-    return "";
-}
-
 std::string userPicturesFolder() {
     return picturesFolder([](const char* name) { return std::getenv(name); });
+}
+
+std::string pathInFolder(const std::string& folder, const std::string& name) {
+    return folder + "/" + name;
+}
+
+NewFile writeFileIfNew(const std::string& path, const std::vector<uint8_t>& bytes,
+                       std::string& why) {
+    // O_EXCL: a file that appeared meanwhile is never written over.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
+    if (fd < 0 && errno == EEXIST) return NewFile::TAKEN;
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return NewFile::FAILED;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) break;
+        done += static_cast<std::size_t>(wrote);
+    }
+    int error = done == bytes.size() ? 0 : errno ? errno : EIO;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) return NewFile::WRITTEN;
+    unlink(path.c_str());  // no half picture left behind
+    why = std::strerror(error);
+    return NewFile::FAILED;
 }
 
 }  // namespace qf

@@ -15,7 +15,6 @@
 namespace qf {
 
 namespace {
-constexpr int MAX_SAME_NAMES = 1000;  // quarterframe-…-2.png up to -1000, then give up
 
 std::wstring wide(const std::string& utf8) {
     int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
@@ -49,36 +48,31 @@ std::string userPicturesFolder() {
     return folder.empty() ? currentFolder() : folder;
 }
 
-std::string writeNewFile(const std::string& folder, const std::string& name,
-                         const std::vector<uint8_t>& bytes, std::string& why) {
-    std::size_t dot = name.rfind('.');
-    std::string stem = name.substr(0, dot),
-                extension = dot == std::string::npos ? "" : name.substr(dot);
-    for (int n = 1; n <= MAX_SAME_NAMES; n++) {
-        std::string path =
-            folder + "\\" + (n == 1 ? name : stem + "-" + std::to_string(n) + extension);
-        int fd = _wopen(wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                        _S_IREAD | _S_IWRITE);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) {
-            why = std::strerror(errno);
-            return "";
-        }
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            int wrote = _write(fd, bytes.data() + done, static_cast<unsigned>(bytes.size() - done));
-            if (wrote <= 0) break;
-            done += static_cast<std::size_t>(wrote);
-        }
-        int error = done == bytes.size() ? 0 : errno ? errno : EIO;
-        if (_close(fd) != 0 && error == 0) error = errno;
-        if (error == 0) return path;
-        _wunlink(wide(path).c_str());  // no half picture left behind
-        why = std::strerror(error);
-        return "";
+std::string pathInFolder(const std::string& folder, const std::string& name) {
+    return folder + "\\" + name;
+}
+
+NewFile writeFileIfNew(const std::string& path, const std::vector<uint8_t>& bytes,
+                       std::string& why) {
+    int fd = _wopen(wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                    _S_IREAD | _S_IWRITE);
+    if (fd < 0 && errno == EEXIST) return NewFile::TAKEN;
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return NewFile::FAILED;
     }
-    why = "too many pictures of that name";
-    return "";
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        int wrote = _write(fd, bytes.data() + done, static_cast<unsigned>(bytes.size() - done));
+        if (wrote <= 0) break;
+        done += static_cast<std::size_t>(wrote);
+    }
+    int error = done == bytes.size() ? 0 : errno ? errno : EIO;
+    if (_close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) return NewFile::WRITTEN;
+    _wunlink(wide(path).c_str());  // no half picture left behind
+    why = std::strerror(error);
+    return NewFile::FAILED;
 }
 
 }  // namespace qf

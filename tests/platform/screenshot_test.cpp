@@ -15,7 +15,6 @@
 #include "platform/common/dac.h"
 #include "platform/common/png/png_encoder.h"
 #include "platform/common/screenshot.h"
-#include "platform/common/system_services.h"
 #include "platform/posix/xdg_pictures_folder.h"
 #include "tests/support/scratch_dir.h"
 
