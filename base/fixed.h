@@ -26,7 +26,8 @@ constexpr int32_t wrapAdd(int32_t a, int32_t b) {
 constexpr int32_t wrapSub(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
-// Whole number to 16.16, wrapping like the original shift.
+// Whole number to 16.16: v·65536 modulo 2^32, through unsigned arithmetic, so the high 16
+// bits of v drop out as in a 32-bit shift left by 16 and nothing overflows.
 constexpr fixed16_t toFixed(int32_t v) { return wrapMul(v, FRACUNIT); }
 
 // Arithmetic shift right (rounds toward minus infinity).

@@ -14,8 +14,8 @@ struct Phase {
     int x, y;
 };
 
-// Phase from the two low bits of framesDrawn: (0,0), (1,0), (0,1), (1,1).
-constexpr Phase phaseOf(int32_t framesDrawn) { return {framesDrawn & 1, (framesDrawn >> 1) & 1}; }
+// Phase from the two low bits of a frame count (framesDrawn): (0,0), (1,0), (0,1), (1,1).
+constexpr Phase phaseOf(int32_t frames) { return {frames & 1, (frames >> 1) & 1}; }
 
 extern Phase renderPhase;  // the phase being drawn; renderTarget points at its first pixel
 

@@ -33,7 +33,8 @@ void platformDacWriteIndex(uint8_t index);
 void platformDacWriteData(uint8_t value);
 
 // Called right after a whole frame has been copied into video memory: the moment at which the
-// picture in video memory and the DAC are complete.
+// picture in video memory and the DAC are complete. The platform decides here when the next
+// pass runs: at once, or once its display wants another picture (the desktop's rests here).
 void platformFramePresented();
 
 // What a pass of the frame loop computed: its number (framesDrawn), the tick, the music
@@ -48,8 +49,8 @@ struct PassRecord {
 
 // The frame loop, pass by pass. A pass begins (`pass` counts from 1 at every start of the
 // loop, which first says 0 for its own readings): the clock() readings until the next call
-// belong to it. Then, before it draws, what it computed. A platform that needs neither (the
-// desktop's) does nothing with them.
+// belong to it. Then, before it draws, what it computed (the desktop paces the show by its
+// ticks). A platform that needs neither does nothing with them.
 void platformPassBegun(int32_t pass);
 void platformPassRecorded(const PassRecord& record);
 

@@ -1,5 +1,5 @@
 // screenshot_bench.cpp: Print Screen's work on the window's thread, which shows no frame
-// meanwhile: the picture scaled to 1280×960, then the PNG. The bench screen changes colour at
+// meanwhile: the picture scaled to 1600×1200, then the PNG. The bench screen changes colour at
 // every pixel, far harder to compress than a frame of the show.
 #include <benchmark/benchmark.h>
 

@@ -21,7 +21,7 @@ LAST_PASS = 12288  # the last pass before the show's end on the virtual clock
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     sound = "--sound" in sys.argv
-    web_dir = args[0] if args else os.path.join(os.path.dirname(__file__), "..", "build-web")
+    web_dir = args[0] if args else os.path.join(os.path.dirname(__file__), "..", "build-web", "site")
     query = "" if sound else "?clock=260&last=%d" % LAST_PASS
     with devtools.serve(web_dir) as base:
         browser = devtools.Browser()

@@ -3,10 +3,11 @@
 # build-time tools, which run on the build machine while the build is going on.
 
 # Warnings, and exact double arithmetic: the precalculated content depends on it, so no FMA
-# contraction and never fast-math.
+# contraction and never fast-math. -Wshadow: a name that hides another in a wider scope (a
+# member hidden by a parameter, a loop's variable by an inner one) reads as the one it hides.
 add_library(qf_compile_flags INTERFACE)
 target_compile_options(qf_compile_flags INTERFACE
-  -Wall -Wextra -ffp-contract=off -fno-fast-math $<$<BOOL:${QF_WERROR}>:-Werror>)
+  -Wall -Wextra -Wshadow -ffp-contract=off -fno-fast-math $<$<BOOL:${QF_WERROR}>:-Werror>)
 
 # What the program, its tests, benchmarks and fuzzers are instrumented with.
 add_library(qf_instrumentation INTERFACE)

@@ -1,8 +1,11 @@
 # The browser build's own targets (the rest is the native build's, on the libraries of
 # cmake/web_libraries.cmake): the show on platform/web as a page (index.html, its scripts,
-# manifest, icons and service worker, quarterframe.js and quarterframe.wasm in QF_WEB_OUTPUT),
-# and the offline platform's pieces for the capture program under Node
-# (QF_WEB_OUTPUT/node/quarterframe-capture.js).
+# manifest, icons and service worker, quarterframe.js and quarterframe.wasm, and the
+# single-file page quarterframe-single.html) in QF_WEB_OUTPUT/site, a folder of the page's own
+# files alone, to copy to any static host; and the offline platform's pieces for the capture
+# program under Node (QF_WEB_OUTPUT/node/quarterframe-capture.js).
+set(QF_WEB_SITE ${QF_WEB_OUTPUT}/site)
+file(MAKE_DIRECTORY ${QF_WEB_SITE})
 
 # Without threads the browser has one core, and "No Sound" cannot pull on a thread of its
 # own: the browser platform brings both.
@@ -28,30 +31,30 @@ target_link_options(quarterframe PRIVATE
   --js-library ${CMAKE_SOURCE_DIR}/platform/web/js/library_quarterframe.js)
 set_property(TARGET quarterframe APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/platform/web/js/library_quarterframe.js)
-set_target_properties(quarterframe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QF_WEB_OUTPUT})
+set_target_properties(quarterframe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QF_WEB_SITE})
 
 # The page's own files, as they are.
 file(GLOB QF_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/page/*)
 set(QF_WEB_PAGE_OUTPUTS "")
 foreach(file ${QF_WEB_PAGE_FILES})
   get_filename_component(name ${file} NAME)
-  add_custom_command(OUTPUT ${QF_WEB_OUTPUT}/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy ${file} ${QF_WEB_OUTPUT}/${name}
+  add_custom_command(OUTPUT ${QF_WEB_SITE}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${file} ${QF_WEB_SITE}/${name}
     DEPENDS ${file})
-  list(APPEND QF_WEB_PAGE_OUTPUTS ${QF_WEB_OUTPUT}/${name})
+  list(APPEND QF_WEB_PAGE_OUTPUTS ${QF_WEB_SITE}/${name})
 endforeach()
 
 # The page's icons (the manifest's and the tab's), painted like the desktop's.
 include(cmake/icons.cmake)
 foreach(size 48 192 512)
-  qf_paint_icon(${size} ${QF_WEB_OUTPUT}/icon-${size}.png)
-  list(APPEND QF_WEB_PAGE_OUTPUTS ${QF_WEB_OUTPUT}/icon-${size}.png)
+  qf_paint_icon(${size} ${QF_WEB_SITE}/icon-${size}.png)
+  list(APPEND QF_WEB_PAGE_OUTPUTS ${QF_WEB_SITE}/icon-${size}.png)
 endforeach()
 
 # The service worker keeps every file of the page for a visit without the server, in a cache
 # named by a hash of them all: a new build is a new cache, never a mix of two.
-set(QF_WEB_PROGRAM ${QF_WEB_OUTPUT}/quarterframe.js ${QF_WEB_OUTPUT}/quarterframe.wasm)
-set(QF_WEB_WORKER ${QF_WEB_OUTPUT}/quarterframe-sw.js)
+set(QF_WEB_PROGRAM ${QF_WEB_SITE}/quarterframe.js ${QF_WEB_SITE}/quarterframe.wasm)
+set(QF_WEB_WORKER ${QF_WEB_SITE}/quarterframe-sw.js)
 string(JOIN "|" QF_WEB_KEPT ${QF_WEB_PAGE_OUTPUTS} ${QF_WEB_PROGRAM})
 add_custom_command(OUTPUT ${QF_WEB_WORKER}
   COMMAND ${CMAKE_COMMAND} -DOUTPUT=${QF_WEB_WORKER}
@@ -62,7 +65,18 @@ add_custom_command(OUTPUT ${QF_WEB_WORKER}
           ${CMAKE_SOURCE_DIR}/platform/web/offline/quarterframe-sw.js.in
           ${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake
   COMMENT "Writing the page's service worker" VERBATIM)
-add_custom_target(qf_web_page ALL DEPENDS ${QF_WEB_PAGE_OUTPUTS} ${QF_WEB_WORKER})
+
+# The single-file page, for a page opened from a file (file://), where the browser lets it
+# fetch nothing beside it: everything but the offline cache inside one HTML file.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(QF_WEB_SINGLE ${QF_WEB_SITE}/quarterframe-single.html)
+add_custom_command(OUTPUT ${QF_WEB_SINGLE}
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/cmake/web_single_page.py ${QF_WEB_SINGLE}
+          ${QF_WEB_SITE}
+  DEPENDS ${QF_WEB_PAGE_OUTPUTS} quarterframe ${CMAKE_SOURCE_DIR}/cmake/web_single_page.py
+  COMMENT "Writing the single-file page" VERBATIM)
+add_custom_target(qf_web_page ALL DEPENDS ${QF_WEB_PAGE_OUTPUTS} ${QF_WEB_WORKER}
+  ${QF_WEB_SINGLE})
 
 # The offline platform under Node: WebAssembly without threads, so one core, and "No Sound"
 # is never opened (the capture's own output always is); Node's umask at start.

@@ -15,7 +15,8 @@ constexpr int CUBE_MAP_PIXELS = 6 * CUBE_FACE_SIZE * CUBE_FACE_SIZE;  // 98304
 // threads 0: all cores. Any thread count gives the very same faces, draws and console output.
 int buildCubeMap(int threads = 0);
 
-// One ray after another, exactly in the documented order: the reference for buildCubeMap.
+// One ray after another on one thread, face by face, row by row, column by column, with the
+// progress count stepped before each ray: the reference the threaded buildCubeMap must equal.
 void buildCubeMapSequential();
 
 }  // namespace qf

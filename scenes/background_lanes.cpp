@@ -368,7 +368,7 @@ void traceSideWallsBackground(const ViewRays& rays, Phase phase, int16_t t, uint
     EITHER_WAY(traceSideWalls, MixedPlanes<SIDE_WALLS>);
 }
 void traceInvertedBoxBackground(const ViewRays& rays, Phase phase, int16_t t, uint8_t* target) {
-    EITHER_WAY(traceInvertedBox, MixedPlanes<INVERTED_BOX>);
+    EITHER_WAY(traceInvertedBox, MixedPlanes<INVERTED_BOX_WALLS>);
 }
 void traceSquareTunnelBackground(const ViewRays& rays, Phase phase, int16_t t, uint8_t* target) {
     EITHER_WAY(traceSquareTunnel, MixedPlanes<SQUARE_TUNNEL>);

@@ -46,8 +46,8 @@ constexpr int FINE_TEXELS = 10;
 
 constexpr PlaneScene SIDE_WALLS{PlanePair::X, WIDE_TEXELS, SecondTexture::TRANSPOSED, CUBE_WHITE,
                                 FOG_WHITE_WALLS};
-constexpr PlaneScene INVERTED_BOX{PlanePair::SMALLER, WIDE_TEXELS, SecondTexture::REVERSED,
-                                  CUBE_BLACK, FOG_BLACK_BOX};
+constexpr PlaneScene INVERTED_BOX_WALLS{PlanePair::SMALLER, WIDE_TEXELS, SecondTexture::REVERSED,
+                                        CUBE_BLACK, FOG_BLACK_BOX};
 constexpr PlaneScene SQUARE_TUNNEL{PlanePair::LARGER, FINE_TEXELS, SecondTexture::REVERSED,
                                    CUBE_WHITE, FOG_WHITE_WALLS};
 
@@ -85,7 +85,7 @@ inline uint8_t traceSideWalls(int32_t rx, int32_t ry, int32_t rz, int16_t t) {
 }
 // The inverted box part: the farther pair, the textures scrolling apart, darkening to black.
 inline uint8_t traceInvertedBox(int32_t rx, int32_t ry, int32_t rz, int16_t t) {
-    return traceMixedPlanes<INVERTED_BOX>(rx, ry, rz, t);
+    return traceMixedPlanes<INVERTED_BOX_WALLS>(rx, ry, rz, t);
 }
 // The shadow torus part: the nearer pair (a square tunnel along z), finer texels, brightening.
 inline uint8_t traceSquareTunnel(int32_t rx, int32_t ry, int32_t rz, int16_t t) {

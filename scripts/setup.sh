@@ -21,8 +21,8 @@ WEB_PACKAGES=(
 # Everything else a developer runs: the capture tool (libpng, ffmpeg), the unit and end-to-end
 # tests (on X11, also with two monitors through Xorg's dummy driver, on weston's Wayland with
 # the window decorations a desktop has, and through PulseAudio), the second S3M reader,
-# sanitizers and fuzzers (clang), building and checking the package, and the browser the
-# page's tests drive.
+# sanitizers and fuzzers (clang), building and checking the package, drawing the picture of
+# the layers (graphviz), and the browser the page's tests drive.
 TEST_PACKAGES=(
   git libpng-dev libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -34,6 +34,7 @@ TEST_PACKAGES=(
   ffmpeg libxmp-dev xmp sox
   clang clang-format libclang-rt-14-dev
   dpkg-dev debhelper lintian desktop-file-utils appstream
+  graphviz
   chromium
 )
 # The cross builds: Debian's cross compilers, qemu-user to run the arm64 programs, Wine (and

@@ -7,7 +7,7 @@ build="${QF_BUILD_DIR:-$root/build}"
 # Everything on again, whatever a show-only build (scripts/demo.sh) left in the cache.
 QF_BUILD_DIR="$build" "$root/scripts/build.sh" -DQF_WERROR=ON \
   -DQF_TESTS=ON -DQF_BENCH=ON -DQF_CAPTURE=ON
-if [ ! -f "$root/build-web/quarterframe.wasm" ] && [ "${QF_REQUIRE_WEB:-0}" != 1 ]; then
+if [ ! -f "$root/build-web/site/quarterframe.wasm" ] && [ "${QF_REQUIRE_WEB:-0}" != 1 ]; then
   echo "The web tests are skipped: no page in build-web/ (scripts/web.sh build makes it)"
 fi
 cd "$build"

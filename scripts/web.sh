@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The show for the browser. `web.sh build` makes the page in build-web/ (and the capture program
-# for Node in build-web/node/), `web.sh serve [PORT]` serves that folder on this machine, and
-# `web.sh` alone does both; `web.sh openmpt` builds only the player. Installs what it lacks
-# (scripts/setup.sh web; the Debian sources of libopenmpt, zlib and libpng, unpacked in
-# build-web/src, never in the repository).
+# The show for the browser. `web.sh build` makes the page in build-web/site/ (and the capture
+# program for Node in build-web/node/), `web.sh serve [PORT] [--host ADDRESS]` serves that
+# folder alone, and `web.sh` alone does both; `web.sh openmpt` builds only the player. Installs
+# what it lacks (scripts/setup.sh web; the Debian sources of libopenmpt, zlib and libpng,
+# unpacked in build-web/src, never in the repository).
 #
 # The environment may set QF_WEB_DIR (instead of build-web/), QF_NATIVE_TOOLS_DIR (a native
 # build whose asset tools to run instead of building them in build-web/tools) and
@@ -63,7 +63,19 @@ build_openmpt() {
   cp "$src"/libopenmpt/libopenmpt*.h "$src"/libopenmpt/libopenmpt*.hpp "$openmpt_prefix/include/libopenmpt/"
 }
 
+# Earlier builds wrote the page into the build folder itself: those copies go, so that no
+# older page lies beside the site folder.
+remove_unsited_page() {
+  local name
+  for name in index.html quarterframe.js quarterframe.wasm quarterframe-sw.js \
+      quarterframe-page.js quarterframe-page.css quarterframe-audio.js \
+      quarterframe.webmanifest icon-48.png icon-192.png icon-512.png; do
+    rm -f "${web:?}/$name"
+  done
+}
+
 build() {
+  remove_unsited_page
   install_packages
   build_openmpt
   build_native_tools "$web/tools"
@@ -72,41 +84,36 @@ build() {
     -DQF_WEB_ZLIB_SOURCE="$(source_dir zlib)" -DQF_WEB_PNG_SOURCE="$(source_dir libpng1.6)" \
     -DQF_HOST_TOOLS_DIR="$QF_NATIVE_TOOLS_DIR" -DQF_WEB_OUTPUT="$web" >/dev/null
   cmake --build "$web/cmake" -j "$jobs"
-  echo "Built the page: $web/index.html"
+  echo "Built the page: $web/site/index.html (the site folder: copy it to any static host)"
 }
 
-# On PORT, or when another program has it, on the next free port after it.
+usage="usage: $0 [build | serve [PORT] [--host ADDRESS] | openmpt]"
+
+# The site folder (the page's own files, nothing else of the build) on PORT, or when another
+# program has it, on the next free port after it; on this machine's loopback, or on ADDRESS
+# (0.0.0.0: every address, for a phone on the same network).
 serve() {
-  local port="${1:-8000}"
-  [ -f "$web/index.html" ] || { echo "No page yet: run $0 build" >&2; exit 1; }
-  case "$port" in *[!0-9]* | '') echo "$0: not a port: $port" >&2; exit 2 ;; esac
-  exec python3 - "$web" "$port" <<'PY'
-import functools, http.server, sys
-folder, wanted = sys.argv[1], int(sys.argv[2])
-handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
-handler.extensions_map = {**handler.func.extensions_map, ".wasm": "application/wasm",
-                          ".js": "text/javascript", ".webmanifest": "application/manifest+json"}
-for port in range(wanted, min(wanted + 20, 65536)):
-    try:
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
-        break
-    except OSError:
-        continue
-else:
-    sys.exit("Ports %d to %d are all taken: name a free one (web.sh serve PORT)" % (wanted, port))
-taken = "" if port == wanted else " (port %d is taken)" % wanted
-print("Serving the show at http://localhost:%d/%s (Ctrl+C stops)" % (port, taken), flush=True)
-try:
-    server.serve_forever()
-except KeyboardInterrupt:
-    pass
-PY
+  local port=8000 host=127.0.0.1
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --host) [ $# -ge 2 ] || { echo "$0: --host wants an address" >&2; exit 2; }
+              host="$2"; shift 2 ;;
+      --host=*) host="${1#--host=}"; shift ;;
+      *[!0-9]* | '') echo "$0: not a port: $1 ($usage)" >&2; exit 2 ;;
+      *) port="$1"; shift ;;
+    esac
+  done
+  if [ "${#port}" -gt 5 ] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+    echo "$0: not a port: $port (1 to 65535)" >&2; exit 2
+  fi
+  [ -f "$web/site/index.html" ] || { echo "No page yet: run $0 build" >&2; exit 1; }
+  exec python3 "$root/scripts/web_serve.py" "$web/site" "$port" "$host"
 }
 
 case "${1:-both}" in
   build) build ;;
   openmpt) install_packages; build_openmpt ;;
   serve) shift; serve "$@" ;;
-  both) build; serve "${2:-}" ;;
-  *) echo "usage: $0 [build | serve [PORT] | openmpt]" >&2; exit 2 ;;
+  both) build; serve "${@:2}" ;;
+  *) echo "$usage" >&2; exit 2 ;;
 esac

@@ -21,7 +21,7 @@ struct ChapterMarks {
 // Told the part of every tick of the stretch in turn, marks where each begins.
 class ChapterMarker {
 public:
-    explicit ChapterMarker(int fps) : fps(fps) {}
+    explicit ChapterMarker(int framesPerSecond) : fps(framesPerSecond) {}
     void tick(int part);
     const ChapterMarks& marks() const { return found; }
 

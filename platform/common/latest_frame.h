@@ -1,7 +1,7 @@
 // latest_frame.h: hands the newest presented frame from the show to the display.
 //
-// The show presents frames as fast as it can draw them; the display shows one per refresh.
-// Neither side may wait for the other, so the frames go through three slots: the show fills
+// The show hands over frames at its own pace (latest_frame_pace.h); the display shows one per
+// refresh. Neither side may block the other, so the frames go through three slots: the show fills
 // its own slot and swaps it with the middle one; the display swaps the middle one for its own
 // only when a newer frame has arrived there. Frames the display cannot show are overwritten in
 // the middle slot without ever being looked at. One writer thread, one reader thread.

@@ -17,9 +17,9 @@ void renderScreenshot(const uint8_t* videoMemory, const uint8_t* dac, std::vecto
     rgb.resize(std::size_t(SCREENSHOT_WIDTH) * SCREENSHOT_HEIGHT * RGB);
     uint8_t* out = rgb.data();
     for (int y = 0; y < SCREENSHOT_HEIGHT; y++) {
-        const uint8_t* row = videoMemory + (y * SCREEN_HEIGHT / SCREENSHOT_HEIGHT) * SCREEN_WIDTH;
+        const uint8_t* row = videoMemory + (y / SCREENSHOT_PIXEL_ROWS) * SCREEN_WIDTH;
         for (int x = 0; x < SCREENSHOT_WIDTH; x++) {
-            const uint8_t* colour = dac + RGB * row[x * SCREEN_WIDTH / SCREENSHOT_WIDTH];
+            const uint8_t* colour = dac + RGB * row[x / SCREENSHOT_PIXEL_COLUMNS];
             for (int c = 0; c < RGB; c++) *out++ = dacTo8Bit(colour[c]);
         }
     }

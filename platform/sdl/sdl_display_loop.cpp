@@ -84,7 +84,7 @@ void platformFramePresented() {
     ScreenFrame& frame = latestFrameBack(presented);
     std::memcpy(frame.pixels, videoMemory, sizeof frame.pixels);
     std::memcpy(frame.dac, dac.entries, sizeof frame.dac);
-    latestFramePublish(presented);
+    handOverFrame(presented);
 }
 
 void markShowFinished() {

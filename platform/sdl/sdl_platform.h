@@ -1,13 +1,16 @@
 // sdl_platform.h: how the files of the real-time platform meet.
 //
 // SDL and every window call live on the process's main thread; the show (runProgram) runs on a
-// second thread and never waits for the display. The show thread reaches the main thread in
+// second thread and never waits for a window call. The show thread reaches the main thread in
 // two ways only: mode switches, which it requests and waits for, and presented frames, which
-// it leaves in a LatestFrame for the main thread to show at the next display refresh.
+// it leaves in a LatestFrame for the main thread to show at the next display refresh. Between
+// the frames a refresh will show, the show rests (sdl_frame_pace.cpp).
 #pragma once
 
 #include <SDL.h>
 
+#include <chrono>
+#include <string>
 #include <string_view>
 
 #include "platform/common/key_rules.h"
@@ -21,6 +24,15 @@ namespace qf {
 void runDisplayLoop();
 // Show thread: the show has returned; the display loop may end.
 void markShowFinished();
+
+// sdl_frame_pace.cpp. Show thread: a presented frame is in the exchange's back slot; it is
+// handed over when the next refresh needs it, and the show rests until the main thread has
+// taken it (noteFrameTaken) or the tick may have moved. startFramePacing before the show starts.
+void startFramePacing();
+void handOverFrame(LatestFrame& exchange);
+void noteFrameTaken();  // main thread: a frame was taken from the exchange
+// sdl_clock.cpp: when clock() next moves on, the silent show's tick with it.
+std::chrono::steady_clock::time_point nextClockChange();
 
 // Main thread, sdl_window.cpp: the window of mode 13h. openWindow says why on the error stream
 // when it fails; closeWindow is safe to repeat.
@@ -93,7 +105,14 @@ struct SdlOptions {
     int display = 0;          // "-display N": monitor N, from 1; 0: the desktop's choice
 };
 extern SdlOptions sdlOptions;
+// Reads this platform's switches and says on the error stream which ignored arguments nearly
+// spelled one of the program's switches.
 void readSdlOptions(int argc, char** argv);
+// One line per argument of argv[1..argc−1] that is no switch but nearly spells one (another
+// case, dashes or slashes, an '=' value, one slip of the fingers): "quarterframe: ignored
+// '--part=7': the switch is -part N". "" when there is none. A switch's value is never taken
+// for one.
+std::string ignoredArgumentNotes(int argc, char** argv);
 // "-h", "--help", "-help", "--version": prints the answer and returns true; the program then
 // ends with status 0 without opening anything.
 bool answerInformationSwitch(int argc, char** argv);

@@ -105,7 +105,10 @@ bool makeScreenTexture(const ScreenFrame& frame) {
 void showNewestFrame(LatestFrame& exchange) {
     // Only the newest frame is uploaded, and only if it is new: frames that arrived between two
     // refreshes were never going to be seen.
-    if (const ScreenFrame* frame = latestFrameTake(exchange)) upload(*frame);
+    if (const ScreenFrame* frame = latestFrameTake(exchange)) {
+        noteFrameTaken();  // the show draws the next one meanwhile
+        upload(*frame);
+    }
     draw();
     SDL_RenderPresent(sdlWindow.renderer);
     waitForRefresh();

@@ -3,9 +3,8 @@
 
   screenshot_check.py SHOT.png [SHEET.png PART]
 
-SHOT.png must be 1280x960 with crisp pixels: 320x200 blocks of one colour each, every block 4
-pixels wide and 4 or 5 tall (nearest neighbour: row y of the picture is row y*200//960 of the
-screen), all its colours from the one palette of a fade level the show can upload. With a
+SHOT.png must be 1600x1200 with crisp pixels: 320x200 blocks of one colour each, every block 5
+pixels wide and 6 tall (exactly 4:3, every screen pixel the same size), all its colours from the one palette of a fade level the show can upload. With a
 contact sheet of the capture program (one 320x240 screen of each part, four by two) it must
 also look more like PART's screen (1..8) than like any other part's. Prints the fade levels and
 the distances; exit status 1 on a failure.
@@ -18,7 +17,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from x11_window import LEVELS_SHOWING  # noqa: E402
 
 SCREEN_W, SCREEN_H = 320, 200
-SHOT_W, SHOT_H = 1280, 960
+SHOT_W, SHOT_H = 1600, 1200
+BLOCK_W, BLOCK_H = SHOT_W // SCREEN_W, SHOT_H // SCREEN_H
 TILE_W, TILE_H = 320, 240
 
 
@@ -37,14 +37,13 @@ def screen_of(raw):
     """The 320x200 screen behind a crisp screenshot, or a reason it is not one."""
     screen = []
     for sy in range(SCREEN_H):
-        rows = [y for y in range(SHOT_H) if y * SCREEN_H // SHOT_H == sy]
-        if len(rows) not in (4, 5):
-            return None, f"screen row {sy} spans {len(rows)} rows"
+        rows = range(BLOCK_H * sy, BLOCK_H * (sy + 1))
         for sx in range(SCREEN_W):
-            first = raw[3 * (rows[0] * SHOT_W + 4 * sx):][:3]
+            left = BLOCK_W * sx
+            first = raw[3 * (rows[0] * SHOT_W + left):][:3]
             for y in rows:
-                block = raw[3 * (y * SHOT_W + 4 * sx):3 * (y * SHOT_W + 4 * sx + 4)]
-                if block != first * 4:
+                block = raw[3 * (y * SHOT_W + left):3 * (y * SHOT_W + left + BLOCK_W)]
+                if block != first * BLOCK_W:
                     return None, f"the block of screen pixel {sx},{sy} is not one colour"
             screen.append(tuple(first))
     return screen, ""

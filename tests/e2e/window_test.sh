@@ -47,6 +47,11 @@ if start_show -nosound -unknown -nosound -Stereo /nosound; then
   lines=$(grep -c '^nosound$' "$work/out")
   [ "$lines" -eq 1 ] || fail "expected one nosound line (the program name is not a switch), got $lines"
   grep -q stereo "$work/out" && fail "-Stereo is not -stereo"
+  # Still ignored, but said: one line each for the two that nearly spell a switch.
+  notes=$(grep "^quarterframe: ignored " "$work/err")
+  [ "$notes" = "quarterframe: ignored '-Stereo': the switch is -stereo
+quarterframe: ignored '/nosound': the switch is -nosound" ] ||
+    fail "the ignored arguments said: '$notes'; the whole error stream: $(cat "$work/err")"
 fi
 
 for signal in TERM:143 INT:130; do

@@ -1,4 +1,4 @@
-// Screenshots: crisp 1280×960 pictures of the screen, PNG files a decoder reads back to the
+// Screenshots: crisp 1600×1200 pictures of the screen, PNG files a decoder reads back to the
 // same pixels, and the pictures folder found as xdg-user-dir finds it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -77,21 +77,18 @@ TEST(Screenshot, EachScreenPixelIsABlockOfOneColour) {
     for (int i = 0; i < DAC_BYTES; i++) dac[i] = uint8_t((i * 37) & 63);
     std::vector<uint8_t> rgb;
     renderScreenshot(screen.data(), dac, rgb);
-    ASSERT_EQ(rgb.size(), std::size_t(SCREENSHOT_WIDTH) * SCREENSHOT_HEIGHT * 3);
-
-    // Rows of the screen become 4 or 5 rows (4:3 from 320×200), columns 4: nearest neighbour.
-    std::map<int, int> rowsOf;
-    for (int y = 0; y < SCREENSHOT_HEIGHT; y++) {
-        int sy = y * SCREEN_HEIGHT / SCREENSHOT_HEIGHT;
-        rowsOf[sy]++;
-        for (int x = 0; x < SCREENSHOT_WIDTH; x++) {
-            const uint8_t* want = dac + 3 * screen[sy * SCREEN_WIDTH + x / 4];
-            const uint8_t* got = &rgb[3 * (std::size_t(y) * SCREENSHOT_WIDTH + x)];
+    // 1600×1200: every screen pixel a block of 5 columns and 6 rows, exactly 4:3.
+    constexpr int WIDTH = 1600, HEIGHT = 1200, COLUMNS = 5, ROWS = 6;
+    ASSERT_EQ(SCREENSHOT_WIDTH, WIDTH);
+    ASSERT_EQ(SCREENSHOT_HEIGHT, HEIGHT);
+    ASSERT_EQ(rgb.size(), std::size_t(WIDTH) * HEIGHT * 3);
+    for (int y = 0; y < HEIGHT; y++) {
+        for (int x = 0; x < WIDTH; x++) {
+            const uint8_t* want = dac + 3 * screen[(y / ROWS) * SCREEN_WIDTH + x / COLUMNS];
+            const uint8_t* got = &rgb[3 * (std::size_t(y) * WIDTH + x)];
             for (int c = 0; c < 3; c++) ASSERT_EQ(got[c], dacTo8Bit(want[c])) << x << "," << y;
         }
     }
-    ASSERT_EQ(rowsOf.size(), std::size_t(SCREEN_HEIGHT));
-    for (auto [row, count] : rowsOf) EXPECT_TRUE(count == 4 || count == 5) << row;
 
     // The PNG holds exactly these pixels.
     std::vector<uint8_t> png =

@@ -65,7 +65,7 @@ TEST_P(FuzzInputs, ReplayWithoutFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs, ::testing::ValuesIn(TARGETS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // A folder named for no target would be silently skipped.
 TEST(FuzzInputFolders, EachNamesATarget) {

@@ -9,14 +9,15 @@
       With Web Audio playing, Esc ends the show: the page says so and the audio context is
       closed.
   browser_test.py mute WEB_DIR
-      Mute closes the sound mid-show; the show goes on, silent, on the music's timing.
+      Mute silences the sound mid-show and the show goes on, on the music's timing; Unmute
+      brings it back; the end then reports no lost output.
   browser_test.py keys WEB_DIR
       The desktop's keys: F11 and Alt+Enter switch fullscreen on and off and a modifier alone
       does nothing, none of them ends the show; a letter does.
   browser_test.py extras WEB_DIR NATIVE_CAPTURE
       The viewer's extras: ?part=7 begins with part 7's first pass, all white, and so does
       Play again; on the virtual clock it reaches the capture's contact-sheet screen of part
-      7; Print Screen downloads exactly the canvas, 1280x960 with crisp pixels, and ends
+      7; Print Screen downloads exactly the canvas, 1600x1200 with crisp pixels, and ends
       nothing; ?loop starts the show again at its end until a key ends it.
   browser_test.py timing WEB_DIR
       With Web Audio, the second part begins on the canvas when its order position is heard:
@@ -41,10 +42,28 @@
       A hidden tab pauses picture and music together, and the screen's wake lock goes; back
       in sight both go on in step (the picture within a tick of the music) and the lock is
       held again.
+  browser_test.py firstscreen WEB_DIR
+      The first screen: the download's progress, the photosensitivity warning before anything
+      flashes, "tap" on a touch screen, no Fullscreen button without the Fullscreen API.
+  browser_test.py controls WEB_DIR
+      Each button keeps its place before, during and after the show and when muted, and is
+      tall enough for a finger.
+  browser_test.py address WEB_DIR
+      ?clock= and ?last= values that are no positive whole numbers are refused in one line; a
+      repeated ?part= takes the last.
+  browser_test.py file WEB_DIR NATIVE_CAPTURE
+      Opened from a file, the page points to the single-file page and the server; the
+      single-file page plays from the file, pass 400 as the native capture draws it, and with
+      sound.
+  browser_test.py recache WEB_DIR
+      A program cut on the first visit, or cut in the worker's cache, is not kept for good: a
+      reload plays, and the cache holds the whole program.
 
-Skipped (status 77) without a web build or Chromium, unless QF_REQUIRE_WEB=1."""
+WEB_DIR is the site folder (build-web/site). Skipped (status 77) without a web build or
+Chromium, unless QF_REQUIRE_WEB=1."""
 
 import base64
+import hashlib
 import math
 import os
 import re
@@ -87,6 +106,19 @@ def start_show(browser, url):
 def end_with_escape(browser):
     browser.press("Escape", "Escape", 27)
     browser.wait_for("qfPage.state === 'ended'", 30)
+
+
+PLAYING = {"state": "running", "audio": "running", "errors": ""}
+
+
+def play_a_while(browser):
+    """Once the show is started: what it says of itself and its sound after it has run a
+    while; then Esc ends it."""
+    browser.wait_for("qfPage.framesShown > 30 && qfPage.frame.partIndex >= 0", 60)
+    seen = browser.evaluate("({state: qfPage.state, audio: qfPage.audioState,"
+                            " errors: qfPage.errorText})")
+    end_with_escape(browser)
+    return seen
 
 
 def native_passes(native_capture, clock_rate, first, last):
@@ -270,6 +302,24 @@ def date_after(paths, served):
         os.utime(path, (later, later))
 
 
+def rewrite_worker(worker, replaced, changed):
+    """A new build's worker, as the build writes it: the REPLACED strings in it, and the size
+    and SHA-256 of each file at the paths CHANGED."""
+    with open(worker) as f:
+        text = f.read()
+    for old, new in replaced.items():
+        text = text.replace(old, new)
+    for path in changed:
+        with open(path, "rb") as f:
+            data = f.read()
+        text, n = re.subn(r"'%s': \[\d+, '[0-9a-f]+'\]" % re.escape(os.path.basename(path)),
+                          "'%s': [%d, '%s']" % (os.path.basename(path), len(data),
+                                                hashlib.sha256(data).hexdigest()), text)
+        assert n == 1, "the worker lists no %s" % path
+    with open(worker, "w") as f:
+        f.write(text)
+
+
 def offline_test(web_dir):
     failures = []
     with tempfile.TemporaryDirectory() as folder:
@@ -290,10 +340,7 @@ def offline_test(web_dir):
             style = os.path.join(folder, "quarterframe-page.css")
             with open(style, "a") as f:
                 f.write(NEW_BUILD_MARK + "\n")
-            with open(worker) as f:
-                text = f.read().replace(version, NEW_BUILD)
-            with open(worker, "w") as f:
-                f.write(text)
+            rewrite_worker(worker, {version: NEW_BUILD}, [style])
             date_after([style, worker], served)
             browser.command("Page.reload")
             wait_across_reloads(browser, "caches.keys().then((k) => k.join() === 'quarterframe-%s')"
@@ -305,10 +352,7 @@ def offline_test(web_dir):
             browser.command("Page.reload")
             wait_across_reloads(browser, "window.qfPage && qfPage.state === 'waiting'", 60)
             browser.press("Space", " ", 32)
-            browser.wait_for("qfPage.framesShown > 30 && qfPage.frame.partIndex >= 0", 60)
-            state = browser.evaluate("({state: qfPage.state, audio: qfPage.audioState,"
-                                     " errors: qfPage.errorText})")
-            end_with_escape(browser)
+            state = play_a_while(browser)
         finally:
             browser.close()
             server.stop()
@@ -316,7 +360,7 @@ def offline_test(web_dir):
         failures.append("the caches are %s, not the build's %s" % (caches, version))
     if NEW_BUILD_MARK not in css:
         failures.append("after the new build the page's style is still the old one")
-    if state != {"state": "running", "audio": "running", "errors": ""}:
+    if state != PLAYING:
         failures.append("without the server: %s" % state)
     return failures, "cache %s, then the new build's alone; without the server the show ran" \
         " with sound" % caches
@@ -445,6 +489,266 @@ def hidden_test(web_dir):
     return failures, "lag %.2f ticks before hiding, %.2f after" % (before, after)
 
 
+# A browser without the Fullscreen API (an iPhone's), made from Chromium before the page runs.
+NO_FULLSCREEN = ("Object.defineProperty(Document.prototype, 'fullscreenEnabled', {get: () => false});"
+                 " Object.defineProperty(Document.prototype, 'webkitFullscreenEnabled',"
+                 " {get: () => false}); delete Element.prototype.requestFullscreen;"
+                 " delete Element.prototype.webkitRequestFullscreen;")
+FIRST_SCREENS = [  # name, touch emulation, script before the page, start line, Fullscreen shown
+    ("mouse and keys", False, None, "click or press a key to start", True),
+    ("touch screen", True, None, "tap to start", True),
+    ("no Fullscreen API", False, NO_FULLSCREEN, "click or press a key to start", False),
+]
+DOWNLOAD_BYTES_PER_SECOND = 2 << 20  # a slow network's: the program takes about a second
+
+VISIBLE = "(id) => { const e = document.getElementById(id); return !!e && e.offsetParent !== null" \
+    " && getComputedStyle(e).visibility !== 'hidden'; }"
+
+
+def firstscreen_test(web_dir):
+    """The first screen of the page as a visitor finds it: the program's download on a progress
+    bar, then the photosensitivity warning before anything flashes, the start as the device
+    has it (a tap on a touch screen), no Fullscreen button where the browser has none; the
+    warning goes once the show runs."""
+    failures, said = [], []
+    wasm_bytes = os.path.getsize(os.path.join(web_dir, "quarterframe.wasm"))
+    with devtools.serve(web_dir, DOWNLOAD_BYTES_PER_SECOND) as base:
+        for name, touch, before, line, fullscreen in FIRST_SCREENS:
+            browser = devtools.Browser()
+            try:
+                if touch:
+                    browser.command("Emulation.setTouchEmulationEnabled", enabled=True,
+                                    maxTouchPoints=1)
+                if before:
+                    browser.command("Page.addScriptToEvaluateOnNewDocument", source=before)
+                progress = []
+                browser.open(base + "index.html")
+                while True:
+                    seen = browser.evaluate(
+                        "window.qfPage ? {state: qfPage.state, value: progress.value,"
+                        " max: progress.max, text: document.getElementById('progress-text')"
+                        ".textContent, bar: (%s)('loading')} : null" % VISIBLE)
+                    if seen and seen["state"] != "loading":
+                        break
+                    if seen and seen["bar"]:
+                        progress.append(seen)
+                    time.sleep(0.1)
+                screen = browser.evaluate(
+                    "({state: qfPage.state, frames: qfPage.framesShown,"
+                    " warning: (%s)('warning') && document.getElementById('warning').textContent,"
+                    " lines: new Set([...(() => { const r = document.createRange();"
+                    " r.selectNodeContents(document.getElementById('warning'));"
+                    " return r.getClientRects(); })()].map((b) => b.top)).size,"
+                    " line: document.getElementById('message').textContent,"
+                    " bar: (%s)('loading'), fullscreen: (%s)('fullscreen')})"
+                    % (VISIBLE, VISIBLE, VISIBLE))
+                if touch:
+                    browser.tap("#screen")
+                else:
+                    browser.press("Space", " ", 32)
+                browser.wait_for("qfPage.state === 'running' && qfPage.framesShown > 10", 60)
+                running = browser.evaluate("(%s)('warning')" % VISIBLE)
+                end_with_escape(browser)
+            finally:
+                browser.close()
+            said.append("%s: %r" % (name, screen["line"]))
+            # One line in a desktop's window (Chromium's default, 800x600 at the smallest).
+            if screen != {"state": "waiting", "frames": 0, "warning": screen["warning"],
+                          "lines": 1, "line": line, "bar": False, "fullscreen": fullscreen} or \
+                    "white flash" not in (screen["warning"] or ""):
+                failures.append("%s: the first screen is %s" % (name, screen))
+            if running:
+                failures.append("%s: the warning stays while the show runs" % name)
+            if name == FIRST_SCREENS[0][0]:
+                counted = [p for p in progress if "MB" in p["text"]]  # once the bytes come
+                between = [p for p in counted if 0 < p["value"] < p["max"]]
+                if not between or any(p["max"] != wasm_bytes for p in counted) or \
+                        "of %.1f MB" % (wasm_bytes / (1 << 20)) not in between[-1]["text"]:
+                    failures.append("the download's progress (%d bytes): %s"
+                                    % (wasm_bytes, progress[:3] + progress[-2:]))
+                said.append("%d progress readings" % len(progress))
+    return failures, "; ".join(said)
+
+
+# Where each button is and how tall, in each state of the page: the same place in all of them.
+BUTTON_BOXES = "['fullscreen', 'mute', 'end'].map((id) => {" \
+    " const r = document.getElementById(id).getBoundingClientRect();" \
+    " return [id, r.x, r.y, r.width, r.height]; })"
+SMALLEST_TARGET = 44  # px, a finger's
+
+
+def controls_test(web_dir):
+    failures, boxes = [], {}
+    with devtools.serve(web_dir) as base:
+        browser = devtools.Browser()
+        try:
+            browser.open(base + "index.html")
+            browser.wait_for("window.qfPage && qfPage.state === 'waiting'", 60)
+            boxes["waiting"] = browser.evaluate(BUTTON_BOXES)
+            browser.press("Space", " ", 32)
+            browser.wait_for("qfPage.state === 'running' && qfPage.framesShown > 10", 60)
+            boxes["running"] = browser.evaluate(BUTTON_BOXES)
+            browser.click("#mute")
+            browser.wait_for("document.getElementById('mute').textContent === 'Unmute'", 5)
+            boxes["muted"] = browser.evaluate(BUTTON_BOXES)
+            state = browser.evaluate("qfPage.state")
+            end_with_escape(browser)
+            boxes["ended"] = browser.evaluate(BUTTON_BOXES)
+            again = browser.evaluate("document.getElementById('again').getBoundingClientRect()"
+                                     ".height")
+        finally:
+            browser.close()
+    # Mute where it was before the show: a click there mutes, it does not end the show.
+    if state != "running":
+        failures.append("a click on Mute left the show %s" % state)
+    for when, where in boxes.items():
+        if where != boxes["waiting"]:
+            failures.append("the buttons %s: %s, before the show: %s" % (when, where,
+                                                                         boxes["waiting"]))
+    small = [b for b in boxes["waiting"] if b[4] < SMALLEST_TARGET]
+    if small or again < SMALLEST_TARGET:
+        failures.append("buttons under %d px tall: %s, Play again %s" % (SMALLEST_TARGET, small,
+                                                                         again))
+    return failures, "the buttons at %s in every state" % boxes["waiting"]
+
+
+# Addresses whose numbers are refused (what is no positive whole number would hold the show at
+# tick 0), and one with a repeated ?part= (the last counts).
+REFUSED_ADDRESSES = ["clock=NaN", "clock=0", "clock=-260", "clock=Infinity", "clock=2.5e2",
+                     "clock=260&clock=", "clock=260&last=abc", "last=0"]
+
+
+def address_test(web_dir):
+    failures, said = [], []
+    with devtools.serve(web_dir) as base:
+        browser = devtools.Browser()
+        try:
+            for query in REFUSED_ADDRESSES:
+                browser.open(base + "index.html?" + query)
+                browser.wait_for("window.qfPage && qfPage.state !== 'loading'", 60)
+                seen = browser.evaluate("({state: qfPage.state, refusal: qfPage.refusal,"
+                                        " line: document.getElementById('message').textContent})")
+                name = query.split("&")[-1].split("=")[0]
+                if seen["state"] != "failed" or seen["line"] != seen["refusal"] or \
+                        not (seen["line"] or "").startswith("?" + name + "="):
+                    failures.append("?%s: %s" % (query, seen))
+                said.append(seen["line"])
+            start_show(browser, base + "index.html?part=3&part=7&clock=%d&last=1" % CLOCK_RATE)
+            browser.wait_for("qfPage.state === 'ended'", 60)
+            first = browser.evaluate("qfPage.frame")
+        finally:
+            browser.close()
+    if first["partIndex"] != 6:
+        failures.append("?part=3&part=7 began with part %d" % (first["partIndex"] + 1))
+    return failures, "refused: %s; ?part=3&part=7 began with part %d" % (
+        " / ".join(said[:2]), first["partIndex"] + 1)
+
+
+FILE_LAST_PASS = 400
+
+
+def file_test(web_dir, native_capture):
+    """Opened from a file the page points to the single-file page and to the server; the
+    single-file page plays from the file, the same frames as the native capture, and with
+    sound."""
+    failures = []
+    frame, dac, _ = native_passes(native_capture, CLOCK_RATE, FILE_LAST_PASS, FILE_LAST_PASS)
+    with tempfile.TemporaryDirectory() as folder:
+        copy_page(web_dir, folder)
+        address = "file://" + folder + "/"
+        browser = devtools.Browser()
+        try:
+            browser.open(address + "index.html")
+            browser.wait_for("window.qfPage && qfPage.state === 'failed'", 30)
+            pointed = browser.evaluate("({line: document.getElementById('message').textContent,"
+                                       " link: document.querySelector('#message a').href})")
+            start_show(browser, address + "quarterframe-single.html?clock=%d&last=%d"
+                       % (CLOCK_RATE, FILE_LAST_PASS))
+            browser.wait_for("qfPage.state === 'ended'", 60)
+            shown = browser.evaluate("qfPage.frame")
+            canvas = canvas_pixels(browser)
+            start_show(browser, address + "quarterframe-single.html")
+            sound = play_a_while(browser)
+        finally:
+            browser.close()
+    if "quarterframe-single.html" not in pointed["line"] or "web.sh serve" not in \
+            pointed["line"] or pointed["link"] != address + "quarterframe-single.html":
+        failures.append("index.html from a file says %s" % pointed)
+    compared, _ = compare_shown(shown, canvas, FILE_LAST_PASS, frame, dac)
+    failures += ["the single-file page: " + f for f in compared]
+    if sound != PLAYING:
+        failures.append("the single-file page with sound: %s" % sound)
+    return failures, "%r; the single file played pass %d as the capture, and with sound" % (
+        pointed["line"], shown["pass"])
+
+
+def cut_program(path):
+    with open(path, "rb") as f:
+        whole = f.read()
+    with open(path, "wb") as f:
+        f.write(whole[:len(whole) // 2])
+    return whole
+
+
+KEPT_WASM = "caches.keys().then((names) => names.length === 1 && caches.open(names[0]))" \
+    ".then((c) => c && c.match('quarterframe.wasm')).then((r) => r ? r.arrayBuffer() : null)" \
+    ".then((b) => b ? b.byteLength : 0)"
+
+
+def recache_test(web_dir):
+    """A program kept broken is not kept for good. A first visit that gets a cut
+    quarterframe.wasm (status 200, as from a dropped connection or a proxy) keeps nothing of
+    it: once the server has the whole file, a reload plays. A cut program in the service
+    worker's cache is dropped and fetched again: the page plays, and the cache is whole again."""
+    failures, said, plays = [], [], []
+    with tempfile.TemporaryDirectory() as folder:
+        copy_page(web_dir, folder)
+        wasm = os.path.join(folder, "quarterframe.wasm")
+        size = os.path.getsize(wasm)
+        server = devtools.Server(folder)
+        browser = devtools.Browser()
+        try:
+            # The first visit gets half the program.
+            served = os.path.getmtime(wasm)
+            whole = cut_program(wasm)
+            browser.open(server.base + "index.html")
+            browser.wait_for("window.qfPage && qfPage.state === 'failed'", 30)
+            first = browser.evaluate("qfPage.loadError")
+            with open(wasm, "wb") as f:
+                f.write(whole)
+            date_after([wasm], served)
+            browser.command("Page.reload")
+            wait_across_reloads(browser, "window.qfPage && qfPage.state === 'waiting'", 60)
+            browser.wait_for(KEPT_WASM + ".then((n) => n === %d)" % size, 30)
+            browser.press("Space", " ", 32)
+            plays.append(play_a_while(browser))
+            said.append("cut on the first visit (%s), whole after the reload" % first)
+
+            # The worker's cache holds half the program.
+            browser.evaluate("caches.keys().then((n) => caches.open(n[0])).then((c) =>"
+                             " c.match('quarterframe.wasm').then((r) => r.arrayBuffer())"
+                             ".then((b) => c.put('quarterframe.wasm', new Response(b.slice(0, %d),"
+                             " {headers: {'Content-Type': 'application/wasm'}}))))" % (size // 2))
+            browser.wait_for(KEPT_WASM + ".then((n) => n === %d)" % (size // 2), 10)
+            browser.command("Page.reload")
+            wait_across_reloads(browser, "window.qfPage && qfPage.state === 'waiting'", 60)
+            refetched = browser.evaluate("qfPage.refetched")
+            browser.wait_for(KEPT_WASM + ".then((n) => n === %d)" % size, 30)
+            browser.press("Space", " ", 32)
+            plays.append(play_a_while(browser))
+            said.append("cut in the cache, fetched again (%s) and kept whole" % refetched)
+        except (TimeoutError, RuntimeError) as error:
+            state = browser.evaluate("window.qfPage && ({state: qfPage.state,"
+                                     " error: qfPage.loadError})")
+            failures.append("%s (the page: %s; so far: %s)" % (error, state, said))
+        finally:
+            browser.close()
+            server.stop()
+    if any(play != PLAYING for play in plays):
+        failures.append("after the reloads the show played as %s" % plays)
+    return failures, "; ".join(said)
+
+
 SHEET_PASS = 512  # part 7 from position 26: position 28, row 0, the sheet's moment of part 7
 
 
@@ -491,11 +795,11 @@ def extras_test(web_dir, native_capture):
             else:
                 width, height, shot = screenshot_check.decode(path)
                 want = bytearray()
-                for y in range(960):
-                    row = canvas[4 * WIDTH * (y * HEIGHT // 960):][:4 * WIDTH]
-                    for x in range(1280):
-                        want += row[4 * (x >> 2):4 * (x >> 2) + 3]
-                if (width, height) != (1280, 960) or shot != bytes(want):
+                for y in range(1200):
+                    row = canvas[4 * WIDTH * (y // 6):][:4 * WIDTH]
+                    for x in range(1600):
+                        want += row[4 * (x // 5):4 * (x // 5) + 3]
+                if (width, height) != (1600, 1200) or shot != bytes(want):
                     failures.append("the download %s (%dx%d) is not the canvas scaled"
                                     % (name, width, height))
                 result = subprocess.run([sys.executable, screenshot_check.__file__, path, sheet,
@@ -565,37 +869,49 @@ def stop_test(web_dir):
 
 
 def mute_test(web_dir):
+    sound = ("({state: qfPage.state, audio: qfPage.audioState, gain: Module.qfAudio.gain.gain.value,"
+             " label: document.getElementById('mute').textContent,"
+             " played: Module.qfAudio.framesPlayed()})")
     with devtools.serve(web_dir) as base:
         browser = devtools.Browser()
         try:
             start_show(browser, base + "index.html")
             browser.wait_for("qfPage.framesShown > 30 && qfPage.frame.partIndex >= 0", 120)
-            browser.evaluate("document.getElementById('mute').click()")
-            browser.wait_for("qfPage.audioState === 'closed'", 10)
+            browser.click("#mute")
+            browser.wait_for("document.getElementById('mute').textContent === 'Unmute'", 5)
             muted = browser.evaluate("qfPage.frame")
             started = time.monotonic()
             time.sleep(2)
             later = browser.evaluate("qfPage.frame")
             seconds = time.monotonic() - started
-            state = browser.evaluate("qfPage.state")
+            silent = browser.evaluate(sound)
+            browser.click("#mute")
+            browser.wait_for("document.getElementById('mute').textContent === 'Mute'", 5)
+            unmuted = browser.evaluate(sound)
+            time.sleep(0.5)
+            heard = browser.evaluate(sound)
             browser.press("Escape", "Escape", 27)
             browser.wait_for("qfPage.state === 'ended'", 30)
-            status = browser.evaluate("qfPage.exitStatus")
+            end = browser.evaluate("({status: qfPage.exitStatus, errors: qfPage.errorText,"
+                                   " message: document.getElementById('message').textContent})")
         finally:
             browser.close()
     failures = []
-    if state != "running":
-        failures.append("the show is %s after Mute" % state)
-    # Silent or not, the music's clock runs on: 70 ticks a second.
+    # Muted, the show goes on with the output open, on the music's clock: 70 ticks a second.
+    if silent["state"] != "running" or silent["audio"] != "running" or silent["gain"] != 0:
+        failures.append("after Mute: %s" % silent)
     ticks_per_second = (later["tick"] - muted["tick"]) / seconds
     if not 50 <= ticks_per_second <= 80:
         failures.append("after Mute %.1f ticks a second" % ticks_per_second)
     if later["musicTime"] <= muted["musicTime"]:
         failures.append("the music time stands at %d" % later["musicTime"])
-    if status != 0:
-        failures.append("the show ended with status %r" % status)
-    return failures, "muted: %.1f ticks a second, music time %d to %d" % (
-        ticks_per_second, muted["musicTime"], later["musicTime"])
+    if unmuted["gain"] != 1 or heard["audio"] != "running" or heard["played"] <= unmuted["played"]:
+        failures.append("after Unmute: %s, then %s" % (unmuted, heard))
+    # A mute the visitor chose is no output that went away.
+    if end["status"] != 0 or end["errors"] or end["message"] != "The show has ended.":
+        failures.append("the end after a mute: %s" % end)
+    return failures, "muted: %.1f ticks a second, music time %d to %d; unmuted: %s" % (
+        ticks_per_second, muted["musicTime"], later["musicTime"], heard)
 
 
 def keys_test(web_dir):
@@ -660,14 +976,15 @@ def main():
         failures, summary = frame_test(web_dir, sys.argv[3])
     elif mode == "end":
         failures, summary = end_test(web_dir, sys.argv[3])
-    elif mode in ("again", "offline", "broken", "touch", "hidden"):
+    elif mode in ("again", "offline", "broken", "touch", "hidden", "firstscreen", "controls",
+                  "address", "recache"):
         failures, summary = globals()[mode + "_test"](web_dir)
     elif mode == "mute":
         failures, summary = mute_test(web_dir)
     elif mode == "keys":
         failures, summary = keys_test(web_dir)
-    elif mode == "extras":
-        failures, summary = extras_test(web_dir, sys.argv[3])
+    elif mode in ("extras", "file"):
+        failures, summary = globals()[mode + "_test"](web_dir, sys.argv[3])
     elif mode == "timing":
         failures, summary = timing_test(web_dir)
     else:

@@ -27,8 +27,26 @@ def free_port():
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    bytes_per_second = None  # a slow network's, or None
+
     def log_message(self, *args):
         pass
+
+    def copyfile(self, source, outputfile):
+        """The file's bytes, at the slow network's pace when there is one."""
+        if not self.bytes_per_second:
+            return super().copyfile(source, outputfile)
+        chunk = max(1, self.bytes_per_second // THROTTLE_STEPS_PER_SECOND)
+        while True:
+            data = source.read(chunk)
+            if not data:
+                return
+            outputfile.write(data)
+            outputfile.flush()
+            time.sleep(1 / THROTTLE_STEPS_PER_SECOND)
+
+
+THROTTLE_STEPS_PER_SECOND = 20
 
 
 class QuietServer(socketserver.ThreadingTCPServer):
@@ -41,13 +59,16 @@ class QuietServer(socketserver.ThreadingTCPServer):
 
 
 class Server:
-    """FOLDER on 127.0.0.1 as any static file host would serve it, until stop()."""
+    """FOLDER on 127.0.0.1 as any static file host would serve it, until stop(); at
+    BYTES_PER_SECOND for a slow network."""
 
-    def __init__(self, folder):
-        handler = functools.partial(QuietHandler, directory=folder)
-        handler.extensions_map = {**QuietHandler.extensions_map, ".wasm": "application/wasm",
-                                  ".js": "text/javascript",
-                                  ".webmanifest": "application/manifest+json"}
+    def __init__(self, folder, bytes_per_second=None):
+        handler = type("Handler", (QuietHandler,), {
+            "extensions_map": {**QuietHandler.extensions_map, ".wasm": "application/wasm",
+                               ".js": "text/javascript",
+                               ".webmanifest": "application/manifest+json"},
+            "bytes_per_second": bytes_per_second})
+        handler = functools.partial(handler, directory=folder)
         self.server = QuietServer(("127.0.0.1", free_port()), handler)
         self.base = "http://127.0.0.1:%d/" % self.server.server_address[1]
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
@@ -61,9 +82,10 @@ class Server:
 
 
 @contextlib.contextmanager
-def serve(folder):
-    """Serves FOLDER while the block runs; yields the base address."""
-    server = Server(folder)
+def serve(folder, bytes_per_second=None):
+    """Serves FOLDER while the block runs (at BYTES_PER_SECOND, if given); yields the base
+    address."""
+    server = Server(folder, bytes_per_second)
     try:
         yield server.base
     finally:

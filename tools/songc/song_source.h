@@ -21,7 +21,7 @@ constexpr int VOLUME_NONE = -1;
 // A fault in the source, with the line it was found on.
 struct SongError : std::runtime_error {
     int line;
-    SongError(int line, const std::string& message) : std::runtime_error(message), line(line) {}
+    SongError(int where, const std::string& message) : std::runtime_error(message), line(where) {}
 };
 
 struct SongCell {

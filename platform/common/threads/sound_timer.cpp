@@ -1,4 +1,5 @@
 // The sound system's timer thread: it wakes when the step asks, and at once when stopped.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -6,6 +7,7 @@
 #include <thread>
 
 #include "base/sound_device.h"
+#include "platform/common/threads/sound_timer.h"
 
 namespace qf {
 
@@ -17,17 +19,21 @@ struct SoundTimer {
     bool running = false;  // under lock
 };
 SoundTimer timer;
+std::atomic<void (*)()> stepListener{nullptr};
 
 void runSteps(int64_t (*step)()) {
     std::unique_lock guard(timer.lock);
     while (timer.running) {
         guard.unlock();
         auto wait = std::chrono::nanoseconds(step());
+        if (void (*listener)() = stepListener.load(std::memory_order_relaxed)) listener();
         guard.lock();
         timer.stopped.wait_for(guard, wait, [] { return !timer.running; });
     }
 }
 }  // namespace
+
+void setSoundTimerListener(void (*listener)()) { stepListener.store(listener); }
 
 bool platformStartSoundTimer(int64_t (*step)()) {
     platformStopSoundTimer();

@@ -1,6 +1,8 @@
 // The real-time show. SDL wants its window on the process's main thread, and the show must
-// never wait for the display: so the main thread keeps the window, and the show runs on a
-// thread of its own.
+// never wait for a window call: so the main thread keeps the window, and the show runs on a
+// thread of its own, resting only between the frames the window will show.
+#include <pthread.h>
+
 #include <exception>
 #include <string>
 #include <system_error>
@@ -25,10 +27,12 @@ int main(int argc, char** argv) {
     installDisplayErrorHandlers();
     prepareConsole();
 
+    startFramePacing();
     int status = 1;
     std::thread show;
     try {
         show = std::thread([&] {
+            pthread_setname_np(pthread_self(), "qf-show");  // told apart from the window's
             try {
                 status = runProgram(argc, argv);
             } catch (const std::exception& error) {

@@ -14,16 +14,37 @@
       // A silent show (asked for, or on the tests' virtual clock) leaves the sound off.
       silent: params.has('nosound') || params.has('clock'),
       viewerArguments: viewerArguments(params),
+      refusal: refusedNumber(params),
     };
   }
 
   // The viewer's extras, as the desktop's switches: ?loop starts the show again at its end,
-  // ?part=N (1..8, or a part's name) starts it at that part.
+  // ?part=N (1..8, or a part's name) starts it at that part. A repeated ?part= takes the last,
+  // as a repeated -part does.
   function viewerArguments(params) {
     const args = [];
     if (params.has('loop')) args.push('-loop');
-    if (params.has('part')) args.push('-part', params.get('part'));
+    if (params.has('part')) args.push('-part', params.getAll('part').pop());
     return args;
+  }
+
+  // The tests' numbers, as the capture program's frames job takes them: a clock of 0 (or of
+  // what is no number) would hold the show at tick 0 for good. What is wrong, in one line, or
+  // null.
+  const NUMBER_OPTIONS = [  // name, lowest, highest, what it is
+    ['clock', 1, 1000000, 'thousandths of a clock tick a pass'],
+    ['last', 1, 2147483647, 'the pass to stop after'],
+  ];
+  function refusedNumber(params) {
+    for (const [name, low, high, what] of NUMBER_OPTIONS) {
+      for (const value of params.getAll(name)) {
+        const number = /^[0-9]+$/.test(value) ? Number(value) : NaN;
+        if (!(number >= low && number <= high))
+          return '?' + name + '=' + value + ' is refused: ' + what + ', a whole number from ' +
+                 low + ' to ' + high;
+      }
+    }
+    return null;
   }
   const options = readOptions();
 
@@ -38,6 +59,12 @@
   const muteButton = document.getElementById('mute');
   const endButton = document.getElementById('end');
   const againButton = document.getElementById('again');
+  const fullscreenButton = document.getElementById('fullscreen');
+  const progress = document.getElementById('progress');
+  const progressText = document.getElementById('progress-text');
+  // What a single-file page carries in itself (quarterframe-single.html): the program's bytes
+  // and the sound worklet's source, where the page beside its files fetches them.
+  const inline = window.qfInline || null;
 
   const page = {
     state: 'loading',     // loading, waiting, starting, running, ended, failed
@@ -54,6 +81,10 @@
     consoleText: '',
     errorText: '',
     loadError: null,      // why the program could not be loaded
+    refusal: null,        // why the address's options were refused
+    loaded: { bytes: 0, total: null },  // of the program, while it downloads
+    refetched: false,     // the program did not compile once and was fetched anew
+    muted: false,         // the visitor's Mute, kept across Play again
     audioState: 'none',   // the audio context's state, or none
     wakeLock: 'none',     // none, held, released, refused
     offline: 'none',      // the service worker: none, installing, ready, unsupported
@@ -123,10 +154,27 @@
     return text.split('\n').map((line) => line.slice(line.lastIndexOf('\r') + 1));
   }
 
+  // Fullscreen where the browser has it, in its standard or its older WebKit form; where it
+  // has neither (an iPhone) there is no button for it.
+  const canFullscreen = !!(document.fullscreenEnabled || document.webkitFullscreenEnabled);
+  if (!canFullscreen) fullscreenButton.hidden = true;
   page.toggleFullscreen = function () {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+    if (!canFullscreen) return;
+    if (document.fullscreenElement || document.webkitFullscreenElement) {
+      (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+    } else {
+      const request = stage.requestFullscreen || stage.webkitRequestFullscreen;
+      Promise.resolve(request.call(stage)).catch(() => {});
+    }
   };
+
+  // Mute silences the music and keeps the sound output: the show stays on its timing and
+  // Unmute brings the music back in step, and a mute is never an output that went away.
+  function applyMute() {
+    const audio = Module.qfAudio;
+    if (audio) audio.gain.gain.value = page.muted ? 0 : 1;
+    muteButton.textContent = page.muted ? 'Unmute' : 'Mute';
+  }
 
   page.closeAudio = function () {
     const audio = Module.qfAudio;
@@ -142,19 +190,27 @@
     page.showFrame(HEAPU8.subarray(pointer, pointer + f.width * f.height * 4));
   }
 
+  // The sound worklet's file, or for a single-file page its source as a data address: a blob
+  // address made by a page opened from a file has an opaque origin, and a worklet refuses it.
+  function workletAddress() {
+    if (!inline) return 'quarterframe-audio.js';
+    return 'data:text/javascript;charset=utf-8,' + encodeURIComponent(inline.worklet);
+  }
+
   // Web Audio at the mixer's rate through our worklet, or nothing: the show then runs on
   // "No Sound", still on the music's timing.
   async function startAudio() {
     if (!window.AudioContext || !window.AudioWorkletNode) return null;
     try {
       const context = new AudioContext({ sampleRate: page.format.rate, latencyHint: 'interactive' });
-      await context.audioWorklet.addModule('quarterframe-audio.js');
+      await context.audioWorklet.addModule(workletAddress());
       const node = new AudioWorkletNode(context, 'quarterframe-output',
                                         { numberOfInputs: 0, outputChannelCount: [2] });
-      node.connect(context.destination);
+      const gain = new GainNode(context);
+      node.connect(gain).connect(context.destination);
       await context.resume();
       if (context.state !== 'running') { context.close(); return null; }
-      const audio = { context: context, node: node,
+      const audio = { context: context, node: node, gain: gain,
                       report: { played: 0, buffered: 0, time: 0 }, positionStarts: [] };
       node.port.onmessage = (event) => { audio.report = event.data; };
       // Played by now: the last report, and since then at the context's rate, but never more
@@ -196,6 +252,7 @@
     message.textContent = '';
     Module.qfAudio = options.silent ? null : await startAudio();
     muteButton.disabled = !Module.qfAudio;
+    applyMute();
     page.state = 'running';
     holdWakeLock();
     runShow(options.viewerArguments);
@@ -210,11 +267,11 @@
     Module._qfRunShow(at, bytes.length);
   }
 
-  // Print Screen (never a key that ends the show) downloads the picture on the canvas, 1280×960
-  // with crisp pixels: each of the 320×200 a block of 4 columns and 4 or 5 rows, as the
+  // Print Screen (never a key that ends the show) downloads the picture on the canvas, 1600×1200
+  // with crisp pixels: each of the 320×200 a block of 5 columns and 6 rows, as the
   // desktop's screenshots. Named with the time since the show's first frame. Taken on the key's
   // release: some systems deliver no press of it.
-  const SHOT_WIDTH = 1280, SHOT_HEIGHT = 960;
+  const SHOT_WIDTH = 1600, SHOT_HEIGHT = 1200;
   page.screenshots = [];  // name and the 320×200 RGBA source of each, for the tests
   function showTimeName() {
     const ms = page.firstFrameAt === null ? 0 : Math.floor(performance.now() - page.firstFrameAt);
@@ -229,7 +286,7 @@
     const pixels = new Uint32Array(shot.data.buffer), from = new Uint32Array(source.buffer);
     for (let y = 0; y < SHOT_HEIGHT; y++) {
       const row = Math.floor(y * HEIGHT / SHOT_HEIGHT) * WIDTH;
-      for (let x = 0; x < SHOT_WIDTH; x++) pixels[y * SHOT_WIDTH + x] = from[row + (x >> 2)];
+      for (let x = 0; x < SHOT_WIDTH; x++) pixels[y * SHOT_WIDTH + x] = from[row + Math.floor(x * WIDTH / SHOT_WIDTH)];
     }
     const big = document.createElement('canvas');
     big.width = SHOT_WIDTH;
@@ -291,10 +348,10 @@
     });
   }
   button(muteButton, () => {
-    page.closeAudio();
-    muteButton.disabled = true;
+    page.muted = !page.muted;
+    applyMute();
   });
-  button(document.getElementById('fullscreen'), () => page.toggleFullscreen());
+  button(fullscreenButton, () => page.toggleFullscreen());
   button(endButton, () => { if (page.state === 'running') Module._qfEndShow(); });
   button(againButton, () => start(null));
   addEventListener('pointermove', (event) => {
@@ -338,45 +395,154 @@
     page.wakeLock = page.wakeLock === 'none' ? 'none' : 'released';
   }
 
+  // The page cannot show: one line says why, and nothing starts.
+  function stopWith(line) {
+    if (page.state === 'failed') return;
+    page.state = 'failed';
+    document.body.classList.remove('loading');
+    document.body.classList.add('failed');
+    message.textContent = line;
+  }
+
   // The page could not get its program: one line says so and why.
   function failed(why) {
     if (page.state === 'failed') return;
-    page.state = 'failed';
     page.loadError = why;
-    document.body.classList.add('failed');
-    message.textContent = 'The page could not load its program: ' + why;
+    stopWith('The page could not load its program: ' + why);
+  }
+
+  // Opened from a file, the browser lets the page fetch nothing beside it: the line points to
+  // the page that carries its program in itself, and to the server.
+  function failedAsFile() {
+    page.loadError = 'opened from a file';
+    stopWith('Opened from a file, the page cannot fetch its program');
+    const link = document.createElement('a');
+    link.href = 'quarterframe-single.html' + location.search;
+    link.textContent = 'quarterframe-single.html';
+    message.append(': open ', link, ' beside it, or serve this folder (scripts/web.sh serve)');
+  }
+
+  const PROGRAM_FILE = 'quarterframe.wasm';
+  const MEGABYTE = 1 << 20;
+
+  function showProgress() {
+    const { bytes, total } = page.loaded;
+    if (total) {
+      progress.max = total;
+      progress.value = bytes;
+    }
+    const megabytes = (n) => (n / MEGABYTE).toFixed(1);
+    progressText.textContent = 'Loading the program: ' + megabytes(bytes) +
+                               (total ? ' of ' + megabytes(total) : '') + ' MB';
+  }
+
+  // The program's bytes, counted on the progress bar as they come. The total is the response's
+  // length where the server says it and sends the file as it is.
+  async function download(init) {
+    let response;
+    try {
+      response = await fetch(PROGRAM_FILE, init);
+    } catch (error) {
+      if (location.protocol === 'file:') return null;
+      throw new Error(PROGRAM_FILE + ' could not be fetched (' + error.message + ')');
+    }
+    if (!response.ok) {
+      throw new Error(PROGRAM_FILE + ': HTTP ' + response.status +
+                      (response.statusText ? ' ' + response.statusText : ''));
+    }
+    const length = Number(response.headers.get('Content-Length'));
+    const encoded = response.headers.has('Content-Encoding');
+    page.loaded = { bytes: 0, total: length > 0 && !encoded ? length : null };
+    showProgress();
+    if (!response.body) return response.arrayBuffer();
+    const reader = response.body.getReader();
+    const chunks = [];
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      page.loaded.bytes += value.length;
+      showProgress();
+    }
+    const bytes = new Uint8Array(page.loaded.bytes);
+    let at = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, at);
+      at += chunk.length;
+    }
+    return bytes;
+  }
+
+  // A program kept broken (a cut download the browser or an older service worker kept) is
+  // dropped with the whole kept page and fetched once more from the server itself; the worker
+  // then keeps the page again, checked.
+  async function dropKeptPage() {
+    if (window.caches) {
+      const names = await caches.keys();
+      await Promise.all(names.filter((name) => name.startsWith('quarterframe-'))
+                             .map((name) => caches.delete(name)));
+    }
+    page.refetched = true;
+    return download({ cache: 'reload' });
+  }
+
+  function decodeInline(text) {
+    const raw = atob(text);
+    const bytes = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+    return bytes;
   }
 
   // The program's bytes fetched and compiled here, so that a missing or broken file says why.
   async function loadProgram(imports) {
-    const file = 'quarterframe.wasm';
-    let response;
+    const compile = async (bytes) => {
+      try {
+        return await WebAssembly.instantiate(bytes, imports);
+      } catch (error) {
+        throw new Error(PROGRAM_FILE + ' does not compile (' + error.message + ')');
+      }
+    };
+    if (inline) return compile(decodeInline(inline.program));
+    const bytes = await download({});
+    if (bytes === null) return null;
     try {
-      response = await fetch(file);
+      return await compile(bytes);
     } catch (error) {
-      throw new Error(file + ' could not be fetched (' + error.message + ')');
-    }
-    if (!response.ok)
-      throw new Error(file + ': HTTP ' + response.status + (response.statusText ? ' ' + response.statusText : ''));
-    const bytes = await response.arrayBuffer();
-    try {
-      return await WebAssembly.instantiate(bytes, imports);
-    } catch (error) {
-      throw new Error(file + ' does not compile (' + error.message + ')');
+      const again = await dropKeptPage();
+      if (again === null) throw error;
+      const result = await compile(again);
+      if (navigator.serviceWorker && navigator.serviceWorker.controller)
+        navigator.serviceWorker.controller.postMessage('refill');
+      return result;
     }
   }
+
+  // What starts the show, as the visitor's device has it: a finger where the main pointer is
+  // a coarse one (a phone, a tablet), a click or a key elsewhere. The pointer's kind, not
+  // whether the browser has touch events: a laptop with a touch screen has them too, and its
+  // visitor holds a mouse and a keyboard.
+  const coarsePointer = matchMedia('(pointer: coarse)');
+  function startLine() {
+    return coarsePointer.matches ? 'tap to start' : 'click or press a key to start';
+  }
+  coarsePointer.addEventListener('change', () => {
+    if (page.state === 'waiting') message.textContent = startLine();
+  });
 
   window.Module = {
     qfPage: page,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     instantiateWasm: function (imports, receive) {
-      loadProgram(imports).then((result) => receive(result.instance, result.module),
-                                (error) => failed(error.message));
+      loadProgram(imports).then((result) => {
+        if (result) receive(result.instance, result.module);
+        else failedAsFile();
+      }, (error) => failed(error.message));
       return {};
     },
     onAbort: (what) => failed(String(what)),
     onRuntimeInitialized: function () {
+      if (page.state === 'failed') return;
       page.format = { width: Module._qfScreenWidth(), height: Module._qfScreenHeight(),
                       rate: Module._qfMixingRate() };
       canvas.width = page.format.width;
@@ -385,9 +551,14 @@
       page.loadedAt = performance.now();
       showTitle();
       page.state = 'waiting';
-      message.textContent = 'click or press a key to start';
+      document.body.classList.remove('loading');
+      message.textContent = startLine();
     },
   };
+  if (options.refusal) {
+    page.refusal = options.refusal;
+    stopWith(options.refusal);
+  }
   addEventListener('keydown', onKeyBeforeShow, true);
   addEventListener('pointerdown', onPress, true);
   // An error of a script element reaches the window only on its way down.
@@ -409,7 +580,7 @@
   // The service worker keeps the page for visits without the server. A new build's worker
   // takes over at once; a page that did not start its show yet reloads to be all of the new
   // build, one whose show runs does so at Play again.
-  if ('serviceWorker' in navigator) {
+  if ('serviceWorker' in navigator && !inline) {
     const hadController = !!navigator.serviceWorker.controller;
     page.offline = 'installing';
     navigator.serviceWorker.register('quarterframe-sw.js').then(
