@@ -70,24 +70,39 @@ fi
 # the pointer, and Wine takes keys while the pointer is over its window.
 mkdir -p "$work/unpacked"
 (cd "$work/unpacked" && unzip -q "$root/dist/quarterframe-windows-x86_64.zip")
-(cd "$work/unpacked/quarterframe" && exec wine quarterframe.exe -nosound) >"$work/out" 2>"$work/err" &
-show_pid=$!
-window=""
-for _ in $(seq 120); do
-  # Mapped: the window is made hidden and shown once it can draw.
-  window="$(xdotool search --onlyvisible --name '^quarterframe$' 2>/dev/null | head -1)" &&
-    [ -n "$window" ] && break
-  sleep 0.5
-done
 wait_for() {  # wait_for SECONDS COMMAND...
   local tries=$(($1 * 4))
   shift
   for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.25; done
   return 1
 }
-if [ -z "$window" ]; then
+# start_show: the program from the unpacked folder; sets show_pid, and window once it is mapped
+# (it is made hidden and shown once it can draw). The console goes to $work/out.
+start_show() {
+  (cd "$work/unpacked/quarterframe" && exec wine quarterframe.exe -nosound) >"$work/out" 2>"$work/err" &
+  show_pid=$!
+  window=""
+  for _ in $(seq 120); do
+    window="$(xdotool search --onlyvisible --name '^quarterframe$' 2>/dev/null | head -1)" &&
+      [ -n "$window" ] && return 0
+    sleep 0.5
+  done
   fail "no window within 60 s; the console: $(tr '\r' '\n' <"$work/out" | tail -2); errors: $(head -5 "$work/err")"
-else
+  return 1
+}
+# expect_end STATUS WHAT: the show ends within 10 s with STATUS.
+expect_end() {
+  local status=0
+  if ! wait_for 10 sh -c "! kill -0 $show_pid 2>/dev/null"; then
+    fail "the show did not end within 10 s of $2"
+    return
+  fi
+  wait "$show_pid" || status=$?
+  show_pid=""
+  [ "$status" = "$1" ] || fail "the show ended with status $status on $2, not $1"
+}
+
+if start_show; then
   xdotool mousemove --window "$window" 200 200
   sleep 1
   xdotool key Print
@@ -101,16 +116,16 @@ else
     fail "Print Screen wrote no screenshot; the console: $(tr '\r' '\n' <"$work/out" | tail -2)"
   fi
   xdotool key Escape
-  if wait_for 10 sh -c "! kill -0 $show_pid 2>/dev/null"; then
-    status=0
-    wait "$show_pid" || status=$?
-    show_pid=""
-    [ "$status" = 0 ] || fail "the show ended with status $status on Esc"
-  else
-    fail "the show did not end within 10 s of Esc"
-  fi
+  expect_end 0 Esc
   grep -qa '99/100' "$work/out" || fail "no count on the console: $(head -c 200 "$work/out")"
   [ "$failures" = 0 ] && echo "windows show: count, screenshot $shot, ended on Esc"
+fi
+# Ctrl-C: Wine hands SIGINT to a console program as CTRL_C_EVENT. Without the program's own
+# handler, Windows would end it with STATUS_CONTROL_C_EXIT (status 58 here).
+if start_show; then
+  kill -INT "$show_pid"
+  expect_end 130 Ctrl-C
+  [ "$failures" = 0 ] && echo "windows show: Ctrl-C ended it with status 130"
 fi
 
 echo "windows under Wine: $((SECONDS - start)) s"
