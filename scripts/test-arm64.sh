@@ -5,12 +5,12 @@
 # build's capture program in build/, or in build-arm64/native when build/ has none).
 #
 # Left out under qemu-user, with the reason:
-#   Pairs/SecondStopSignal.*  the capture's encoder group killed and reaped across fork():
+#   Sequences/StopSignals.*   the capture's encoder group killed and reaped across fork():
 #                             qemu-user's emulated process groups lose the child's status
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${QF_BUILD_JOBS:-$(nproc)}"
-QEMU_UNSUPPORTED_TESTS='^Pairs/SecondStopSignal\.'
+QEMU_UNSUPPORTED_TESTS='^Sequences/StopSignals\.'
 
 native="${QF_NATIVE_BUILD_DIR:-$root/build}"
 if [ ! -f "$native/CMakeCache.txt" ] || ! grep -q '^QF_CAPTURE:BOOL=ON' "$native/CMakeCache.txt"; then
