@@ -138,10 +138,14 @@ void DirectoryOutput::wrote(const std::string& name) {
 bool DirectoryOutput::moveIntoPlace(std::string& why) {
     std::lock_guard lock(mutex_);
     // On the disk before any of it replaces what was there (where the system can say so).
+#ifdef QF_HAVE_SYNCFS
     if (syncfs(lockFd_) != 0 && errno != ENOSYS) {
         why = "cannot write " + shownPath(staging_) + ": " + std::strerror(errno);
         return false;
     }
+#else
+    sync();  // says nothing of how it went
+#endif
     for (const std::string& name : written_) {
         std::string from = pathOf(name), to = joined(dir_, name);
         if (std::rename(from.c_str(), to.c_str()) != 0) {
