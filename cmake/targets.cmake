@@ -91,3 +91,14 @@ function(qf_show_library openmpt)
   qf_instrument(qf_show)
   target_link_libraries(qf_show PUBLIC qf_base_headers qf_s3m_writer ${openmpt})
 endfunction()
+
+# Defines `macro` for the target's own sources when the system's C library has `symbol` (with
+# the GNU extensions declared): a call one system alone has, with a portable fallback beside it.
+function(qf_define_if_symbol target symbol header macro)
+  include(CheckSymbolExists)
+  set(CMAKE_REQUIRED_DEFINITIONS -D_GNU_SOURCE)
+  check_symbol_exists(${symbol} ${header} ${macro})
+  if(${macro})
+    target_compile_definitions(${target} PRIVATE ${macro})
+  endif()
+endfunction()

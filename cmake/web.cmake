@@ -79,9 +79,11 @@ add_custom_target(qf_web_page ALL DEPENDS ${QF_WEB_PAGE_OUTPUTS} ${QF_WEB_WORKER
   ${QF_WEB_SINGLE})
 
 # The offline platform under Node: WebAssembly without threads, so one core, and "No Sound"
-# is never opened (the capture's own output always is); Node's umask at start.
+# is never opened (the capture's own output always is); Node's umask at start. Node's
+# descriptors are the real ones (NODERAWFS): its standard streams are the POSIX system's.
 target_sources(qf_platform_offline PRIVATE platform/offline/node/node_core_count.cpp
-  platform/common/threads/no_sound_device.cpp platform/common/threads/sound_timer.cpp)
+  platform/common/threads/no_sound_device.cpp platform/common/threads/sound_timer.cpp
+  platform/posix/posix_standard_streams.cpp)
 
 # The capture program for Node, on the real file system. Threads are not there: the capture's
 # parallel work runs on the calling thread, and jobs that start another process (ffmpeg) say

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
-#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -209,40 +208,45 @@ void marchRow(int cubeRow, RayOutcome* out) {
         out[column] = marchRay(rayDirection(face, row, column), textureA, textureB);
 }
 
-// Which marched rows are ready for colouring. A condition variable rather than the atomics'
-// own wait, which the C++ libraries of five years ago lack.
-class RowsReady {
+// Which marched rows the colouring may read. A mutex and a condition variable rather than
+// std::atomic::wait: a C++ library without futexes (MinGW's) falls back to a wait that can
+// miss a wake-up and hang the precalculation.
+class RowsMarched {
 public:
-    RowsReady() : ready(std::make_unique<std::atomic<bool>[]>(CUBE_ROWS)) {}
-    bool isReady(int row) const { return ready[row].load(std::memory_order_acquire); }
-    void markReady(int row) {
-        ready[row].store(true, std::memory_order_release);
-        // Taking the lock once after the store means a waiter has either seen it or is asleep.
-        { std::lock_guard<std::mutex> lock(mutex); }
-        changed.notify_all();
+    explicit RowsMarched(int rows) : marched_(static_cast<std::size_t>(rows), false) {}
+    void mark(int row) {
+        {
+            std::lock_guard lock(mutex_);
+            marched_[static_cast<std::size_t>(row)] = true;
+        }
+        changed_.notify_all();
+    }
+    bool marched(int row) {
+        std::lock_guard lock(mutex_);
+        return marched_[static_cast<std::size_t>(row)];
     }
     void waitFor(int row) {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return isReady(row); });
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return marched_[static_cast<std::size_t>(row)]; });
     }
 
 private:
-    std::unique_ptr<std::atomic<bool>[]> ready;
-    std::mutex mutex;
-    std::condition_variable changed;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<bool> marched_;
 };
 
 void buildCubeMapParallel(int threads) {
     fillCellCeilings(textureA);
     std::vector<RayOutcome> outcomes(CUBE_MAP_PIXELS);
-    RowsReady ready;
+    RowsMarched rows(CUBE_ROWS);
     std::atomic<int> nextRow{0};
     // Rows are handed out in order, so the colouring below rarely waits.
     auto marchNext = [&] {
         int r = nextRow.fetch_add(1, std::memory_order_relaxed);
         if (r >= CUBE_ROWS) return false;
         marchRow(r, &outcomes[r * CUBE_FACE_SIZE]);
-        ready.markReady(r);
+        rows.mark(r);
         return true;
     };
     std::vector<std::thread> workers;
@@ -260,8 +264,8 @@ void buildCubeMapParallel(int threads) {
     Progress progress;
     for (int r = 0; r < CUBE_ROWS; r++) {
         // The calling thread marches too, and only waits once every row is taken.
-        while (!ready.isReady(r))
-            if (!marchNext()) ready.waitFor(r);
+        while (!rows.marched(r))
+            if (!marchNext()) rows.waitFor(r);
         uint8_t* face = CubeMap[r / CUBE_FACE_SIZE] + (r % CUBE_FACE_SIZE) * CUBE_FACE_SIZE;
         for (int column = 0; column < CUBE_FACE_SIZE; column++) {
             progress.step();

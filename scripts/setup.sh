@@ -2,6 +2,8 @@
 # Installs the Debian packages a task needs, if any are missing, after saying which.
 #   scripts/setup.sh demo   building and watching the show
 #   scripts/setup.sh web    building the page (scripts/web.sh)
+#   scripts/setup.sh cross  the cross builds: arm64 Linux under qemu-user, Windows under Wine
+#   scripts/setup.sh windows the Windows build alone (scripts/build-windows.sh)
 #   scripts/setup.sh test   also the tests, the capture tool, the fuzzers, the packaging and the
 #                           page (the default: everything a developer needs)
 set -euo pipefail
@@ -36,6 +38,16 @@ TEST_PACKAGES=(
   graphviz
   chromium firefox-esr webkit2gtk-driver
 )
+# The cross builds: Debian's cross compilers, qemu-user to run the arm64 programs, Wine (and
+# zip) for the Windows ones, with an X server and xdotool to try the show;
+# dpkg-dev for apt-get source and dpkg-deb.
+ARM64_PACKAGES=(
+  g++-aarch64-linux-gnu qemu-user dpkg-dev
+)
+WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 zip unzip dpkg-dev
+  xvfb xdotool
+)
 
 task="${1:-test}"
 case "$task" in
@@ -43,7 +55,12 @@ case "$task" in
   web) wanted=("${DEMO_PACKAGES[@]}" "${WEB_PACKAGES[@]}"); why="to build the page" ;;
   test) wanted=("${DEMO_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
     why="to build, test and package it" ;;
-  *) echo "usage: scripts/setup.sh [demo|web|test]" >&2; exit 2 ;;
+  arm64) wanted=("${DEMO_PACKAGES[@]}" "${ARM64_PACKAGES[@]}"); why="to cross-build for arm64" ;;
+  windows) wanted=("${DEMO_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}")
+    why="to cross-build for Windows" ;;
+  cross) wanted=("${DEMO_PACKAGES[@]}" "${ARM64_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}")
+    why="to cross-build for arm64 and Windows" ;;
+  *) echo "usage: scripts/setup.sh [demo|web|test|arm64|windows|cross]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -16,33 +16,9 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"  # Debian's acorn, for a node
 
 openmpt_prefix="$web/libopenmpt-wasm"
 
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+source "$root/scripts/cross_build.bash"
 
 install_packages() { "$root/scripts/setup.sh" web; }
-
-# apt-get source needs a deb-src entry: the system's own sources, as source entries. The
-# security archive is left out: it does not serve sources here.
-enable_sources() {
-  local list=/etc/apt/sources.list.d/quarterframe-src.sources
-  if grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ || grep -qs '^deb-src' /etc/apt/sources.list
-  then return 0; fi
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    echo "Adding deb-src entries ($list)"
-    awk 'BEGIN { RS = ""; ORS = "\n\n" } !/security/' /etc/apt/sources.list.d/debian.sources |
-      sed 's/^Types: *deb$/Types: deb-src/' | as_root tee "$list" >/dev/null
-  else
-    # The one-line format of an older installation or of debootstrap.
-    list=/etc/apt/sources.list.d/quarterframe-src.list
-    echo "Adding deb-src entries ($list)"
-    local file files=()
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-      if [ -f "$file" ]; then files+=("$file"); fi
-    done
-    awk '/^deb / && !/security/ { sub(/^deb /, "deb-src "); print }' "${files[@]}" |
-      as_root tee "$list" >/dev/null
-  fi
-  as_root apt-get update -qq
-}
 
 # Debian's sources of the libraries linked into the wasm: the player, and zlib for the capture
 # program's pictures.
@@ -87,15 +63,6 @@ build_openmpt() {
   cp "$src"/libopenmpt/libopenmpt*.h "$src"/libopenmpt/libopenmpt*.hpp "$openmpt_prefix/include/libopenmpt/"
 }
 
-# The asset tools run on this machine during the web build: built natively, once.
-build_native_tools() {
-  if [ -n "${QF_NATIVE_TOOLS_DIR:-}" ]; then return 0; fi
-  QF_NATIVE_TOOLS_DIR="$web/tools"
-  cmake -S "$root" -B "$QF_NATIVE_TOOLS_DIR" -DCMAKE_BUILD_TYPE=Release -DQF_TESTS=OFF \
-    -DQF_CAPTURE=OFF >/dev/null
-  cmake --build "$QF_NATIVE_TOOLS_DIR" -j "$jobs" --target qf_host_tools
-}
-
 # Earlier builds wrote the page into the build folder itself: those copies go, so that no
 # older page lies beside the site folder.
 remove_unsited_page() {
@@ -111,7 +78,7 @@ build() {
   remove_unsited_page
   install_packages
   build_openmpt
-  build_native_tools
+  build_native_tools "$web/tools"
   emcmake cmake -S "$root" -B "$web/cmake" -DCMAKE_BUILD_TYPE=Release \
     -DQF_TESTS=OFF -DQF_WERROR=ON -DQF_WEB_OPENMPT="$openmpt_prefix" \
     -DQF_WEB_ZLIB_SOURCE="$(source_dir zlib)" \

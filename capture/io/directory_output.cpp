@@ -56,22 +56,10 @@ std::filesystem::path resolvedPath(const std::string& path) {
     return error ? absolute.lexically_normal() : resolved;
 }
 
-// Linux flushes the one file system the folder is on; elsewhere (the Node build, other
-// systems) sync() flushes them all, which is slower but keeps the same promise.
-int syncFileSystemOf(int fd) {
-#ifdef __linux__
-    return syncfs(fd);
-#else
-    (void)fd;
-    sync();
-    return 0;
-#endif
-}
-
-// Swaps the two names where the system can (Linux's renameat2); elsewhere it fails with
-// ENOSYS and the caller moves the file plainly.
+// Swaps the two names where the system can (renameat2); elsewhere it fails with ENOSYS and
+// the caller moves the file plainly.
 bool exchangePaths(const std::string& from, const std::string& to) {
-#ifdef __linux__
+#ifdef QF_HAVE_RENAMEAT2
     return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0;
 #else
     (void)from, (void)to;
@@ -176,10 +164,14 @@ void DirectoryOutput::wrote(const std::string& name) {
 bool DirectoryOutput::moveIntoPlace(std::string& why) {
     std::lock_guard lock(mutex_);
     // On the disk before any of it replaces what was there (where the system can say so).
-    if (syncFileSystemOf(lockFd_) != 0 && errno != ENOSYS) {
+#ifdef QF_HAVE_SYNCFS
+    if (syncfs(lockFd_) != 0 && errno != ENOSYS) {
         why = "cannot write " + shownPath(staging_) + ": " + std::strerror(errno);
         return false;
     }
+#else
+    sync();  // says nothing of how it went
+#endif
     // A name taken by a folder would stop the moves half way: every place is looked at first.
     for (const std::string& name : written_) {
         std::string to = joined(dir_, name);

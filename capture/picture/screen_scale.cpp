@@ -9,9 +9,10 @@
 namespace qf {
 
 // GCC builds the scaler twice, for AVX2 and for any x86-64, and picks one when the program
-// starts; both give the same bytes. (clang 14 emits no dispatcher for a clone called only
-// from another file, so it builds the one plain version.)
-#if defined(__GNUC__) && !defined(__clang__)
+// starts; both give the same bytes. The choice is an ELF ifunc, so only on x86-64 ELF; clang
+// 14 emits no dispatcher for a clone called only from another file. Elsewhere there is the one
+// plain version.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
 #define SCALER_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define SCALER_CLONES

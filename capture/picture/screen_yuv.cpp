@@ -9,7 +9,7 @@
 
 namespace qf {
 
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
 #define YUV_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define YUV_CLONES

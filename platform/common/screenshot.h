@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,13 +26,6 @@ void renderScreenshot(const uint8_t* videoMemory, const uint8_t* dac, std::vecto
 
 // The file name for a picture taken showMillis after the show began: quarterframe-1m05.250s.png.
 std::string screenshotName(int64_t showMillis);
-
-// Where pictures go, as xdg-user-dir resolves PICTURES: XDG_PICTURES_DIR from the user's
-// user-dirs.dirs (in XDG_CONFIG_HOME, else ~/.config), else from the environment; else
-// ~/Pictures when it is a folder; else the current folder. A configured folder that does
-// not exist yet is made. environment stands for getenv.
-using Environment = std::function<const char*(const char*)>;
-std::string picturesFolder(const Environment& environment);
 
 // Writes bytes to folder/name, or folder/name with "-2", "-3", ... before its extension when
 // that is taken (nothing is overwritten). Returns the path written, or "" with why set.

@@ -10,6 +10,7 @@
 #include "base/sound_device.h"
 #include "base/steady_nanos.h"
 #include "platform/common/played_clock.h"
+#include "platform/common/system_services.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace qf {

@@ -8,8 +8,4 @@ namespace qf {
 // Before SDL starts.
 void installDisplayErrorHandlers();
 
-// sdl_console.cpp: the error stream's descriptor now, 2 or its copy while SDL probes (an X
-// error may strike then). Safe wherever the error struck.
-int errorStreamDescriptor();
-
 }  // namespace qf

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "base/platform.h"
+#include "platform/common/system_services.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace qf {
@@ -72,7 +73,7 @@ bool platformSetMode13h() {
     std::memset(videoMemory, 0, sizeof videoMemory);
     // Told to stop before there is anything to see: the show ends at its first key test, so
     // no window needs to flash up.
-    if (stopSignalNumber() != 0) return true;
+    if (stopRequestSignal() != 0) return true;
     watchForFirstFrame();
     if (switchMode(ModeRequest::MODE_13H)) return true;
     if (displayGivenUp()) sayDisplayGivenUp();

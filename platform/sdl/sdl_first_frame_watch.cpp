@@ -4,12 +4,11 @@
 // what went wrong, would wait with it. So until the first frame is on the screen the show
 // thread, which otherwise never waits for the display, keeps count of how long it has been
 // looking; past the limit the display is given up and the show ends without it.
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "base/platform.h"
@@ -61,7 +60,7 @@ void sayDisplayGivenUp() {
 void endWithoutDisplay(int status) {
     // exit() would run the program's destructors under a main thread still inside the driver.
     std::fflush(nullptr);
-    _exit(status);
+    std::_Exit(status);
 }
 
 }  // namespace qf

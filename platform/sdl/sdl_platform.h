@@ -75,9 +75,7 @@ void sayDisplayGivenUp();   // the one line that says so
 // from here, once what it wrote is out.
 [[noreturn]] void endWithoutDisplay(int status);
 
-// sdl_input.cpp: key presses, the window's close button, quit events and stop signals.
-void installStopSignals();
-int stopSignalNumber();  // SIGINT, SIGTERM or SIGALRM once one has arrived, else 0
+// sdl_input.cpp: key presses, the window's close button, quit events and stop requests.
 void handleInputEvent(const SDL_Event& event);
 
 // sdl_keys.cpp: an SDL key event in the terms of the shared key rules.
@@ -112,11 +110,6 @@ void noteAudioDeviceEvent(const SDL_Event& event);
 void endConsoleLine();
 // A line of its own on the console while the show runs (the count leaves its line open).
 void writeConsoleLine(std::string_view line);
-// While SDL probes its drivers, the libraries it loads (ALSA, libwayland, the sound servers'
-// clients) write their own complaints straight to descriptor 2: a viewer sees only the show's
-// lines, which say what was wrong. Any thread; the pairs may nest.
-void beginQuietProbe();
-void endQuietProbe();
 
 // The switches the real-time platform reads itself; the show ignores them.
 struct SdlOptions {

@@ -1,6 +1,5 @@
 // Print Screen saves the picture on the screen. On the PC the key never entered the keyboard
 // buffer, so it does not end the show; here it keeps what the window shows at that moment.
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "base/steady_nanos.h"
 #include "platform/common/png/png_encoder.h"
 #include "platform/common/screenshot.h"
+#include "platform/common/system_services.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace qf {
@@ -31,7 +31,7 @@ void saveScreenshot(const ScreenFrame& frame) {
     renderScreenshot(frame.pixels, frame.dac, rgb);
     std::vector<uint8_t> png =
         encodePng(SCREENSHOT_WIDTH, SCREENSHOT_HEIGHT, PNG_RGB, rgb.data(), PNG_LEVEL_FAST);
-    std::string folder = picturesFolder([](const char* name) { return std::getenv(name); });
+    std::string folder = userPicturesFolder();
     std::string why = "cannot compress the picture";
     int64_t shownFor = showStartNanos ? (steadyNanos() - showStartNanos) / NANOS_PER_MILLI : 0;
     std::string path = png.empty() ? "" : writeNewFile(folder, screenshotName(shownFor), png, why);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/platform.h"
+#include "platform/common/system_services.h"
 #include "platform/common/window_size.h"
-#include "platform/sdl/sdl_driver_guard.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace qf {
@@ -17,6 +17,9 @@ namespace {
 constexpr Uint32 DISPLAY_RETRY_MS = 250;
 constexpr const char* WINDOW_TITLE = "quarterframe";
 constexpr int FALLBACK_REFRESH_HZ = 60;  // when the display does not say
+constexpr char DRIVER_CRASH_LINE[] =
+    "quarterframe: cannot open the display: the GL driver crashed while making the renderer "
+    "(short of memory or threads?)\n";
 
 bool cannotOpen(const std::string& cause) {
     platformErrorWrite("quarterframe: cannot open the display: " + cause + "\n");
@@ -104,7 +107,10 @@ bool openWindow() {
         SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                          SDL_WINDOWPOS_CENTERED_DISPLAY(display), size.width, size.height, flags);
     if (!sdlWindow.window) return cannotOpen(SDL_GetError());
-    DriverCrashGuard guard;
+    // A GL driver that runs out of memory or threads while it makes the renderer may crash
+    // inside itself (seen with the software driver under ulimit -v): that ends the show as a
+    // refused renderer does, with one line and status 1.
+    CrashGuard guard(DRIVER_CRASH_LINE);
     // Vsync: a frame is put on the screen whole, between two refreshes, never torn.
     // The GL drivers SDL tries have their own say on the error stream, too.
     beginQuietProbe();

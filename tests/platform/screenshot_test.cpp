@@ -16,6 +16,7 @@
 #include "platform/common/dac.h"
 #include "platform/common/png/png_encoder.h"
 #include "platform/common/screenshot.h"
+#include "platform/posix/xdg_pictures_folder.h"
 #include "tests/support/scratch_dir.h"
 
 namespace qf {

@@ -3,7 +3,6 @@
 // thread of its own, resting only between the frames the window will show.
 #include <pthread.h>
 
-#include <csignal>
 #include <exception>
 #include <string>
 #include <system_error>
@@ -12,6 +11,7 @@
 #include "base/platform.h"
 #include "base/standard_output.h"
 #include "platform/common/standard_streams.h"
+#include "platform/common/system_services.h"
 #include "platform/sdl/sdl_display_errors.h"
 #include "platform/sdl/sdl_platform.h"
 #include "show/run_program.h"
@@ -22,20 +22,18 @@ int main(int argc, char** argv) {
     // Help and version are answered before anything starts: no window, no sound, no count.
     if (answerInformationSwitch(argc, argv)) return finishStandardOutput("quarterframe", 0);
     readSdlOptions(argc, argv);
-    // SIGINT and SIGTERM stop the show as a key does; SDL must not turn them into its own
-    // quit events (it would, once any of its subsystems is up).
+    // Stop requests (Ctrl-C, SIGTERM, a closed console) stop the show as a key does; SDL must not
+    // turn them into its own quit events (it would, once any of its subsystems is up).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    installStopSignals();
+    installStopRequests();
     installDisplayErrorHandlers();
-    // The console is best effort: a reader that went away (quarterframe | head) must not end
-    // the show.
-    std::signal(SIGPIPE, SIG_IGN);
+    prepareConsole();
 
     startFramePacing();
-    // Stopped by a signal: say so in the exit status, as the shell would for a killed process.
+    // Stopped by a request: say so in the exit status, as the shell would for a killed process.
     auto exitStatus = [](int status) {
         constexpr int SIGNAL_STATUS_BASE = 128;
-        int signo = stopSignalNumber();
+        int signo = stopRequestSignal();
         return signo != 0 ? SIGNAL_STATUS_BASE + signo : status;
     };
     int status = 1;

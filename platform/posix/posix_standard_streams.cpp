@@ -1,3 +1,5 @@
+// The standard streams on a POSIX system: descriptors 0, 1 and 2, opened on /dev/null where
+// the process was started without them.
 #include <fcntl.h>
 #include <unistd.h>
 

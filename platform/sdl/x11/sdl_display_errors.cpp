@@ -8,8 +8,8 @@
 
 #include <cstdio>
 
+#include "platform/common/system_services.h"
 #include "platform/sdl/sdl_display_errors.h"
-#include "platform/sdl/sdl_driver_guard.h"
 
 namespace qf {
 
@@ -19,10 +19,7 @@ constexpr unsigned long long BYTES_PER_MB = 1024 * 1024;
 
 // Only what is safe wherever the error struck: a formatted line and _exit.
 [[noreturn]] void endShow(const char* line, int length) {
-    if (length > 0) {
-        ssize_t written = ::write(errorStreamDescriptor(), line, static_cast<std::size_t>(length));
-        (void)written;  // nothing more can be done about a lost error stream
-    }
+    if (length > 0) writeErrorStreamNow(line, static_cast<std::size_t>(length));
     _exit(DISPLAY_FAILED_STATUS);
 }
 
@@ -43,7 +40,7 @@ int onXError(Display* display, XErrorEvent* error) {
     XGetErrorText(display, error->error_code, text, sizeof text);
     char line[384];
     int length;
-    if (driverGuarded()) {
+    if (crashGuarded()) {
         char why[128];
         describeDriverRefusal(why, sizeof why);
         length = std::snprintf(line, sizeof line,
