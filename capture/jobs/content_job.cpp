@@ -46,12 +46,10 @@ constexpr const char* ABOUT =
     "and PNG previews: texture-0..3.png, cube-face-0..5.png, image-a.png,\n"
     "image-b.png, font.png, table-texture.png.\n";
 
-// The names are fixed: nothing of an older run is left over to remove.
-bool noOlderFile(std::string_view) { return false; }
-
 class ContentOutput : public FolderOutput {
 public:
-    explicit ContentOutput(const CaptureOptions& options) : FolderOutput(options, noOlderFile) {}
+    // The names are fixed: nothing of an older run is left over to remove.
+    explicit ContentOutput(const CaptureOptions& options) : FolderOutput(options, nullptr) {}
 
     CaptureResult run(const CaptureRunSettings&, SoundLevels&) override;
     bool finish(const CaptureResult& result, bool, std::string& why) override {

@@ -19,12 +19,14 @@ namespace {
 constexpr const char* FRAME_STEM = "frame";
 constexpr const char* FRAME_EXT = "png";
 
+bool ownName(std::string_view name) { return isNumberedName(name, FRAME_STEM, FRAME_EXT); }
+
 class PngFramesOutput : public CaptureOutput {
 public:
     explicit PngFramesOutput(const CaptureOptions& options) : options_(options) {}
 
     bool open(const ChapterMarks&, std::string& why) override {
-        if (!dir_.open(options_.output, why)) return false;
+        if (!dir_.open(options_.output, why, ownName)) return false;
         int threads = options_.threads > 0 ? options_.threads : defaultScalerThreads();
         pictures_ = std::make_unique<FramePipeline>(
             options_.width, options_.height, PictureFormat::RGB24, threads, false,
@@ -53,11 +55,7 @@ public:
             return true;
         }
         bool whole = what == Keep::WHOLE;
-        return dir_.commit(
-            [whole](std::string_view name) {
-                return whole && isNumberedName(name, FRAME_STEM, FRAME_EXT);
-            },
-            why);
+        return dir_.commit([whole](std::string_view name) { return whole && ownName(name); }, why);
     }
     std::string interruptedNote(bool kept) const override {
         return kept ? "interrupted; the frames so far are kept"
@@ -88,7 +86,8 @@ private:
 std::string about() {
     return "usage: quarterframe-capture png [OPTIONS] DIR\n"
            "Numbered PNG frames (frame-000000.png, ...) in DIR, created if\n"
-           "missing.\n";
+           "missing. A DIR holding numbered frames that no capture wrote is\n"
+           "refused, and nothing in it is changed.\n";
 }
 
 }  // namespace

@@ -106,6 +106,33 @@ made=$(awk '$1 == "frames" { print $2 }' whole.log)
   fail "a complete png run did not leave exactly its $made frames"
 kept whole-png/notes.txt || fail "a complete png run touched the user's file"
 
+echo "--- files of a job's naming that no capture wrote: refused, exit 1, the folder as it was"
+# Another program's numbered frames (ffmpeg's -f image2 names them so too) are neither
+# overwritten nor taken away as an older run's.
+while IFS='|' read -r what names job; do
+  rm -rf foreign
+  mkdir foreign
+  for i in $(seq 0 29); do echo "$PRECIOUS $i" >"foreign/$(printf "$names" "$i")"; done
+  folder_sum foreign >foreign.sum
+  run_job 1 "no capture wrote" "$capture" $job foreign
+  folder_kept foreign || fail "$what: another program's files were changed: $(ls -A foreign | head -5)"
+  no_temporaries . "$what"
+done <<'CASES'
+png over frame-%06d.png|frame-%06d.png|png --size 32x24 --from 10 --to 10.1 -q
+frames over dac-%06d.bin|dac-%06d.bin|frames --passes 1:3
+CASES
+# One foreign frame among a capture's own is enough.
+old_frames mixed-png
+echo "$PRECIOUS" >mixed-png/frame-009999.png
+folder_sum mixed-png >mixed-png.sum
+run_job 1 "frame-009999.png of this job's naming" "$capture" png --size 32x24 --to-position 0 mixed-png
+folder_kept mixed-png || fail "a folder with one foreign frame was changed"
+# The frames an interrupted run kept are its own: a later run replaces them.
+run_job 0 "" "$capture" png --size 32x24 --to-position 0 -q --log partial.log partial-png
+made=$(awk '$1 == "frames" { print $2 }' partial.log)
+[ "$(ls partial-png | grep -c '^frame-')" = "$made" ] ||
+  fail "a run over kept partial frames did not leave its $made frames: $(ls partial-png | wc -l) files"
+
 echo "--- a log inside a folder output: refused, exit 2"
 old_frames log-png
 for log in log-png/frame-000003.png log-png/run.log ./log-png/new/run.log; do

@@ -167,8 +167,10 @@ short=$(ls frames | grep -c '^frame-')
 [ "$short" = "$(awk '$1 == "frames" { print $2 }' short.log)" ] && [ "$short" -lt "$long" ] ||
   fail "the png job left frames of the longer run before ($short files, $long before)"
 kept frames/notes.txt || fail "the png job touched a file not its own"
-# An interrupt takes away only what this run made.
+# An interrupt takes away only what this run made (frame-999999.png: an older run's, listed
+# as the capture lists its own).
 echo "$PRECIOUS" >frames/frame-999999.png
+echo frame-999999.png >>frames/.quarterframe-capture-files
 "$capture" png --size 64x48 frames-new 2>/dev/null &
 pid=$!
 for _ in $(seq 400); do [ "$(find frames-new -name 'frame-*' 2>/dev/null | wc -l)" -gt 20 ] && break; sleep 0.05; done
