@@ -2,6 +2,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -64,12 +65,19 @@ public:
     uint64_t bytes() const override { return bytes_; }
 
 private:
+    // On a worker thread: memory that runs out here fails the run as it would on the show's.
     bool write(int64_t frame, const uint8_t* rgb) {
-        std::vector<uint8_t> png = pngRgb(options_.width, options_.height, rgb);
         std::string reason;
-        bool ok =
-            dir_.write(numberedName(FRAME_STEM, frame, FRAME_EXT), png.data(), png.size(), reason);
-        if (ok) bytes_ += png.size();
+        bool ok = false;
+        try {
+            std::vector<uint8_t> png = pngRgb(options_.width, options_.height, rgb);
+            ok = dir_.write(numberedName(FRAME_STEM, frame, FRAME_EXT), png.data(), png.size(),
+                            reason);
+            if (ok) bytes_ += png.size();
+        } catch (const std::bad_alloc&) {
+            reason = "out of memory for " + std::to_string(options_.width) + "x" +
+                     std::to_string(options_.height) + " pictures";
+        }
         std::lock_guard lock(failureMutex_);
         if (!ok && failure_.empty()) failure_ = reason;
         return ok;

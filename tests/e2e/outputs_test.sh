@@ -224,6 +224,32 @@ else
   no_temporaries .
 fi
 
+echo "--- the largest pictures: memory bounded whatever the threads, or exit 1 saying it ran out"
+# 64 threads of 8192x8192 pictures once took 26 GB; the pipeline keeps about 1.8 GB in flight.
+# A virtual-memory limit tells, with no timing: within 4 GB the run ends, below it fails cleanly.
+while IFS='|' read -r limit threads want message; do
+  rm -rf big
+  (ulimit -v "$limit" && exec "$capture" png --size 8192x8192 --to 0.02 --threads "$threads" -q big) \
+    >job.out 2>job.err
+  status=$?
+  if grep -q Sanitizer job.err; then
+    echo "SKIP: a sanitizer build does not start under a memory limit"
+    break
+  fi
+  [ "$status" = "$want" ] || fail "8192x8192, $threads threads in $limit KB: exit $status, expected $want ($(head -c 300 job.err))"
+  [ -z "$message" ] || grep -q "$message" job.err || fail "8192x8192 in $limit KB: no '$message' in: $(head -c 300 job.err)"
+  if [ "$want" = 0 ]; then
+    [ -s big/frame-000000.png ] || fail "8192x8192 in $limit KB: no frame: $(ls -A big | head -3)"
+  else
+    [ ! -e big ] || fail "8192x8192 in $limit KB: left $(ls -A big | head -3)"
+  fi
+done <<'CASES'
+4000000|64|0|
+1200000|1|1|out of memory
+CASES
+rm -rf big
+no_temporaries .
+
 echo "--- long and unwritable names: the reason, not a guess"
 long_name=$(printf 'n%.0s' $(seq 100000))
 run_job 1 "File name too long" "$capture" audio --to-position 0 "$long_name.wav"
