@@ -232,7 +232,7 @@ std::vector<CaptureOption> outputOptions() {
              o.logPath = std::string(v);
              return !v.empty();
          }},
-        {"-q,--quiet", EVERY_CAPTURE_JOB, G::OUTPUT, nullptr, 0, 0, "",
+        {"-q,--quiet", EVERY_JOB, G::OUTPUT, nullptr, 0, 0, "",
          "print errors only (no progress, no summary)",
          [](const C&, std::string_view, O& o) { return o.quiet = true; }},
     };

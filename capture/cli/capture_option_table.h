@@ -17,9 +17,12 @@ enum CaptureJobs : unsigned {
     AUDIO_JOB = 1u << static_cast<unsigned>(CaptureKind::AUDIO),
     PNG_JOB = 1u << static_cast<unsigned>(CaptureKind::PNG),
     FRAMES_JOB = 1u << static_cast<unsigned>(CaptureKind::FRAMES),
+    SHEET_JOB = 1u << static_cast<unsigned>(CaptureKind::SHEET),
+    CONTENT_JOB = 1u << static_cast<unsigned>(CaptureKind::CONTENT),
     PICTURE_JOBS = VIDEO_JOB | PNG_JOB,
     SOUND_JOBS = VIDEO_JOB | AUDIO_JOB,
     EVERY_CAPTURE_JOB = VIDEO_JOB | AUDIO_JOB | PNG_JOB,
+    EVERY_JOB = EVERY_CAPTURE_JOB | FRAMES_JOB | SHEET_JOB | CONTENT_JOB,
 };
 
 enum class OptionGroup { STRETCH, OUTPUT, FRAMES };

@@ -48,7 +48,15 @@ bool checkStretch(CaptureOptions& o, std::string& error) {
     // Only a time needs the song's end.
     int64_t end = fromGiven || toGiven ? showEndTick() : 0;
     if (end > 0 && fromGiven && s.fromTick >= end) {
-        error = from + " is past the show's end (" + endText() + ")";
+        // Told in the milliseconds shown, not in ticks: a time a fraction of a tick before the
+        // end is not past it, yet the first tick from it is the end.
+        int64_t fromMs = parseShowTime(o.fromText).value_or(0), endMs = tickMilliseconds(end);
+        error =
+            from +
+            (fromMs > endMs    ? " is past the show's end ("
+             : fromMs == endMs ? " is the show's end ("
+                               : " holds no frame: the first tick from it is the show's end (") +
+            endText() + ")";
         return false;
     }
     if (end > 0 && toGiven && s.toTick > end) {
@@ -77,6 +85,13 @@ std::string switchGivenAValue(CaptureKind kind, int argc, char** argv) {
     return "";
 }
 
+// What a bad value of a ranged option should have been: " (N from 1 to 70)".
+std::string valueRange(const CaptureOption& option) {
+    if (!option.value || option.low >= option.high) return "";
+    return std::string(" (") + option.value + " from " + std::to_string(option.low) + " to " +
+           std::to_string(option.high) + ")";
+}
+
 // The table's options for one job, each read into the options as CLI11 meets it, in the
 // command line's order (so what follows --for overrides its preset); the first value an option
 // refuses is the error.
@@ -87,8 +102,9 @@ void addTableOptions(CLI::App& app, CaptureKind kind, CaptureOptions& options,
         auto read = [&option, &options, &badValue](const std::string& value) {
             std::string name(option.longName());
             if (badValue.empty() && !option.set(option, value, options))
-                badValue = option.wants ? name + " wants " + option.wants
-                                        : "bad value '" + value + "' for " + name;
+                badValue = option.wants
+                               ? name + " wants " + option.wants
+                               : "bad value '" + value + "' for " + name + valueRange(option);
         };
         CLI::Option* added = option.value
                                  ? app.add_option_function<std::string>(option.names, read)
@@ -118,13 +134,31 @@ const char* captureJobName(CaptureKind kind) {
     return "";
 }
 
-std::string videoContainer(const std::string& path) {
-    if (path == "-") return "mkv";  // standard output: the container that streams
+namespace {
+// The file name's extension in lower case, "" without one.
+std::string fileExtension(const std::string& path) {
     std::size_t dot = path.rfind('.');
     std::size_t slash = path.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
     std::string ext = path.substr(dot + 1);
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// The one extension a single-file job's output may have: a WAV named x.mp3 would be taken
+// for an MP3 by every program that opens it.
+const char* requiredExtension(CaptureKind kind) {
+    switch (kind) {
+    case CaptureKind::AUDIO: return "wav";
+    case CaptureKind::SHEET: return "png";
+    default: return nullptr;
+    }
+}
+}  // namespace
+
+std::string videoContainer(const std::string& path) {
+    if (path == "-") return "mkv";  // standard output: the container that streams
+    std::string ext = fileExtension(path);
     return ext == "mkv" || ext == "mp4" ? ext : "";
 }
 
@@ -166,6 +200,11 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
     if (options.crfGiven && options.lossless) {
         error = CRF_OPTION + std::string(" sets the quality of lossy video: leave it out with ") +
                 LOSSLESS_OPTION;
+        return ParseOutcome::USAGE;
+    }
+    if (const char* ext = requiredExtension(kind);
+        ext && options.output != "-" && fileExtension(options.output) != ext) {
+        error = std::string("the ") + captureJobName(kind) + " file must end in ." + ext;
         return ParseOutcome::USAGE;
     }
     if (kind == CaptureKind::VIDEO) {

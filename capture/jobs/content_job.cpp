@@ -29,7 +29,7 @@ namespace {
 constexpr std::string_view SWITCH_LINE = "nosound\n";
 
 constexpr const char* ABOUT =
-    "usage: quarterframe-capture content DIR\n"
+    "usage: quarterframe-capture content [OPTIONS] DIR\n"
     "Runs the show's start-up without a window or sound and writes its precalculated\n"
     "content into DIR (created if missing), raw and little-endian:\n"
     "  sin-table.bin cos-table.bin        256 signed bytes each\n"

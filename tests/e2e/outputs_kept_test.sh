@@ -54,6 +54,32 @@ png past the last frame|empty-png|png --size 32x24 --from 2:43.3
 png, positions after the time|empty-png|png --size 32x24 --from-position 10 --to 0:05
 frames past the show's last pass|empty-frames|frames --passes 20000:20001
 EOF
+echo "--- usage errors that say what was wanted: exit 2, nothing written"
+while IFS='|' read -r message output args; do
+  # shellcheck disable=SC2086
+  run_job 2 "$message" "$capture" $args "$output"
+  [ ! -e "$output" ] || fail "$args $output: refused, yet $output was made"
+  case "$message" in *"show's end"*)
+    grep -q "past" job.err && fail "$args: a time not past the end called past it: $(cat job.err)" ;;
+  esac
+done <<'CASES'
+the audio file must end in \.wav|x.mp3|audio --to 0.1
+the sheet file must end in \.png|x.jpg|sheet
+bad value '0' for --fps \(N from 1 to 70\)|fps-png|png --fps 0
+--from 2:43.213 holds no frame: the first tick from it is the show's end \(2:43.214\)|x.wav|audio --from 2:43.213
+--from 2:43.214 is the show's end \(2:43.214\)|x.wav|audio --from 2:43.214
+CASES
+# Every job takes -q: errors only.
+while IFS='|' read -r output args; do
+  # shellcheck disable=SC2086
+  run_job 0 "" "$capture" $args -q "$output"
+  [ ! -s job.err ] || fail "$args -q: printed $(head -c 300 job.err)"
+done <<'CASES'
+quiet-content|content
+quiet-frames|frames --passes 1:2
+quiet.png|sheet
+CASES
+
 # The end the summary prints is the end the errors name.
 "$capture" audio whole.wav 2>job.err >/dev/null
 summary_end=$(sed -n 's/.*wrote whole.wav: 0:00.000 to \([0-9:.]*\) .*/\1/p' job.err)
