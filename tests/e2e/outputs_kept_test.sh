@@ -80,6 +80,19 @@ quiet-frames|frames --passes 1:2
 quiet.png|sheet
 CASES
 
+echo "--- names with terminal escape codes: shown escaped, in the summary and in errors"
+esc=$(printf '\033')
+while IFS='|' read -r want name; do
+  name=$(printf "$name")
+  run_job "$want" "" "$capture" audio --to 0.1 "$name"
+  grep -q "$esc" job.err && fail "audio into '$name': an escape code printed raw: $(cat -v job.err)"
+  grep -qF '\x1b[31m' job.err || fail "audio into '$name': the name not shown escaped: $(cat -v job.err)"
+  rm -f "$name"
+done <<'CASES'
+0|red\033[31m.wav
+1|no-folder\033[31m/x.wav
+CASES
+
 # The end the summary prints is the end the errors name.
 "$capture" audio whole.wav 2>job.err >/dev/null
 summary_end=$(sed -n 's/.*wrote whole.wav: 0:00.000 to \([0-9:.]*\) .*/\1/p' job.err)
