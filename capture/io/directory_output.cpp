@@ -122,8 +122,15 @@ bool DirectoryOutput::refuseForeign(const OwnNames& ours, std::string& why) {
     std::string first;
     std::size_t foreign = 0;
     for (const std::string& name : listNames()) {
-        if (!ours(std::string_view(name)) || listed_.count(name)) continue;
-        if (foreign++ == 0) first = name;
+        if (!ours(std::string_view(name))) continue;
+        // As for a single file (and cp): one the user may not write is not replaced or taken
+        // away, though the folder allows it.
+        std::string path = joined(dir_, name);
+        if (access(path.c_str(), W_OK) != 0 && errno == EACCES) {
+            why = "cannot write " + shownPath(path) + ": " + std::strerror(errno);
+            return false;
+        }
+        if (!listed_.count(name) && foreign++ == 0) first = name;
     }
     if (foreign == 0) return true;
     why = shownPath(dir_) + " holds " + shownPath(first) +

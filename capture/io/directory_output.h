@@ -45,8 +45,8 @@ public:
     DirectoryOutput& operator=(const DirectoryOutput&) = delete;
 
     // Makes the directory when it is missing, locks it and makes the staging folder; refuses a
-    // directory holding files for which ours(name) holds that no capture run wrote. False
-    // with *why.
+    // directory holding files for which ours(name) holds that no capture run wrote or that
+    // the user may not write. False with *why.
     bool open(const std::string& dir, std::string& why, const OwnNames& ours = nullptr);
     // Where this run writes the file called name: in the staging folder.
     std::string pathOf(const std::string& name) const;

@@ -269,6 +269,13 @@ fi
 run_job 1 "guarded.wav: Permission denied" "${as_user[@]}" "$capture" audio --to-position 0 guarded/guarded.wav
 run_job 1 "guarded.mkv: Permission denied" "${as_user[@]}" "$capture" video --size 64x48 --to-position 0 guarded/guarded.mkv
 for f in guarded.wav guarded.mkv; do kept "guarded/$f" || fail "a write-protected $f was changed"; done
+# The same rule for a frame in a folder output.
+old_frames guarded-png
+chmod 0444 guarded-png/frame-000003.png
+[ "$(id -u)" = 0 ] && chown -R nobody guarded-png
+run_job 1 "frame-000003.png: Permission denied" "${as_user[@]}" "$capture" png --size 40x30 --to-position 0 guarded-png
+folder_kept guarded-png || fail "a folder with a write-protected frame was changed"
+no_temporaries guarded-png "a write-protected frame"
 no_temporaries guarded "a write-protected output"
 if [ "$(id -u)" = 0 ]; then
   run_job 0 "" "$capture" audio -q --to-position 0 guarded/guarded.wav  # root may, as with cp
