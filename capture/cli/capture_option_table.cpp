@@ -107,7 +107,9 @@ std::string loudnessHelp() {
 
 // The presets, a line each: what it is for, what it sets, what it was measured to give.
 std::string presetsHelp() {
-    std::string help = "settings for where the video goes, options after it overriding them:";
+    std::string help =
+        "settings for where the video goes, options after it overriding them (before it, "
+        "refused):";
     for (const CapturePreset& p : capturePresets()) {
         help += std::string("\n") + p.name + ", " + p.purpose + ": " +
                 describeCapturePreset(p.name) + ".";
@@ -221,7 +223,7 @@ std::vector<CaptureOption> outputOptions() {
          "the show's credits as artist, and the program and its version as comment (title and "
          "year always)",
          [](const C&, std::string_view, O& o) { return o.metadata = true; }},
-        {"--for", VIDEO_JOB, G::OUTPUT, "PRESET", 0, 0, "", presetsHelp(),
+        {FOR_OPTION, VIDEO_JOB, G::OUTPUT, "PRESET", 0, 0, "", presetsHelp(),
          [](const C&, std::string_view v, O& o) { return applyCapturePreset(v, o); }},
         {"--keep-partial", EVERY_CAPTURE_JOB, G::OUTPUT, nullptr, 0, 0, "",
          "when interrupted, keep what was made so far (finished so that it plays)",

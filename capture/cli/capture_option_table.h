@@ -40,6 +40,7 @@ inline constexpr char PRESET_OPTION[] = "--preset";
 inline constexpr char LOG_OPTION[] = "--log";
 inline constexpr char CLOCK_OPTION[] = "--clock";
 inline constexpr char PASSES_OPTION[] = "--passes";
+inline constexpr char FOR_OPTION[] = "--for";
 
 struct CaptureOption {
     const char* names;  // as CLI11 takes them: "--fps", "-q,--quiet"

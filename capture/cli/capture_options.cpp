@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "capture/cli/capture_option_table.h"
+#include "capture/cli/capture_presets.h"
 
 #include "capture/run/show_time.h"
 #include "music/song_timeline.h"
@@ -92,15 +93,29 @@ std::string valueRange(const CaptureOption& option) {
            std::to_string(option.high) + ")";
 }
 
+// A preset sets its settings anew: one given before it would be lost without a word.
+std::string overriddenByPreset(const std::vector<std::string>& given, const std::string& preset) {
+    std::string lost;
+    for (std::string_view name : presetOptionNames()) {
+        if (std::find(given.begin(), given.end(), name) == given.end()) continue;
+        lost += (lost.empty() ? "" : ", ") + std::string(name);
+    }
+    if (lost.empty()) return "";
+    return lost + " before " + FOR_OPTION + " " + preset +
+           " would be replaced by its settings: give them after it to change them";
+}
+
 // The table's options for one job, each read into the options as CLI11 meets it, in the
 // command line's order (so what follows --for overrides its preset); the first value an option
 // refuses is the error.
 void addTableOptions(CLI::App& app, CaptureKind kind, CaptureOptions& options,
-                     std::string& badValue) {
+                     std::string& badValue, std::vector<std::string>& given) {
     for (const CaptureOption& option : captureOptionTable()) {
         if (!option.takenBy(kind)) continue;
-        auto read = [&option, &options, &badValue](const std::string& value) {
+        auto read = [&option, &options, &badValue, &given](const std::string& value) {
             std::string name(option.longName());
+            if (name == FOR_OPTION && badValue.empty()) badValue = overriddenByPreset(given, value);
+            given.push_back(name);
             if (badValue.empty() && !option.set(option, value, options))
                 badValue = option.wants
                                ? name + " wants " + option.wants
@@ -174,7 +189,8 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
     std::vector<std::string> outputs;
     app.add_option("output", outputs);
     std::string badValue;
-    addTableOptions(app, kind, options, badValue);
+    std::vector<std::string> given;  // the options' long names, in the command line's order
+    addTableOptions(app, kind, options, badValue, given);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

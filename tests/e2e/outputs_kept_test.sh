@@ -68,6 +68,8 @@ the sheet file must end in \.png|x.jpg|sheet
 bad value '0' for --fps \(N from 1 to 70\)|fps-png|png --fps 0
 --from 2:43.213 holds no frame: the first tick from it is the show's end \(2:43.214\)|x.wav|audio --from 2:43.213
 --from 2:43.214 is the show's end \(2:43.214\)|x.wav|audio --from 2:43.214
+--size, --crf before --for upload would be replaced|x.mp4|video --crf 30 --size 640x480 --for upload
+--stereo before --for archive would be replaced|x.mkv|video --stereo --for archive --crf 30
 CASES
 # Every job takes -q: errors only.
 while IFS='|' read -r output args; do
