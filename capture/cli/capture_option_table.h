@@ -41,6 +41,12 @@ inline constexpr char LOG_OPTION[] = "--log";
 inline constexpr char CLOCK_OPTION[] = "--clock";
 inline constexpr char PASSES_OPTION[] = "--passes";
 inline constexpr char FOR_OPTION[] = "--for";
+inline constexpr char SIZE_OPTION[] = "--size";
+inline constexpr char FPS_OPTION[] = "--fps";
+inline constexpr char STEREO_OPTION[] = "--stereo";
+inline constexpr char LOUDNESS_OPTION[] = "--loudness";
+inline constexpr char CHAPTERS_OPTION[] = "--chapters";
+inline constexpr char METADATA_OPTION[] = "--metadata";
 
 struct CaptureOption {
     const char* names;  // as CLI11 takes them: "--fps", "-q,--quiet"

@@ -2,6 +2,7 @@
 // options.
 #include "capture/cli/capture_options.h"
 
+#include <sys/stat.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -171,6 +172,16 @@ const char* requiredExtension(CaptureKind kind) {
 }
 }  // namespace
 
+namespace {
+// Standard output (also as /dev/stdout), a FIFO or a device: what is written there is no file
+// of that name.
+bool writtenInPlace(const std::string& path) {
+    struct stat st;
+    return path == "-" || path.rfind("/dev/", 0) == 0 ||
+           (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
+}
+}  // namespace
+
 std::string videoContainer(const std::string& path) {
     if (path == "-") return "mkv";  // standard output: the container that streams
     std::string ext = fileExtension(path);
@@ -219,7 +230,7 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
         return ParseOutcome::USAGE;
     }
     if (const char* ext = requiredExtension(kind);
-        ext && options.output != "-" && fileExtension(options.output) != ext) {
+        ext && !writtenInPlace(options.output) && fileExtension(options.output) != ext) {
         error = std::string("the ") + captureJobName(kind) + " file must end in ." + ext;
         return ParseOutcome::USAGE;
     }

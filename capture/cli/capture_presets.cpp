@@ -43,8 +43,8 @@ const std::vector<CapturePreset>& capturePresets() {
 
 const std::vector<std::string_view>& presetOptionNames() {
     static const std::vector<std::string_view> names = {
-        "--size",   "--fps",      "--stereo",   LOSSLESS_OPTION, PRESET_OPTION,
-        CRF_OPTION, "--loudness", "--chapters", "--metadata"};
+        SIZE_OPTION, FPS_OPTION,      STEREO_OPTION,   LOSSLESS_OPTION, PRESET_OPTION,
+        CRF_OPTION,  LOUDNESS_OPTION, CHAPTERS_OPTION, METADATA_OPTION};
     return names;
 }
 

@@ -153,7 +153,9 @@ echo "$PRECIOUS" >same.mkv
 ln -sfn same.mkv same-link.mkv
 run_job 2 "--log names the output itself" "$capture" video --log same.mkv same.mkv
 run_job 2 "--log names the output itself" "$capture" video --log same-link.mkv same.mkv
-run_job 2 "--log names the output itself" "$capture" audio --log ./same.mkv same.mkv
+echo "$PRECIOUS" >same.wav
+run_job 2 "--log names the output itself" "$capture" audio --log ./same.wav same.wav
+kept same.wav || fail "a refused capture changed its output"
 run_job 2 "--log names the output itself" "$capture" audio --log - -
 kept same.mkv || fail "a refused capture changed its output"
 
