@@ -82,6 +82,13 @@ quiet-frames|frames --passes 1:2
 quiet.png|sheet
 CASES
 
+# A stretch shorter than the loudness meter's first block is unmeasured, not silent.
+run_job 0 "" "$capture" audio --to 0.1 short.wav
+if grep -q "sound:" job.err; then
+  grep -q "no integrated loudness (under 0.4 s), true peak -[0-9.]* dBTP" job.err ||
+    fail "a 0.1 s stretch's levels: $(grep sound: job.err)"
+fi
+
 echo "--- names with terminal escape codes: shown escaped, in the summary and in errors"
 esc=$(printf '\033')
 while IFS='|' read -r want name; do
