@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/timing.h"
 #include "capture/cli/capture_report.h"
 
 namespace qf {
@@ -13,7 +14,10 @@ double truePeakCeiling(bool lossy) {
 }
 
 SoundLevels::SoundLevels(const CaptureOptions& options, double gain)
-    : meter(options.stereo ? 2 : 1), target(options.loudness), gainDb(gain) {}
+    : meter(options.stereo ? 2 : 1),
+      target(options.loudness),
+      gainDb(gain),
+      channels(options.stereo ? 2 : 1) {}
 
 const int16_t* SoundLevels::pass(const int16_t* samples, std::size_t count) {
     if (target) {
@@ -22,6 +26,7 @@ const int16_t* SoundLevels::pass(const int16_t* samples, std::size_t count) {
     }
     meter.add(samples, count);
     heard = true;
+    valuesHeard += count;
     return samples;
 }
 
@@ -44,8 +49,13 @@ std::string SoundLevels::summary() const {
             std::snprintf(text, sizeof text, "silent");
         return std::string(text);
     };
-    std::string line = "sound: " + level(l.integratedLufs, "LUFS") + " integrated, true peak " +
-                       level(l.truePeakDbtp, "dBTP");
+    // EBU R128 gates 400 ms blocks: a shorter stretch is not silent, only unmeasured.
+    constexpr uint64_t BLOCK_MS = 400, MS_PER_SECOND = 1000;
+    bool tooShort = valuesHeard * MS_PER_SECOND <
+                    BLOCK_MS * static_cast<uint64_t>(MIXING_RATE) * static_cast<uint64_t>(channels);
+    std::string integrated = tooShort ? "no integrated loudness (under 0.4 s)"
+                                      : level(l.integratedLufs, "LUFS") + " integrated";
+    std::string line = "sound: " + integrated + ", true peak " + level(l.truePeakDbtp, "dBTP");
     if (target) {
         char gain[64];
         std::snprintf(gain, sizeof gain, " (gain %+.1f dB for %g LUFS)", gainDb, *target);

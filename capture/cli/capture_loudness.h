@@ -27,7 +27,8 @@ public:
     // The sink with its sound (if it takes any) passed through these levels on its way in.
     CaptureSink wrap(CaptureSink sink);
     // "sound: -14.0 LUFS integrated, true peak -1.5 dBTP (gain +5.4 dB for -14 LUFS)"; empty
-    // when the build cannot measure or no sound passed (a job of pictures only).
+    // when the build cannot measure or no sound passed (a job of pictures only). A stretch
+    // shorter than the meter's first block has no integrated loudness, and says so.
     std::string summary() const;
 
 private:
@@ -35,6 +36,8 @@ private:
     std::optional<double> target;
     double gainDb;
     bool heard = false;
+    int channels;
+    uint64_t valuesHeard = 0;  // samples handed on, all channels
     std::vector<int16_t> scaled;
 };
 

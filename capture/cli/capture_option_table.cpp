@@ -107,7 +107,9 @@ std::string loudnessHelp() {
 
 // The presets, a line each: what it is for, what it sets, what it was measured to give.
 std::string presetsHelp() {
-    std::string help = "settings for where the video goes, options after it overriding them:";
+    std::string help =
+        "settings for where the video goes, options after it overriding them (before it, "
+        "refused):";
     for (const CapturePreset& p : capturePresets()) {
         help += std::string("\n") + p.name + ", " + p.purpose + ": " +
                 describeCapturePreset(p.name) + ".";
@@ -158,13 +160,13 @@ std::vector<CaptureOption> stretchOptions() {
 // What is made of it.
 std::vector<CaptureOption> outputOptions() {
     return {
-        {"--size", PICTURE_JOBS, G::OUTPUT, "WxH", 1, MAX_SIDE,
+        {SIZE_OPTION, PICTURE_JOBS, G::OUTPUT, "WxH", 1, MAX_SIDE,
          std::to_string(CaptureOptions{}.width) + "x" + std::to_string(CaptureOptions{}.height),
          "picture size, 4:3 with black bars otherwise ({default}), crisp: each screen pixel a "
          "block, one blended row or column at most between two; 3840x2160 for uploads: sites "
          "give 4K their better encodes (a 2880x2160 picture, every pixel 9 columns wide)",
          [](const C&, std::string_view v, O& o) { return parseSize(v, o.width, o.height); }},
-        {"--fps", PICTURE_JOBS, G::OUTPUT, "N", 1, RETRACE_RATE, std::to_string(RETRACE_RATE),
+        {FPS_OPTION, PICTURE_JOBS, G::OUTPUT, "N", 1, RETRACE_RATE, std::to_string(RETRACE_RATE),
          "frames per second, 1.." + std::to_string(RETRACE_RATE) +
              " ({default}, the VGA's rate); fewer drop frames, the music keeps its speed. Frame i "
              "is source frame floor(i*70/N): at 60, what a 60 Hz screen shows, the most video "
@@ -183,9 +185,9 @@ std::vector<CaptureOption> outputOptions() {
          [](const C& c, std::string_view v, O& o) {
              return parseInt(v, c.low, c.high, o.threads);
          }},
-        {"--stereo", SOUND_JOBS, G::OUTPUT, nullptr, 0, 0, "mono", "stereo sound",
+        {STEREO_OPTION, SOUND_JOBS, G::OUTPUT, nullptr, 0, 0, "mono", "stereo sound",
          [](const C&, std::string_view, O& o) { return o.stereo = true; }},
-        {"--loudness", loudnessMeterAvailable() ? SOUND_JOBS : 0u, G::OUTPUT, "LUFS",
+        {LOUDNESS_OPTION, loudnessMeterAvailable() ? SOUND_JOBS : 0u, G::OUTPUT, "LUFS",
          MIN_LOUDNESS_LUFS, MAX_LOUDNESS_LUFS, "", loudnessHelp(),
          [](const C& c, std::string_view v, O& o) { return parseLoudness(c, v, o.loudness); }},
         {CRF_OPTION, VIDEO_JOB, G::OUTPUT, "N", 0, MAX_CRF, std::to_string(DEFAULT_CRF),
@@ -212,16 +214,16 @@ std::vector<CaptureOption> outputOptions() {
          }},
         {LOSSLESS_OPTION, VIDEO_JOB, G::OUTPUT, nullptr, 0, 0, "", "lossless picture and sound",
          [](const C&, std::string_view, O& o) { return o.lossless = true; }},
-        {"--chapters", VIDEO_JOB, G::OUTPUT, nullptr, 0, 0, "",
+        {CHAPTERS_OPTION, VIDEO_JOB, G::OUTPUT, nullptr, 0, 0, "",
          "a chapter per part, at its first frame, named as " + std::string(PART_OPTION) +
              " names it (\"title\"); the "
              "summary lists them as \"0:00 title\" lines for a description",
          [](const C&, std::string_view, O& o) { return o.chapters = true; }},
-        {"--metadata", VIDEO_JOB, G::OUTPUT, nullptr, 0, 0, "",
+        {METADATA_OPTION, VIDEO_JOB, G::OUTPUT, nullptr, 0, 0, "",
          "the show's credits as artist, and the program and its version as comment (title and "
          "year always)",
          [](const C&, std::string_view, O& o) { return o.metadata = true; }},
-        {"--for", VIDEO_JOB, G::OUTPUT, "PRESET", 0, 0, "", presetsHelp(),
+        {FOR_OPTION, VIDEO_JOB, G::OUTPUT, "PRESET", 0, 0, "", presetsHelp(),
          [](const C&, std::string_view v, O& o) { return applyCapturePreset(v, o); }},
         {"--keep-partial", EVERY_CAPTURE_JOB, G::OUTPUT, nullptr, 0, 0, "",
          "when interrupted, keep what was made so far (finished so that it plays); a "
@@ -233,7 +235,7 @@ std::vector<CaptureOption> outputOptions() {
              o.logPath = std::string(v);
              return !v.empty();
          }},
-        {"-q,--quiet", EVERY_CAPTURE_JOB, G::OUTPUT, nullptr, 0, 0, "",
+        {"-q,--quiet", EVERY_JOB, G::OUTPUT, nullptr, 0, 0, "",
          "print errors only (no progress, no summary)",
          [](const C&, std::string_view, O& o) { return o.quiet = true; }},
     };

@@ -17,9 +17,12 @@ enum CaptureJobs : unsigned {
     AUDIO_JOB = 1u << static_cast<unsigned>(CaptureKind::AUDIO),
     PNG_JOB = 1u << static_cast<unsigned>(CaptureKind::PNG),
     FRAMES_JOB = 1u << static_cast<unsigned>(CaptureKind::FRAMES),
+    SHEET_JOB = 1u << static_cast<unsigned>(CaptureKind::SHEET),
+    CONTENT_JOB = 1u << static_cast<unsigned>(CaptureKind::CONTENT),
     PICTURE_JOBS = VIDEO_JOB | PNG_JOB,
     SOUND_JOBS = VIDEO_JOB | AUDIO_JOB,
     EVERY_CAPTURE_JOB = VIDEO_JOB | AUDIO_JOB | PNG_JOB,
+    EVERY_JOB = EVERY_CAPTURE_JOB | FRAMES_JOB | SHEET_JOB | CONTENT_JOB,
 };
 
 enum class OptionGroup { STRETCH, OUTPUT, FRAMES };
@@ -37,6 +40,13 @@ inline constexpr char PRESET_OPTION[] = "--preset";
 inline constexpr char LOG_OPTION[] = "--log";
 inline constexpr char CLOCK_OPTION[] = "--clock";
 inline constexpr char PASSES_OPTION[] = "--passes";
+inline constexpr char FOR_OPTION[] = "--for";
+inline constexpr char SIZE_OPTION[] = "--size";
+inline constexpr char FPS_OPTION[] = "--fps";
+inline constexpr char STEREO_OPTION[] = "--stereo";
+inline constexpr char LOUDNESS_OPTION[] = "--loudness";
+inline constexpr char CHAPTERS_OPTION[] = "--chapters";
+inline constexpr char METADATA_OPTION[] = "--metadata";
 
 struct CaptureOption {
     const char* names;  // as CLI11 takes them: "--fps", "-q,--quiet"

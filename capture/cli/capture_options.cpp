@@ -2,6 +2,7 @@
 // options.
 #include "capture/cli/capture_options.h"
 
+#include <sys/stat.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "capture/cli/capture_option_table.h"
+#include "capture/cli/capture_presets.h"
 
 #include "capture/run/show_time.h"
 #include "music/song_timeline.h"
@@ -48,7 +50,15 @@ bool checkStretch(CaptureOptions& o, std::string& error) {
     // Only a time needs the song's end.
     int64_t end = fromGiven || toGiven ? showEndTick() : 0;
     if (end > 0 && fromGiven && s.fromTick >= end) {
-        error = from + " is past the show's end (" + endText() + ")";
+        // Told in the milliseconds shown, not in ticks: a time a fraction of a tick before the
+        // end is not past it, yet the first tick from it is the end.
+        int64_t fromMs = parseShowTime(o.fromText).value_or(0), endMs = tickMilliseconds(end);
+        error =
+            from +
+            (fromMs > endMs    ? " is past the show's end ("
+             : fromMs == endMs ? " is the show's end ("
+                               : " holds no frame: the first tick from it is the show's end (") +
+            endText() + ")";
         return false;
     }
     if (end > 0 && toGiven && s.toTick > end) {
@@ -77,18 +87,40 @@ std::string switchGivenAValue(CaptureKind kind, int argc, char** argv) {
     return "";
 }
 
+// What a bad value of a ranged option should have been: " (N from 1 to 70)".
+std::string valueRange(const CaptureOption& option) {
+    if (!option.value || option.low >= option.high) return "";
+    return std::string(" (") + option.value + " from " + std::to_string(option.low) + " to " +
+           std::to_string(option.high) + ")";
+}
+
+// A preset sets its settings anew: one given before it would be lost without a word.
+std::string overriddenByPreset(const std::vector<std::string>& given, const std::string& preset) {
+    std::string lost;
+    for (std::string_view name : presetOptionNames()) {
+        if (std::find(given.begin(), given.end(), name) == given.end()) continue;
+        lost += (lost.empty() ? "" : ", ") + std::string(name);
+    }
+    if (lost.empty()) return "";
+    return lost + " before " + FOR_OPTION + " " + preset +
+           " would be replaced by its settings: give them after it to change them";
+}
+
 // The table's options for one job, each read into the options as CLI11 meets it, in the
 // command line's order (so what follows --for overrides its preset); the first value an option
 // refuses is the error.
 void addTableOptions(CLI::App& app, CaptureKind kind, CaptureOptions& options,
-                     std::string& badValue) {
+                     std::string& badValue, std::vector<std::string>& given) {
     for (const CaptureOption& option : captureOptionTable()) {
         if (!option.takenBy(kind)) continue;
-        auto read = [&option, &options, &badValue](const std::string& value) {
+        auto read = [&option, &options, &badValue, &given](const std::string& value) {
             std::string name(option.longName());
+            if (name == FOR_OPTION && badValue.empty()) badValue = overriddenByPreset(given, value);
+            given.push_back(name);
             if (badValue.empty() && !option.set(option, value, options))
-                badValue = option.wants ? name + " wants " + option.wants
-                                        : "bad value '" + value + "' for " + name;
+                badValue = option.wants
+                               ? name + " wants " + option.wants
+                               : "bad value '" + value + "' for " + name + valueRange(option);
         };
         CLI::Option* added = option.value
                                  ? app.add_option_function<std::string>(option.names, read)
@@ -118,13 +150,41 @@ const char* captureJobName(CaptureKind kind) {
     return "";
 }
 
-std::string videoContainer(const std::string& path) {
-    if (path == "-") return "mkv";  // standard output: the container that streams
+namespace {
+// The file name's extension in lower case, "" without one.
+std::string fileExtension(const std::string& path) {
     std::size_t dot = path.rfind('.');
     std::size_t slash = path.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
     std::string ext = path.substr(dot + 1);
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// The one extension a single-file job's output may have: a WAV named x.mp3 would be taken
+// for an MP3 by every program that opens it.
+const char* requiredExtension(CaptureKind kind) {
+    switch (kind) {
+    case CaptureKind::AUDIO: return "wav";
+    case CaptureKind::SHEET: return "png";
+    default: return nullptr;
+    }
+}
+}  // namespace
+
+namespace {
+// Standard output (also as /dev/stdout), a FIFO or a device: what is written there is no file
+// of that name.
+bool writtenInPlace(const std::string& path) {
+    struct stat st;
+    return path == "-" || path.rfind("/dev/", 0) == 0 ||
+           (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
+}
+}  // namespace
+
+std::string videoContainer(const std::string& path) {
+    if (path == "-") return "mkv";  // standard output: the container that streams
+    std::string ext = fileExtension(path);
     return ext == "mkv" || ext == "mp4" ? ext : "";
 }
 
@@ -140,7 +200,8 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
     std::vector<std::string> outputs;
     app.add_option("output", outputs);
     std::string badValue;
-    addTableOptions(app, kind, options, badValue);
+    std::vector<std::string> given;  // the options' long names, in the command line's order
+    addTableOptions(app, kind, options, badValue, given);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -166,6 +227,11 @@ ParseOutcome parseCaptureOptions(CaptureKind kind, int argc, char** argv, Captur
     if (options.crfGiven && options.lossless) {
         error = CRF_OPTION + std::string(" sets the quality of lossy video: leave it out with ") +
                 LOSSLESS_OPTION;
+        return ParseOutcome::USAGE;
+    }
+    if (const char* ext = requiredExtension(kind);
+        ext && !writtenInPlace(options.output) && fileExtension(options.output) != ext) {
+        error = std::string("the ") + captureJobName(kind) + " file must end in ." + ext;
         return ParseOutcome::USAGE;
     }
     if (kind == CaptureKind::VIDEO) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "capture/cli/capture_option_table.h"
 #include "capture/run/loudness_meter.h"
 
 namespace qf {
@@ -40,12 +41,20 @@ const std::vector<CapturePreset>& capturePresets() {
     return presets;
 }
 
+const std::vector<std::string_view>& presetOptionNames() {
+    static const std::vector<std::string_view> names = {
+        SIZE_OPTION, FPS_OPTION,      STEREO_OPTION,   LOSSLESS_OPTION, PRESET_OPTION,
+        CRF_OPTION,  LOUDNESS_OPTION, CHAPTERS_OPTION, METADATA_OPTION};
+    return names;
+}
+
 bool applyCapturePreset(std::string_view name, CaptureOptions& o) {
     const std::vector<CapturePreset>& presets = capturePresets();
     auto preset = std::find_if(presets.begin(), presets.end(),
                                [&](const CapturePreset& p) { return name == p.name; });
     if (preset == presets.end()) return false;
-    // Every setting any preset sets goes back to its default first: the last --for wins whole.
+    // Every setting any preset sets goes back to its default first: the last --for wins whole
+    // (the settings of presetOptionNames()).
     const CaptureOptions defaults;
     o.width = defaults.width;
     o.height = defaults.height;

@@ -1,6 +1,6 @@
 // capture_presets.h: --for NAME, a video's settings for where it goes, chosen once here.
 // A preset sets every setting any preset sets, so the last --for wins whole; options given
-// after it override it.
+// after it override it, and those given before it are refused.
 #pragma once
 
 #include <string>
@@ -29,6 +29,9 @@ struct CapturePreset {
 
 // upload, web (today's defaults, for a page of one's own), archive (--lossless).
 const std::vector<CapturePreset>& capturePresets();
+
+// The options whose settings every preset sets anew, as the command line names them.
+const std::vector<std::string_view>& presetOptionNames();
 
 // Sets what the preset sets; false (options untouched) for an unknown name.
 bool applyCapturePreset(std::string_view name, CaptureOptions& options);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/timing.h"
+#include "capture/io/output_file.h"
 #include "capture/run/show_time.h"
 
 namespace qf {
@@ -18,7 +19,7 @@ std::string folderSummary(const CaptureOptions& options, const char* items,
                           const CaptureResult& result, uint64_t bytes, double wallSeconds) {
     char line[512];
     std::snprintf(line, sizeof line, "wrote %s: %lld %s, %.1f MB; in %.1f s",
-                  options.output.c_str(), static_cast<long long>(result.frames), items,
+                  shownPath(options.output).c_str(), static_cast<long long>(result.frames), items,
                   static_cast<double>(bytes) / BYTES_PER_MB, wallSeconds);
     return line;
 }
@@ -47,9 +48,9 @@ std::string captureSummary(const CaptureOptions& options, const CaptureResult& r
     std::snprintf(line, sizeof line,
                   "wrote %s: %s%s to %s (%.3f s%s), %.1f MB, %.1f Mbit/s; in %.1f s, "
                   "%.2fx real time",
-                  options.output.c_str(), stretch.c_str(), from.c_str(), to.c_str(), seconds,
-                  frames.c_str(), static_cast<double>(bytes) / BYTES_PER_MB, rate, wallSeconds,
-                  speed);
+                  shownPath(options.output).c_str(), stretch.c_str(), from.c_str(), to.c_str(),
+                  seconds, frames.c_str(), static_cast<double>(bytes) / BYTES_PER_MB, rate,
+                  wallSeconds, speed);
     return line;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -102,7 +103,7 @@ DirectoryOutput::~DirectoryOutput() {
     if (!staging_.empty() || lockFd_ >= 0) removeCreated();
 }
 
-bool DirectoryOutput::open(const std::string& dir, std::string& why) {
+bool DirectoryOutput::open(const std::string& dir, std::string& why, const OwnNames& ours) {
     dir_ = dir;
     auto refuse = [&](int error) {
         why = "cannot use " + shownPath(dir) + " as the output directory: " + std::strerror(error);
@@ -133,7 +134,50 @@ bool DirectoryOutput::open(const std::string& dir, std::string& why) {
     std::string staging = joined(dir, STAGING_PATTERN);
     if (!mkdtemp(staging.data())) return refuse(errno);
     staging_ = staging;
+    tracksOwn_ = static_cast<bool>(ours);
+    if (ours && !refuseForeign(ours, why)) {
+        removeCreated();
+        return false;
+    }
     return true;
+}
+
+bool DirectoryOutput::refuseForeign(const OwnNames& ours, std::string& why) {
+    std::ifstream list(joined(dir_, MANIFEST_NAME));
+    for (std::string name; std::getline(list, name);) listed_.insert(name);
+    std::string first;
+    std::size_t foreign = 0;
+    for (const std::string& name : listNames()) {
+        if (!ours(std::string_view(name))) continue;
+        // As for a single file (and cp): one the user may not write is not replaced or taken
+        // away, though the folder allows it.
+        std::string path = joined(dir_, name);
+        if (access(path.c_str(), W_OK) != 0 && errno == EACCES) {
+            why = "cannot write " + shownPath(path) + ": " + std::strerror(errno);
+            return false;
+        }
+        if (!listed_.count(name) && foreign++ == 0) first = name;
+    }
+    if (foreign == 0) return true;
+    why = shownPath(dir_) + " holds " + shownPath(first) +
+          (foreign > 1 ? " and " + std::to_string(foreign - 1) + " more files" : "") +
+          " of this job's naming that no capture wrote; nothing is changed: move " +
+          (foreign > 1 ? "them" : "it") + " away, or choose another directory";
+    return false;
+}
+
+bool DirectoryOutput::writeManifest(const std::set<std::string>& removed, std::string& why) {
+    std::string list;
+    {
+        std::lock_guard lock(mutex_);
+        std::set<std::string> present = listNames();
+        for (const std::string& name : listed_)
+            if (present.count(name) && !removed.count(name) && !written_.count(name))
+                list += name + "\n";
+        for (const std::string& name : written_)
+            if (name != MANIFEST_NAME) list += name + "\n";
+    }
+    return write(MANIFEST_NAME, list.data(), list.size(), why);
 }
 
 bool DirectoryOutput::write(const std::string& name, const void* data, std::size_t bytes,

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "capture/io/capture_signals.h"
@@ -186,8 +187,35 @@ uint64_t fileBytes(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
+namespace {
+// A name as a terminal shows it and no more: control bytes, DEL and the C1 controls (as UTF-8,
+// 0xC2 0x80..0x9F) written as \xNN, so that a name cannot move the cursor or recolour the line.
+std::string printable(std::string_view text) {
+    constexpr unsigned char SPACE = 0x20, DEL = 0x7F, C1_LEAD = 0xC2, C1_LAST = 0x9F;
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); i++) {
+        auto c = static_cast<unsigned char>(text[i]);
+        bool c1 = c == C1_LEAD && i + 1 < text.size() &&
+                  static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                  static_cast<unsigned char>(text[i + 1]) <= C1_LAST;
+        if (c >= SPACE && c != DEL && !c1) {
+            shown += text[i];
+            continue;
+        }
+        std::size_t bytes = c1 ? 2 : 1;
+        for (std::size_t b = 0; b < bytes; b++) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(text[i + b]));
+            shown += hex;
+        }
+        i += bytes - 1;
+    }
+    return shown;
+}
+}  // namespace
+
 std::string shownPath(const std::string& path) {
-    if (path.size() <= SHOWN_PATH_MAX) return path;
+    if (path.size() <= SHOWN_PATH_MAX) return printable(path);
     // Cut between characters, not inside one.
     auto continuation = [&](std::size_t i) {
         return (static_cast<unsigned char>(path[i]) & 0xC0) == 0x80;
@@ -195,8 +223,8 @@ std::string shownPath(const std::string& path) {
     std::size_t head = SHOWN_HEAD, tail = path.size() - SHOWN_TAIL;
     while (head > 0 && continuation(head)) head--;
     while (tail < path.size() && continuation(tail)) tail++;
-    return path.substr(0, head) + "..." + path.substr(tail) + " (" + std::to_string(path.size()) +
-           " bytes)";
+    return printable(path.substr(0, head)) + "..." + printable(path.substr(tail)) + " (" +
+           std::to_string(path.size()) + " bytes)";
 }
 
 bool sameOutput(const std::string& a, const std::string& b) {

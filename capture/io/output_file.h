@@ -26,7 +26,8 @@ namespace qf {
 // The size of a file, 0 when it cannot be read.
 uint64_t fileBytes(const std::string& path);
 
-// The name as messages show it: a very long one is cut in the middle.
+// The name as messages show it: a very long one is cut in the middle, and bytes a terminal
+// would act on (escape codes, newlines) are written as \xNN.
 std::string shownPath(const std::string& path);
 
 // True when a and b name the same output: one file (through links too), or both standard

@@ -29,7 +29,7 @@ namespace {
 constexpr std::string_view SWITCH_LINE = "nosound\n";
 
 constexpr const char* ABOUT =
-    "usage: quarterframe-capture content DIR\n"
+    "usage: quarterframe-capture content [OPTIONS] DIR\n"
     "Runs the show's start-up without a window or sound and writes its precalculated\n"
     "content into DIR (created if missing), raw and little-endian:\n"
     "  sin-table.bin cos-table.bin        256 signed bytes each\n"
@@ -46,12 +46,10 @@ constexpr const char* ABOUT =
     "and PNG previews: texture-0..3.png, cube-face-0..5.png, image-a.png,\n"
     "image-b.png, font.png, table-texture.png.\n";
 
-// The names are fixed: nothing of an older run is left over to remove.
-bool noOlderFile(std::string_view) { return false; }
-
 class ContentOutput : public FolderOutput {
 public:
-    explicit ContentOutput(const CaptureOptions& options) : FolderOutput(options, noOlderFile) {}
+    // The names are fixed: nothing of an older run is left over to remove.
+    explicit ContentOutput(const CaptureOptions& options) : FolderOutput(options, nullptr) {}
 
     CaptureResult run(const CaptureRunSettings&, SoundLevels&) override;
     bool finish(const CaptureResult& result, bool, std::string& why) override {

@@ -15,15 +15,17 @@ namespace qf {
 
 class FolderOutput : public CaptureOutput {
 public:
-    // ours: the names of an older run's files to take away when this one is kept.
+    // ours: the names of an older run's files to take away when this one is kept; none when
+    // the names are fixed.
     FolderOutput(const CaptureOptions& options, bool (*ours)(std::string_view))
         : options_(options), ours_(ours) {}
 
     bool open(const ChapterMarks&, std::string& why) override {
-        return dir_.open(options_.output, why);
+        return ours_ ? dir_.open(options_.output, why, ours_) : dir_.open(options_.output, why);
     }
     bool keep(Keep what, std::string& why) override {
-        if (what == Keep::WHOLE) return dir_.commit(ours_, why);
+        if (what == Keep::WHOLE)
+            return dir_.commit([this](std::string_view name) { return ours_ && ours_(name); }, why);
         why = dir_.removeCreated();
         return what == Keep::NOTHING;
     }

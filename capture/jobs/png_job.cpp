@@ -2,6 +2,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -19,12 +20,14 @@ namespace {
 constexpr const char* FRAME_STEM = "frame";
 constexpr const char* FRAME_EXT = "png";
 
+bool ownName(std::string_view name) { return isNumberedName(name, FRAME_STEM, FRAME_EXT); }
+
 class PngFramesOutput : public CaptureOutput {
 public:
     explicit PngFramesOutput(const CaptureOptions& options) : options_(options) {}
 
     bool open(const ChapterMarks&, std::string& why) override {
-        if (!dir_.open(options_.output, why)) return false;
+        if (!dir_.open(options_.output, why, ownName)) return false;
         int threads = options_.threads > 0 ? options_.threads : defaultScalerThreads();
         pictures_ = std::make_unique<FramePipeline>(
             options_.width, options_.height, PictureFormat::RGB24, threads, false,
@@ -53,11 +56,7 @@ public:
             return true;
         }
         bool whole = what == Keep::WHOLE;
-        return dir_.commit(
-            [whole](std::string_view name) {
-                return whole && isNumberedName(name, FRAME_STEM, FRAME_EXT);
-            },
-            why);
+        return dir_.commit([whole](std::string_view name) { return whole && ownName(name); }, why);
     }
     std::string interruptedNote(bool kept) const override {
         return kept ? "interrupted; the frames so far are kept"
@@ -67,12 +66,19 @@ public:
     uint64_t bytes() const override { return bytes_; }
 
 private:
+    // On a worker thread: memory that runs out here fails the run as it would on the show's.
     bool write(int64_t frame, const uint8_t* rgb) {
-        std::vector<uint8_t> png = pngRgb(options_.width, options_.height, rgb);
         std::string reason;
-        bool ok =
-            dir_.write(numberedName(FRAME_STEM, frame, FRAME_EXT), png.data(), png.size(), reason);
-        if (ok) bytes_ += png.size();
+        bool ok = false;
+        try {
+            std::vector<uint8_t> png = pngRgb(options_.width, options_.height, rgb);
+            ok = dir_.write(numberedName(FRAME_STEM, frame, FRAME_EXT), png.data(), png.size(),
+                            reason);
+            if (ok) bytes_ += png.size();
+        } catch (const std::bad_alloc&) {
+            reason = "out of memory for " + std::to_string(options_.width) + "x" +
+                     std::to_string(options_.height) + " pictures";
+        }
         std::lock_guard lock(failureMutex_);
         if (!ok && failure_.empty()) failure_ = reason;
         return ok;
@@ -89,7 +95,8 @@ private:
 std::string about() {
     return "usage: quarterframe-capture png [OPTIONS] DIR\n"
            "Numbered PNG frames (frame-000000.png, ...) in DIR, created if\n"
-           "missing.\n";
+           "missing. A DIR holding numbered frames that no capture wrote is\n"
+           "refused, and nothing in it is changed.\n";
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ constexpr uint16_t MOMENTS[PART_COUNT] = {
 std::string sheetAbout() {
     char about[512];
     std::snprintf(about, sizeof about,
-                  "usage: quarterframe-capture sheet FILE.png\n"
+                  "usage: quarterframe-capture sheet [OPTIONS] FILE.png\n"
                   "Runs the silent show on the virtual clock of 'frames' and writes one screen of\n"
                   "each part, four by two (%dx%d), each where its object and overlay show.\n",
                   SHEET_WIDTH, SHEET_HEIGHT);

@@ -15,6 +15,15 @@ namespace {
 constexpr int SLOTS_PER_THREAD = 2;  // one being scaled, one waiting, per thread
 }  // namespace
 
+int scalerThreadsWithin(std::size_t pictureBytes, int threads) {
+    // Each thread holds SLOTS_PER_THREAD pictures and there is one slot more; past the budget a
+    // large picture gets fewer threads, down to one, rather than more memory.
+    std::size_t pictures = PIPELINE_PICTURE_BUDGET_BYTES / std::max<std::size_t>(pictureBytes, 1);
+    std::size_t fit = pictures > 1 ? (pictures - 1) / SLOTS_PER_THREAD : 0;
+    return static_cast<int>(
+        std::clamp<std::size_t>(fit, 1, static_cast<std::size_t>(std::max(threads, 1))));
+}
+
 int defaultScalerThreads() {
     return std::clamp(platformCoreCount() - 1, 1, MAX_DEFAULT_SCALER_THREADS);
 }
@@ -29,15 +38,18 @@ FramePipeline::FramePipeline(int width, int height, PictureFormat format, int th
         plan_ = planScreenScale(width, height);
     else
         yuvPlan_ = planYuvScale(width, height);
-    threads = std::max(1, threads);
+    std::size_t pictureBytes = format_ == PictureFormat::RGB24
+                                   ? static_cast<std::size_t>(width) * height * 3
+                                   : yuvFrameBytes(width, height);
+    threads = scalerThreadsWithin(pictureBytes, threads);
     slots_.resize(static_cast<std::size_t>(SLOTS_PER_THREAD * threads + 1));
     for (Slot& slot : slots_) {
         slot.screen.resize(FRAME_BUFFER_BYTES + DAC_BYTES);
         // Cleared once: the bars around a letterboxed picture are never drawn over.
         if (format_ == PictureFormat::RGB24) {
-            slot.picture.assign(static_cast<std::size_t>(width) * height * 3, 0);
+            slot.picture.assign(pictureBytes, 0);
         } else {
-            slot.picture.resize(yuvFrameBytes(width, height));
+            slot.picture.resize(pictureBytes);
             clearYuvFrame(yuvPlan_, slot.picture.data());
         }
     }

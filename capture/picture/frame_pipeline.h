@@ -8,6 +8,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -76,6 +77,12 @@ private:
     int scalers_ = 0;
     std::vector<std::thread> threads_;
 };
+
+// The pictures in flight stay within this many bytes, whatever the threads asked for: at
+// 8192x8192 RGB (192 MiB a picture) two threads scale, in five pictures.
+constexpr std::size_t PIPELINE_PICTURE_BUDGET_BYTES = std::size_t{1} << 30;
+// The scaling threads the pipeline starts for pictures of this size when asked for threads.
+int scalerThreadsWithin(std::size_t pictureBytes, int threads);
 
 // Scaling threads for this machine: the cores this process may run on, less one for the show,
 // at most this many.

@@ -60,8 +60,7 @@ TEST(CapturePresets, EachSetsItsWholeSettingAndLaterOptionsOverride) {
     }
     EXPECT_EQ(overridden.stretch.fromPosition, 4) << "the stretch is no preset's";
 
-    // Options before --for are the preset's to set; the last preset wins whole.
-    EXPECT_EQ(parsed({"--size", "1920x1080", "--for", "upload", "a.mp4"}).width, 3840);
+    // The last preset wins whole (options before --for are refused: see UsageErrors).
     CaptureOptions web = parsed({"--for", "upload", "--for", "web", "a.mp4"});
     EXPECT_EQ(web.width, defaults.width);
     EXPECT_EQ(web.fps, defaults.fps);
@@ -92,6 +91,13 @@ TEST(CapturePresets, UsageErrors) {
         {CaptureKind::VIDEO, {"--loudness", "0", "a.mkv"}, "bad value"},
         {CaptureKind::VIDEO, {"--loudness", "nan", "a.mkv"}, "bad value"},
         {CaptureKind::VIDEO, {"--chapters=1", "a.mkv"}, "takes no value"},
+        // What a preset sets, given before it, would be lost without a word.
+        {CaptureKind::VIDEO,
+         {"--size", "1920x1080", "--part", "2", "--for", "upload", "a.mp4"},
+         "--size before --for upload would be replaced"},
+        {CaptureKind::VIDEO,
+         {"--for", "web", "--crf", "16", "--for", "upload", "a.mp4"},
+         "--crf before --for upload"},
         {CaptureKind::AUDIO, {"--for", "upload", "a.wav"}, "unknown option"},
         {CaptureKind::AUDIO, {"--chapters", "a.wav"}, "unknown option"},
         {CaptureKind::PNG, {"--metadata", "dir"}, "unknown option"},

@@ -205,6 +205,7 @@ TEST_F(OutputFileTest, ADirectoryIsReplacedWholeOrNotAtAll) {
     put(dir / "frame-000000.png", "older frame 0");
     put(dir / "frame-000007.png", "older frame 7");
     put(dir / "frame-7.png", "not of this naming");
+    put(dir / MANIFEST_NAME, "frame-000000.png\nframe-000007.png\n");  // an older run's
     auto ours = [](std::string_view name) { return isNumberedName(name, "frame", "png"); };
     auto write = [&](DirectoryOutput& out, const std::string& name) {
         std::string why;
@@ -238,16 +239,17 @@ TEST_F(OutputFileTest, ADirectoryIsReplacedWholeOrNotAtAll) {
     // Complete: exactly the new set of its own naming; other names stay.
     DirectoryOutput out;
     std::string why;
-    ASSERT_TRUE(out.open(dir.string(), why)) << why;
+    ASSERT_TRUE(out.open(dir.string(), why, ours)) << why;
     write(out, "frame-000000.png");
     write(out, "frame-000001.png");
     ASSERT_TRUE(out.commit(ours, why)) << why;
+    EXPECT_EQ(read(dir / MANIFEST_NAME), "frame-000000.png\nframe-000001.png\n");
     EXPECT_EQ(read(dir / "frame-000000.png"), "new");
     EXPECT_EQ(read(dir / "frame-000001.png"), "new");
     EXPECT_FALSE(fs::exists(dir / "frame-000007.png"));
     EXPECT_EQ(read(dir / "frame-7.png"), "not of this naming");
     EXPECT_EQ(read(dir / "notes.txt"), "mine");
-    EXPECT_EQ(entries(), 4u);
+    EXPECT_EQ(entries(), 5u);
 
     // A directory made by a run that did not complete goes too, once empty.
     {

@@ -42,7 +42,7 @@ for f in texture-bank.bin image-bank.bin rng.txt; do
   cmp -s "$work/dump/$f" "$work/again/$f" || fail "$f differs between runs"
 done
 
-"$capture" content --help | grep 'usage: quarterframe-capture content DIR' >/dev/null || fail "--help"
+"$capture" content --help | grep 'usage: quarterframe-capture content \[OPTIONS\] DIR' >/dev/null || fail "--help"
 for args in "" "a b" "--bogus"; do
   set +e
   # shellcheck disable=SC2086

@@ -54,6 +54,54 @@ png past the last frame|empty-png|png --size 32x24 --from 2:43.3
 png, positions after the time|empty-png|png --size 32x24 --from-position 10 --to 0:05
 frames past the show's last pass|empty-frames|frames --passes 20000:20001
 EOF
+echo "--- usage errors that say what was wanted: exit 2, nothing written"
+while IFS='|' read -r message output args; do
+  # shellcheck disable=SC2086
+  run_job 2 "$message" "$capture" $args "$output"
+  [ ! -e "$output" ] || fail "$args $output: refused, yet $output was made"
+  case "$message" in *"show's end"*)
+    grep -q "past" job.err && fail "$args: a time not past the end called past it: $(cat job.err)" ;;
+  esac
+done <<'CASES'
+the audio file must end in \.wav|x.mp3|audio --to 0.1
+the sheet file must end in \.png|x.jpg|sheet
+bad value '0' for --fps \(N from 1 to 70\)|fps-png|png --fps 0
+--from 2:43.213 holds no frame: the first tick from it is the show's end \(2:43.214\)|x.wav|audio --from 2:43.213
+--from 2:43.214 is the show's end \(2:43.214\)|x.wav|audio --from 2:43.214
+--size, --crf before --for upload would be replaced|x.mp4|video --crf 30 --size 640x480 --for upload
+--stereo before --for archive would be replaced|x.mkv|video --stereo --for archive --crf 30
+CASES
+# Every job takes -q: errors only.
+while IFS='|' read -r output args; do
+  # shellcheck disable=SC2086
+  run_job 0 "" "$capture" $args -q "$output"
+  [ ! -s job.err ] || fail "$args -q: printed $(head -c 300 job.err)"
+done <<'CASES'
+quiet-content|content
+quiet-frames|frames --passes 1:2
+quiet.png|sheet
+CASES
+
+# A stretch shorter than the loudness meter's first block is unmeasured, not silent.
+run_job 0 "" "$capture" audio --to 0.1 short.wav
+if grep -q "sound:" job.err; then
+  grep -q "no integrated loudness (under 0.4 s), true peak -[0-9.]* dBTP" job.err ||
+    fail "a 0.1 s stretch's levels: $(grep sound: job.err)"
+fi
+
+echo "--- names with terminal escape codes: shown escaped, in the summary and in errors"
+esc=$(printf '\033')
+while IFS='|' read -r want name; do
+  name=$(printf "$name")
+  run_job "$want" "" "$capture" audio --to 0.1 "$name"
+  grep -q "$esc" job.err && fail "audio into '$name': an escape code printed raw: $(cat -v job.err)"
+  grep -qF '\x1b[31m' job.err || fail "audio into '$name': the name not shown escaped: $(cat -v job.err)"
+  rm -f "$name"
+done <<'CASES'
+0|red\033[31m.wav
+1|no-folder\033[31m/x.wav
+CASES
+
 # The end the summary prints is the end the errors name.
 "$capture" audio whole.wav 2>job.err >/dev/null
 summary_end=$(sed -n 's/.*wrote whole.wav: 0:00.000 to \([0-9:.]*\) .*/\1/p' job.err)
@@ -146,6 +194,33 @@ full-log.mkv|video --size 64x48 --to 1
 full-log-png|png --size 40x30 --to 0.5
 EOF
 fi
+
+echo "--- files of a job's naming that no capture wrote: refused, exit 1, the folder as it was"
+# Another program's numbered frames (ffmpeg's -f image2 names them so too) are neither
+# overwritten nor taken away as an older run's.
+while IFS='|' read -r what names job; do
+  rm -rf foreign
+  mkdir foreign
+  for i in $(seq 0 29); do echo "$PRECIOUS $i" >"foreign/$(printf "$names" "$i")"; done
+  folder_sum foreign >foreign.sum
+  run_job 1 "no capture wrote" "$capture" $job foreign
+  folder_kept foreign || fail "$what: another program's files were changed: $(ls -A foreign | head -5)"
+  no_temporaries . "$what"
+done <<'CASES'
+png over frame-%06d.png|frame-%06d.png|png --size 32x24 --from 10 --to 10.1 -q
+frames over dac-%06d.bin|dac-%06d.bin|frames --passes 1:3
+CASES
+# One foreign frame among a capture's own is enough.
+old_frames mixed-png
+echo "$PRECIOUS" >mixed-png/frame-009999.png
+folder_sum mixed-png >mixed-png.sum
+run_job 1 "frame-009999.png of this job's naming" "$capture" png --size 32x24 --to-position 0 mixed-png
+folder_kept mixed-png || fail "a folder with one foreign frame was changed"
+# The frames an interrupted run kept are its own: a later run replaces them.
+run_job 0 "" "$capture" png --size 32x24 --to-position 0 -q --log partial.log partial-png
+made=$(awk '$1 == "frames" { print $2 }' partial.log)
+[ "$(ls partial-png | grep -c '^frame-')" = "$made" ] ||
+  fail "a run over kept partial frames did not leave its $made frames: $(ls partial-png | wc -l) files"
 
 echo "--- a log inside a folder output: refused, exit 2"
 old_frames log-png
@@ -318,6 +393,13 @@ fi
 run_job 1 "guarded.wav: Permission denied" "${as_user[@]}" "$capture" audio --to-position 0 guarded/guarded.wav
 run_job 1 "guarded.mkv: Permission denied" "${as_user[@]}" "$capture" video --size 64x48 --to-position 0 guarded/guarded.mkv
 for f in guarded.wav guarded.mkv; do kept "guarded/$f" || fail "a write-protected $f was changed"; done
+# The same rule for a frame in a folder output.
+old_frames guarded-png
+chmod 0444 guarded-png/frame-000003.png
+[ "$(id -u)" = 0 ] && chown -R nobody guarded-png
+run_job 1 "frame-000003.png: Permission denied" "${as_user[@]}" "$capture" png --size 40x30 --to-position 0 guarded-png
+folder_kept guarded-png || fail "a folder with a write-protected frame was changed"
+no_temporaries guarded-png "a write-protected frame"
 no_temporaries guarded "a write-protected output"
 if [ "$(id -u)" = 0 ]; then
   run_job 0 "" "$capture" audio -q --to-position 0 guarded/guarded.wav  # root may, as with cp

@@ -153,7 +153,9 @@ echo "$PRECIOUS" >same.mkv
 ln -sfn same.mkv same-link.mkv
 run_job 2 "--log names the output itself" "$capture" video --log same.mkv same.mkv
 run_job 2 "--log names the output itself" "$capture" video --log same-link.mkv same.mkv
-run_job 2 "--log names the output itself" "$capture" audio --log ./same.mkv same.mkv
+echo "$PRECIOUS" >same.wav
+run_job 2 "--log names the output itself" "$capture" audio --log ./same.wav same.wav
+kept same.wav || fail "a refused capture changed its output"
 run_job 2 "--log names the output itself" "$capture" audio --log - -
 kept same.mkv || fail "a refused capture changed its output"
 
@@ -167,8 +169,10 @@ short=$(ls frames | grep -c '^frame-')
 [ "$short" = "$(awk '$1 == "frames" { print $2 }' short.log)" ] && [ "$short" -lt "$long" ] ||
   fail "the png job left frames of the longer run before ($short files, $long before)"
 kept frames/notes.txt || fail "the png job touched a file not its own"
-# An interrupt takes away only what this run made.
+# An interrupt takes away only what this run made (frame-999999.png: an older run's, listed
+# as the capture lists its own).
 echo "$PRECIOUS" >frames/frame-999999.png
+echo frame-999999.png >>frames/.quarterframe-capture-files
 "$capture" png --size 64x48 frames-new 2>/dev/null &
 pid=$!
 for _ in $(seq 400); do [ "$(find frames-new -name 'frame-*' 2>/dev/null | wc -l)" -gt 20 ] && break; sleep 0.05; done
@@ -221,6 +225,32 @@ else
   [ ! -e few.mkv ] || fail "video with threads refused: a file was left"
   no_temporaries .
 fi
+
+echo "--- the largest pictures: memory bounded whatever the threads, or exit 1 saying it ran out"
+# 64 threads of 8192x8192 pictures once took 26 GB; the pipeline keeps about 1.8 GB in flight.
+# A virtual-memory limit tells, with no timing: within 4 GB the run ends, below it fails cleanly.
+while IFS='|' read -r limit threads want message; do
+  rm -rf big
+  (ulimit -v "$limit" && exec "$capture" png --size 8192x8192 --to 0.02 --threads "$threads" -q big) \
+    >job.out 2>job.err
+  status=$?
+  if grep -q Sanitizer job.err; then
+    echo "SKIP: a sanitizer build does not start under a memory limit"
+    break
+  fi
+  [ "$status" = "$want" ] || fail "8192x8192, $threads threads in $limit KB: exit $status, expected $want ($(head -c 300 job.err))"
+  [ -z "$message" ] || grep -q "$message" job.err || fail "8192x8192 in $limit KB: no '$message' in: $(head -c 300 job.err)"
+  if [ "$want" = 0 ]; then
+    [ -s big/frame-000000.png ] || fail "8192x8192 in $limit KB: no frame: $(ls -A big | head -3)"
+  else
+    [ ! -e big ] || fail "8192x8192 in $limit KB: left $(ls -A big | head -3)"
+  fi
+done <<'CASES'
+4000000|64|0|
+1200000|1|1|out of memory
+CASES
+rm -rf big
+no_temporaries .
 
 echo "--- long and unwritable names: the reason, not a guess"
 long_name=$(printf 'n%.0s' $(seq 100000))
